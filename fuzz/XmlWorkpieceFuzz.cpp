@@ -1,4 +1,5 @@
-// An XML workpiece document (".OvLdx") read into a workpiece, evaluated and written
+// An XML workpiece document (".OvLdx") read into a workpiece, evaluated, walked as
+// generation walks it (the bores of its rows, the elements of its contours) and written
 // again as XML. Where the fast reader takes the text, its tree must equal the general
 // reader's, and where the fast writer takes that tree, its bytes the stream writer's.
 
@@ -7,6 +8,7 @@
 #include "ImportExport/XML/OvXmlFastScan.h"
 #include "ImportExport/XML/OvXmlImport.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
 
 #include <QBuffer>
 
@@ -71,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         if (!board)
             return;
         board->EvaluateAll(false);
+        // The geometry the items make, as generation walks it: every bore of a row.
+        TItemVisitor geometry;
+        geometry.VisitItem(board.get());
         TItemVisitorXml writer(-1);
         writer.VisitItem(board.get());
         QBuffer out;

@@ -246,8 +246,14 @@ static int ToolMain(int argc, char *argv[])
         TEvaluatedDocumentReader reader(options.Document);
         bool first = true;
         reader.ForEachItem([&](TItemBase &Item) {
-            if (first)
-                generated = OvGenerate(options, Item, out, err);
+            // What the items raise while the generation is set up names the document.
+            try {
+                if (first)
+                    generated = OvGenerate(options, Item, out, err);
+            } catch (Exception &e) {
+                e.SetMessage(DocumentErrorText(options.Document, e.Message()));
+                throw;
+            }
             first = false;
         });
         if (first)

@@ -5,6 +5,7 @@
 //              [--time-limit MS] [--sheets] OUT.xpln
 
 #include "Common/EkInifilesExt.h"
+#include "Common/OvFileRead.h"
 #include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
@@ -19,8 +20,11 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -194,17 +198,32 @@ int RunNesting(const QStringList &Args)
             LoadCutStockListFromCsv(stock, stockFile);
         TCutSolution solution;
         TNestingHandler::HandlePartList(config, &stock, *parts, solution);
-        // The plan is written last: when a sheet document cannot be written, the old plan
-        // stays as it was instead of naming sheets that are not there.
+        // All or nothing: the sheet documents are written into a folder beside the plan
+        // first, and only when every one of them and the plan are written do they replace
+        // the old ones (a full disk part-way through keeps the old sheets and plan).
+        const QFileInfo out(outFile);
+        std::unique_ptr<QTemporaryDir> staging;
+        QStringList written;
         if (sheets) {
             RegisterOvItemTypes();
             InstallSimpleVariablesFactory();
-            const QFileInfo out(outFile);
-            QStringList written;
+            staging = std::make_unique<QTemporaryDir>(out.dir().filePath(QStringLiteral(".ovnest-XXXXXX")));
+            if (!staging->isValid())
+                throw Exception(QStringLiteral("%1: %2").arg(out.absolutePath(), staging->errorString()));
             TNestingHandler::HandleSolution(
-                solution, config.ToolType, out.dir().filePath(out.completeBaseName()), written);
+                solution, config.ToolType, QDir(staging->path()).filePath(out.completeBaseName()), written);
+            for (const QString &file : written) {
+                const QString target = out.dir().filePath(QFileInfo(file).fileName());
+                if (const QFileInfo info(target); info.exists() && !info.isFile())
+                    throw Exception(NotARegularFileText(target));
+            }
         }
         SaveCutSolutionToFile(solution, outFile, config.UseRelativePathNames);
+        for (const QString &file : written) {
+            const QString target = out.dir().filePath(QFileInfo(file).fileName());
+            if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0)
+                throw Exception(QStringLiteral("%1: %2").arg(target, qt_error_string(errno)));
+        }
         for (int m = 0; m < solution.MaterialCount(); ++m) {
             TCutPlanList *list = solution.GetMaterial(m);
             int ignored = 0;

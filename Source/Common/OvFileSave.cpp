@@ -72,8 +72,12 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     // QSaveFile::commit() renames its file over the original even when its own last
     // flush fails (a small file still in the buffer on a full disk): so every byte is
     // flushed and synced here, and only a file known to be complete is committed.
+    errno = 0;
     if (file.write(Bytes) != Bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        // A write that stops part-way (a disk filled by this file) leaves Qt's reason as
+        // "Unknown error": the system's own reason is the one to tell.
+        const int error = errno;
+        const QString reason = error != 0 ? qt_error_string(error) : file.errorString();
         file.cancelWriting();
         return failed(reason);
     }

@@ -90,6 +90,21 @@ bool IsKeyOfAscii(const QString &Key, QStringView Name)
     return true;
 }
 
+// The hash of a key (FNV-1a of its UTF-16 units); for an ASCII name the same as of its
+// key, computed in place.
+std::size_t KeyHash(QStringView Key, bool UpperAscii)
+{
+    std::size_t H = 1469598103934665603ull;
+    for (const QChar Ch : Key) {
+        char16_t C = Ch.unicode();
+        if (UpperAscii && C >= u'a' && C <= u'z')
+            C = char16_t(C - 32);
+        H ^= C;
+        H *= 1099511628211ull;
+    }
+    return H;
+}
+
 quint64 &UnitDefinitionsGenerationRef()
 {
     static quint64 Generation = 0;
@@ -413,6 +428,7 @@ TVariableList::~TVariableList()
     for (TEntry &Entry : FList)
         Release(*Entry.Variable);
     FList.clear();
+    FIndex.clear();
 }
 
 TInterfaceNotifier &TVariableList::Notifier()
@@ -434,6 +450,39 @@ TVariable *TVariableList::Variable(int Index) const
     return FList[std::size_t(Index)].Variable.get();
 }
 
+void TVariableList::IndexEntry(const TEntry &Entry)
+{
+    FIndex.emplace(KeyHash(Entry.Key, false), TIndexed { Entry.Key, Entry.Variable.get() });
+}
+
+void TVariableList::UnindexEntry(const TEntry &Entry)
+{
+    auto [First, Last] = FIndex.equal_range(KeyHash(Entry.Key, false));
+    for (; First != Last; ++First)
+        if (First->second.Variable == Entry.Variable.get()) {
+            FIndex.erase(First);
+            return;
+        }
+}
+
+int TVariableList::KeyMatches(QStringView TrimmedName, TVariable *&Only) const
+{
+    Only = nullptr;
+    int Matches = 0;
+    const bool Ascii = IsAscii(TrimmedName);
+    const QString Key = Ascii ? QString() : TrimmedName.toString().toUpper();
+    auto [First, Last] = FIndex.equal_range(Ascii ? KeyHash(TrimmedName, true) : KeyHash(Key, false));
+    for (; First != Last; ++First)
+        if (Ascii ? IsKeyOfAscii(First->second.Key, TrimmedName) : First->second.Key == Key) {
+            Only = First->second.Variable;
+            if (++Matches == 2) {
+                Only = nullptr;
+                break;
+            }
+        }
+    return Matches;
+}
+
 void TVariableList::Take(TVariable &Variable)
 {
     Variable.SetEvaluator(this);
@@ -449,6 +498,7 @@ void TVariableList::Release(TVariable &Variable)
 std::unique_ptr<TVariable> TVariableList::Extract(int Index)
 {
     EK_ASSERT(Index >= 0 && Index < Count());
+    UnindexEntry(FList[std::size_t(Index)]);
     std::unique_ptr<TVariable> Variable = std::move(FList[std::size_t(Index)].Variable);
     FList.erase(FList.begin() + Index);
     Release(*Variable);
@@ -491,7 +541,8 @@ void TVariableList::SetVariable(int Index, std::unique_ptr<TVariable> Value)
     }
     Extract(Index);
     Take(*Value);
-    FList.insert(FList.begin() + Index, TEntry { NormalizeName(Value->Name()), std::move(Value) });
+    const auto At = FList.insert(FList.begin() + Index, TEntry { NormalizeName(Value->Name()), std::move(Value) });
+    IndexEntry(*At);
     Invalidate();
     Changed();
 }
@@ -524,6 +575,7 @@ int TVariableList::Add(std::unique_ptr<TVariable> Source)
     }
     Take(*Source);
     FList.push_back(TEntry { NormalizeName(Source->Name()), std::move(Source) });
+    IndexEntry(FList.back());
     Invalidate();
     Changed();
     return Count() - 1;
@@ -566,8 +618,9 @@ void TVariableList::Insert(int Index, std::unique_ptr<TVariable> Source)
         Index = std::min(Index, Count());
     }
     Take(*Source);
-    FList.insert(
+    const auto At = FList.insert(
         FList.begin() + Index, TEntry { NormalizeName(Source->Name()), std::move(Source) });
+    IndexEntry(*At);
     Invalidate();
     Changed();
     EndUpdate();
@@ -619,9 +672,15 @@ void TVariableList::MoveIndex(int FromIndex, int ToIndex)
 
 int TVariableList::IndexOf(const QString &VarName) const
 {
-    // Asked on every variable read of an item (the groups offer their parameters):
-    // an ASCII name is compared in place, no key is built.
+    // Asked on every variable read of an item (the groups offer their parameters) and
+    // for every variable added: a name in the list at most once is found by its hash.
     const QStringView Name = QStringView(VarName).trimmed();
+    TVariable *Only = nullptr;
+    const int Matches = KeyMatches(Name, Only);
+    if (Matches == 0)
+        return -1;
+    if (Matches == 1)
+        return IndexOf(Only);
     if (IsAscii(Name)) {
         for (std::size_t I = 0; I < FList.size(); ++I)
             if (IsKeyOfAscii(FList[I].Key, Name))
@@ -645,6 +704,9 @@ int TVariableList::IndexOf(const TVariable *AVariable) const
 
 TVariable *TVariableList::VarByName(const QString &VarName) const
 {
+    TVariable *Only = nullptr;
+    if (KeyMatches(QStringView(VarName).trimmed(), Only) < 2)
+        return Only;
     const int Index = IndexOf(VarName);
     return Index >= 0 ? FList[std::size_t(Index)].Variable.get() : nullptr;
 }
@@ -652,6 +714,9 @@ TVariable *TVariableList::VarByName(const QString &VarName) const
 TVariable *TVariableList::FindByKey(
     const QString &Key, const TVariable *Skip, bool SkipEvaluating) const
 {
+    TVariable *Only = nullptr;
+    if (KeyMatches(Key, Only) < 2)
+        return Only != nullptr && Only != Skip && !(SkipEvaluating && Only->Evaluating()) ? Only : nullptr;
     for (const TEntry &Entry : FList) {
         TVariable *Variable = Entry.Variable.get();
         if (Entry.Key == Key && Variable != Skip && !(SkipEvaluating && Variable->Evaluating()))
@@ -667,6 +732,9 @@ TVariable *TVariableList::FindByName(
     // is compared by its key.
     if (!IsAscii(TrimmedName))
         return FindByKey(TrimmedName.toString().toUpper(), Skip, SkipEvaluating);
+    TVariable *Only = nullptr;
+    if (KeyMatches(TrimmedName, Only) < 2)
+        return Only != nullptr && Only != Skip && !(SkipEvaluating && Only->Evaluating()) ? Only : nullptr;
     for (const TEntry &Entry : FList) {
         TVariable *Variable = Entry.Variable.get();
         if (Variable != Skip && !(SkipEvaluating && Variable->Evaluating())
@@ -682,6 +750,7 @@ int TVariableList::AddSilently(const QString &VarName)
     Variable->SetEvaluator(this);
     Variable->RegisterNotify(static_cast<IValueListener *>(this));
     FList.push_back(TEntry { NormalizeName(VarName), std::move(Variable) });
+    IndexEntry(FList.back());
     return Count() - 1;
 }
 
@@ -726,6 +795,7 @@ void TVariableList::AddRead(const QString &VarName, const QString &VarExpression
     Take(*Variable);
     Keys.insert(Key);
     FList.push_back(TEntry { std::move(Key), std::move(Variable) });
+    IndexEntry(FList.back());
     Invalidate();
     Changed();
 }
@@ -885,10 +955,14 @@ void TVariableList::CaptionChanged(TVariable *Variable)
     const int Index = IndexOf(Variable);
     if (Index < 0)
         return;
-    QString &Key = FList[std::size_t(Index)].Key;
+    TEntry &Entry = FList[std::size_t(Index)];
     QString NewKey = NormalizeName(Variable->Name());
-    if (NewKey != Key)
-        FRemovedKeys.insert(std::exchange(Key, std::move(NewKey)));
+    if (NewKey != Entry.Key)
+    {
+        UnindexEntry(Entry);
+        FRemovedKeys.insert(std::exchange(Entry.Key, std::move(NewKey)));
+        IndexEntry(Entry);
+    }
     Invalidate();
     Changed();
 }
@@ -899,6 +973,7 @@ void TVariableList::ObjectDeleted(IInterface *Obj)
         if (static_cast<IInterface *>(static_cast<INotifierList *>(FList[I].Variable.get()))
             == Obj) {
             // The variable is being destroyed by someone else: drop it without freeing.
+            UnindexEntry(FList[I]);
             (void)FList[I].Variable.release();
             FList.erase(FList.begin() + std::ptrdiff_t(I));
             Changed();

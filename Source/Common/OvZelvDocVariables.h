@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,18 @@ private:
         QString Key;
         std::unique_ptr<TVariable> Variable;
     };
+    struct TIndexed {
+        QString Key;
+        TVariable *Variable;
+    };
+    // The entries by the hash of their key, so that a name not in the list, or in it
+    // once, is found without walking the list (a list of n variables read one by one
+    // would else take n times n steps).
+    void IndexEntry(const TEntry &Entry);
+    void UnindexEntry(const TEntry &Entry);
+    // How many entries have the key of Name (trimmed; 2 for two or more); Only is the
+    // entry's variable when there is exactly one.
+    int KeyMatches(QStringView TrimmedName, TVariable *&Only) const;
     void Take(TVariable &Variable);
     void Release(TVariable &Variable);
     // Add for a file's lines: Keys holds the keys of the list, so that a long file is
@@ -325,6 +338,7 @@ private:
     // list of n variables loaded inside one bracket would else invalidate n times n.
     bool FInvalidatePending = false;
     std::vector<TEntry> FList;
+    std::unordered_multimap<std::size_t, TIndexed> FIndex;
     bool FModified = false;
     std::unique_ptr<TInterfaceNotifier> FNotifier;
     int FUpdateCnt = 0;

@@ -166,6 +166,7 @@ void TItemGenerator::VisitItemPanel(TItemPanel *Item)
 
 void TItemGenerator::VisitItemLochreihe(TItemLochreihe *Item)
 {
+    Item->CheckCount();
     TGeneratorRestore<Extended> keep(FLR_Dir);
     FLR_Dir = KeinPunktWert;
     if (Item->Side() == 0) {

@@ -1297,17 +1297,47 @@ TVektor TDxfSpline::CurvePointAt(Extended U) const
     return { r.x / w, r.y / w, r.z / w };
 }
 
+QString DxfEntityLabel(const TDxfItem &Item)
+{
+    QString label = Item.RecordName();
+    if (Item.Id() != 0)
+        label += QStringLiteral(" (Handle %1)").arg(QString::number(Item.Id(), 16).toUpper());
+    return Item.Layer().isEmpty() ? label : label + QStringLiteral(" auf Ebene \"%1\"").arg(Item.Layer());
+}
+
 std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
 {
     if (Precision <= 0)
         Precision = 0.01L;
+    const auto tooMany = [this] {
+        return EDxfExpansionLimit(QStringLiteral("%1 ergibt mehr als %2 Strecken")
+                                      .arg(DxfEntityLabel(*this))
+                                      .arg(cMaxDxfSplineChords));
+    };
     const int p = Degree();
     const size_t n = FControl.size();
-    if (p < 1 || n < size_t(p) + 1 || FKnots.size() != n + size_t(p) + 1)
+    const auto fitPoints = [&] {
+        if (FFit.size() > cMaxDxfSplineChords + 1)
+            throw tooMany();
         return FFit.size() >= 2 ? FFit : std::vector<TVektor> {};
+    };
+    if (p < 1 || n < size_t(p) + 1 || FKnots.size() != n + size_t(p) + 1)
+        return fitPoints();
     for (size_t i = 1; i < FKnots.size(); ++i)
         if (!(FKnots[i] >= FKnots[i - 1]))
-            return FFit.size() >= 2 ? FFit : std::vector<TVektor> {};
+            return fitPoints();
+    // Every span gets at least four chords.
+    if ((n - size_t(p)) > cMaxDxfSplineChords / 4)
+        throw tooMany();
+    // The curve lies within its control points: the tolerance follows their extent.
+    TVektor lo = FControl.front(), hi = FControl.front();
+    for (const TVektor &c : FControl) {
+        lo = { std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z) };
+        hi = { std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z) };
+    }
+    const Extended extent = Laenge3D(hi - lo);
+    if (std::isfinite(double(extent)))
+        Precision = std::max(Precision, extent * cDxfSplineRelativeTolerance);
     std::vector<TVektor> out { CurvePointAt(FKnots[size_t(p)]) };
     // Each knot span is halved until the curve's middle lies within Precision of the
     // chord (and at least four chords a span, so that an S within a span is seen).
@@ -1319,6 +1349,8 @@ std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
               const Extended l = Laenge3D(ab);
               const Extended dev = l > 0 ? Laenge3D((m - A) * ab) / l : Laenge3D(m - A);
               if (Depth >= 2 && (dev <= Precision || Depth >= 18)) {
+                  if (out.size() > cMaxDxfSplineChords)
+                      throw tooMany();
                   out.push_back(B);
                   return;
               }

@@ -646,6 +646,19 @@ private:
     Extended FRadiusB = 0;
 };
 
+// The most chords one spline is approximated by. Its tolerance grows with its extent
+// (cDxfSplineRelativeTolerance), so a real spline needs a few thousand at most; a
+// spline of a few hundred bytes placed a billion millimetres out would else ask for
+// half a million.
+inline constexpr size_t cMaxDxfSplineChords = 65536;
+// The chord tolerance relative to the diagonal of a spline's control points: finer than
+// a hundredth of a millimetre for a spline of ten metres.
+inline constexpr Extended cDxfSplineRelativeTolerance = 5e-7L;
+
+// How an entity is named in an error: its record name, handle and layer (those it has),
+// as SPLINE (Handle 2A) auf Ebene "0".
+QString DxfEntityLabel(const TDxfItem &Item);
+
 // SPLINE: a NURBS curve in world coordinates: degree (71), knots (40), weights (41),
 // control points (10, 20, 30), fit points (11, 21, 31), closed flag (70 bit 1).
 class TDxfSpline : public TDxfEntity
@@ -668,8 +681,10 @@ public:
         std::vector<Extended> Weights = {});
 
     // Points along the curve whose chords stay within Precision millimetres of it (0
-    // meaning 0.01): the curve of the control points, else the polyline of the fit points.
-    // No points for a spline without either.
+    // meaning 0.01; never finer than cDxfSplineRelativeTolerance of its extent): the curve
+    // of the control points, else the polyline of the fit points. No points for a spline
+    // without either. Raises EDxfExpansionLimit, naming the spline, for more than
+    // cMaxDxfSplineChords chords.
     std::vector<TVektor> Approximation(Extended Precision = 0) const;
     // Hands the visitor (a line visitor) the chords of the approximation as LINE records
     // with this spline's layer, colour, line type and extrusion.

@@ -17,9 +17,11 @@ long double DxfPlacements(const TDxfInsert &Insert)
     return static_cast<long double>(std::max(Insert.RowCount(), 0)) * std::max(Insert.ColCount(), 0);
 }
 
-QString TooManyText()
+// A count of elements as told: whole numbers, the astronomic ones of nested arrays in
+// powers of ten.
+QString CountText(long double Count)
 {
-    return QStringLiteral("Die Blockreferenzen ergeben mehr als %1 Objekte").arg(cMaxDxfExpandedEntities);
+    return QString::number(double(Count), 'g', 12);
 }
 
 QString TooDeepText()
@@ -65,15 +67,57 @@ void TDxfLoader::VisitAllItems(TDxfFile *aDxfFile)
     FPlacementSizes.clear();
     if (aDxfFile == nullptr)
         return;
-    // The copies of all references together, before the first is made: a drawing is
-    // refused whole, not after part of it was handed on.
+    // The elements of all records and the copies of all references together, before the
+    // first is handed on: a drawing is refused whole, not after part of it was.
     long double total = 0;
-    for (int i = 0; i < aDxfFile->Entities().Count(); ++i)
-        if (const auto *insert = dynamic_cast<const TDxfInsert *>(aDxfFile->Entities().Item(i)))
-            total += ExpansionSize(*insert);
-    if (total > cMaxDxfExpandedEntities)
-        RefuseDrawing(TooManyText());
+    long double most = -1;
+    const TDxfItem *mostItem = nullptr;
+    for (const TDxfItemPtr &entity : aDxfFile->Entities()) {
+        const TDxfItem *item = entity.get();
+        const auto *insert = dynamic_cast<const TDxfInsert *>(item);
+        const long double count = insert != nullptr ? ExpansionSize(*insert) : ElementCount(*item);
+        total += count;
+        if (count > most) {
+            most = count;
+            mostItem = item;
+        }
+    }
+    if (total > cMaxDxfExpandedEntities && mostItem != nullptr)
+        RefuseTooMany(total, *mostItem, most);
     aDxfFile->Entities().VisitAllItems(this);
+}
+
+long double TDxfLoader::ElementCount(const TDxfItem &Item) const
+{
+    if (const auto *curve = dynamic_cast<const TDxfCurve *>(&Item))
+        return std::max(curve->VertexCount(), 1);
+    if (const auto *spline = dynamic_cast<const TDxfSpline *>(&Item)) {
+        try {
+            return std::max<long double>(spline->Approximation(SplinePrecision()).size(), 1);
+        } catch (const EDxfExpansionLimit &e) {
+            RefuseDrawing(e.Message());
+        }
+    }
+    return 1;
+}
+
+void TDxfLoader::RefuseTooMany(long double Total, const TDxfItem &Most, long double MostCount) const
+{
+    QString text = QStringLiteral("Die Zeichnung ergibt %1 Objekte, mehr als %2 Objekte")
+                       .arg(CountText(Total))
+                       .arg(cMaxDxfExpandedEntities);
+    // What asks for the most, unless each record is one element.
+    if (MostCount > 1) {
+        const auto *insert = dynamic_cast<const TDxfInsert *>(&Most);
+        text += QStringLiteral("; das meiste davon %1: %2")
+                    .arg(insert != nullptr ? QStringLiteral("Block \"%1\" %2 x %3 Mal eingefügt")
+                                                 .arg(insert->Name())
+                                                 .arg(insert->RowCount())
+                                                 .arg(insert->ColCount())
+                                           : DxfEntityLabel(Most),
+                        CountText(MostCount));
+    }
+    RefuseDrawing(text);
 }
 
 void TDxfLoader::VisitDxfCurve(TDxfCurve *Curve)
@@ -114,12 +158,19 @@ long double TDxfLoader::PlacementSize(const TDxfBlock &Block, int Depth)
     if (known != FPlacementSizes.end())
         return known->second;
     FPlacementSizes[&Block] = 0; // a reference back to this block adds nothing
-    long double size = Block.Entities().Count();
+    long double size = 0;
     const TDxfFile *file = GetDxfFile();
-    for (int i = 0; i < Block.Entities().Count() && file != nullptr; ++i)
-        if (const auto *insert = dynamic_cast<const TDxfInsert *>(Block.Entities().Item(i)))
-            if (const TDxfBlock *inner = file->FindBlock(insert->Name()))
-                size += DxfPlacements(*insert) * (1 + PlacementSize(*inner, Depth + 1));
+    for (const TDxfItemPtr &entity : Block.Entities()) {
+        const TDxfItem *item = entity.get();
+        const auto *insert = dynamic_cast<const TDxfInsert *>(item);
+        if (insert == nullptr) {
+            size += ElementCount(*item);
+            continue;
+        }
+        size += 1;
+        if (const TDxfBlock *inner = file != nullptr ? file->FindBlock(insert->Name()) : nullptr)
+            size += DxfPlacements(*insert) * (1 + PlacementSize(*inner, Depth + 1));
+    }
     FPlacementSizes[&Block] = size;
     return size;
 }
@@ -135,7 +186,7 @@ void TDxfLoader::ChargeExpansion(const TDxfInsert &Insert)
 {
     const long double copies = ExpansionSize(Insert);
     if (FExpanded + copies > cMaxDxfExpandedEntities)
-        RefuseDrawing(TooManyText());
+        RefuseTooMany(FExpanded + copies, Insert, copies);
     FExpanded += copies;
 }
 

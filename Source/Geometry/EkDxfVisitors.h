@@ -17,10 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
-// The memory the block references of one drawing may take when a loader expands them:
-// a few hundred bytes of nested or arrayed references can ask for billions of copies,
-// which would take hours and all the memory. Every copied record and every placement
-// (an import makes each a group) becomes an item of about 8 KB, so the bound on copies
+// The memory the records of one drawing may take when a loader is handed them: a few
+// hundred bytes of nested or arrayed references can ask for billions of copies, a
+// polyline or a spline explodes into thousands of lines, which would take hours and all
+// the memory. Every element handed on (a line, an arc, a copied record) and every
+// placement (an import makes each a group) becomes an item of about 8 KB, so the bound
 // is what a quarter of an office PC's memory holds, far above real drawings (thousands
 // of entities), and a hostile drawing is refused before the machine swaps.
 inline constexpr qint64 cMaxDxfExpansionBytes = qint64(1) << 30;
@@ -69,8 +70,12 @@ public:
     // Hooks to nest groups while a block is expanded.
     virtual void PushBlockLevel() { }
     virtual void PopBlockLevel() { }
-    // Remembers the file and visits its top-level entities.
+    // Remembers the file and visits its top-level entities; raises EDxfExpansionLimit,
+    // naming the file and the entity or block that asks most, before the first when they
+    // produce more than cMaxDxfExpandedEntities elements.
     virtual void VisitAllItems(TDxfFile *aDxfFile);
+    // The chord tolerance this loader approximates splines with (0: the default).
+    virtual Extended SplinePrecision() const { return 0; }
 
     // The curve reaches this loader as LINE and ARC records.
     void VisitDxfCurve(TDxfCurve *Curve) override;
@@ -91,11 +96,16 @@ protected:
     virtual size_t ActiveBlockCount() const { return FActiveBlocks.size(); }
 
 private:
+    // The elements a record other than an INSERT is handed on as: a polyline's segments,
+    // a spline's chords, one for any other record.
+    long double ElementCount(const TDxfItem &Item) const;
     // The copies and placements Insert produces, nested references included.
     long double ExpansionSize(const TDxfInsert &Insert);
     // Counts the copies a top-level INSERT will produce against the drawing's budget;
     // raises EDxfExpansionLimit, naming the file, past it.
     void ChargeExpansion(const TDxfInsert &Insert);
+    // Refuses the drawing that produces Total elements, naming what asks for Most of them.
+    [[noreturn]] void RefuseTooMany(long double Total, const TDxfItem &Most, long double MostCount) const;
     // The copies one placement of Block produces: its records and what its own
     // references produce, each of their placements counting one more (an empty block
     // arrayed a billion times costs a billion groups; a reference to a block being

@@ -1,9 +1,12 @@
 #include "ItemTypes/EkCompress.h"
 
 #include "Common/EkStreamUtils.h"
+#include "Common/OvFileRead.h"
 
 #include <QIODevice>
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -11,6 +14,8 @@ namespace
 // Negative window bits select raw deflate without header and trailer.
 constexpr int cRawWindowBits = -15;
 constexpr int cChunk = 64 * 1024;
+constexpr qint64 cInflateFactor = 100;
+constexpr qint64 cMinInflateLimit = qint64(16) << 20;
 
 } // namespace
 
@@ -40,8 +45,15 @@ QByteArray CompressBuffer(const QByteArray &Data)
     return out;
 }
 
-QByteArray DecompressBuffer(const QByteArray &Data)
+qint64 MaxInflatedSize(qint64 CompressedSize)
 {
+    return std::min(cMaxDataFileSize, std::max(cMinInflateLimit, cInflateFactor * std::max<qint64>(CompressedSize, 0)));
+}
+
+QByteArray DecompressBuffer(const QByteArray &Data, qint64 MaxSize)
+{
+    if (MaxSize < 0)
+        MaxSize = MaxInflatedSize(Data.size());
     z_stream z {};
     if (inflateInit2(&z, cRawWindowBits) != Z_OK)
         throw Exception(QStringLiteral("Inflate: initialisation failed"));
@@ -59,6 +71,13 @@ QByteArray DecompressBuffer(const QByteArray &Data)
             throw EDecompressionError();
         }
         const auto produced = qsizetype(cChunk - z.avail_out);
+        if (out.size() + produced > MaxSize) {
+            inflateEnd(&z);
+            throw Exception(QStringLiteral("komprimierter Inhalt von %1 Bytes ergibt entpackt mehr als "
+                                           "%2 Bytes (die Grenze)")
+                                .arg(Data.size())
+                                .arg(MaxSize));
+        }
         out.append(buffer, produced);
         // No progress and no more input: the data ended before its final block.
         if (rc == Z_OK && produced == 0 && z.avail_in == 0) {

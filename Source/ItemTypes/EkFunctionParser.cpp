@@ -196,6 +196,9 @@ bool TFunctionParser::Call(
         throw EMacroLimit(QStringLiteral("Macro calls nested deeper than %1 levels in \"%2\"")
                               .arg(FMaxCallDepth)
                               .arg(FuncName));
+    // The passes of all loops of one call from outside count together.
+    if (FCallDepth == 0)
+        FLoopPasses = 0;
     TActiveFunctionGuard Guard(FActiveFunction, Function, FCallDepth);
     Result = Function->MakeCall(AParams);
     return true;
@@ -249,13 +252,17 @@ QString TFunctionParser::FunctionName(const TFunction *Function) const
     return QString();
 }
 
-void TFunctionParser::CheckLoop(qint64 Passes) const
+void TFunctionParser::CheckLoop(qint64 Passes)
 {
     if (FOnLoopPoll && Passes % LoopPassPollInterval == 0)
         FOnLoopPoll();
     if (Passes > FMaxLoopIterations)
         throw EMacroLimit(
             QStringLiteral("Macro loop runs more than %1 iterations").arg(FMaxLoopIterations));
+    // Nested loops each within the bound would else run its square.
+    if (++FLoopPasses > FMaxLoopIterations)
+        throw EMacroLimit(
+            QStringLiteral("Macro loops run more than %1 iterations in all").arg(FMaxLoopIterations));
 }
 
 TFunction &TFunctionParser::CurrentFunction()

@@ -97,8 +97,8 @@ public:
     // What the BEEP statement sounds; unset: the system's default beep (SystemBeep).
     void SetOnBeep(std::function<void()> Handler) { FOnBeep = std::move(Handler); }
 
-    // Nested macro calls beyond MaxCallDepth and loops beyond MaxLoopIterations passes
-    // raise EMacroLimit.
+    // Nested macro calls beyond MaxCallDepth and loops beyond MaxLoopIterations passes,
+    // one loop or all of one call from outside together, raise EMacroLimit.
     // Called now and then from a running loop (every LoopPassPollInterval passes), so that
     // a long macro can be watched and stopped: the handler stops it by raising.
     static constexpr qint64 LoopPassPollInterval = 4096;
@@ -144,8 +144,9 @@ private:
     int FCallDepth = 0;
     int FMaxCallDepth = DefaultMaxCallDepth;
     qint64 FMaxLoopIterations = DefaultMaxLoopIterations;
+    qint64 FLoopPasses = 0; // of all loops since the call from outside
 
-    void CheckLoop(qint64 Passes) const;
+    void CheckLoop(qint64 Passes);
 };
 
 // The strict readings of macro code: a Boolean reading accepts only Booleans, an

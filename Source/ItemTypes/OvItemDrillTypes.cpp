@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkStreamUtils.h"
+#include "Common/OvCountLimits.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemRecords.h"
@@ -668,7 +669,9 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
     const Extended margin = FMargin->Value();
     qint64 n = 0;
     if (FC_Count)
-        n = FCount->Value();
+        // Bores at one place or along Z are walked one by one: a count of a hundred
+        // million would take all the memory (generation refuses it, see CheckCount).
+        n = std::min<qint64>(FCount->Value(), cMaxRepeatCount);
     else if (g == 0)
         n = 1;
     else {
@@ -732,6 +735,15 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
         if (InPanel(p.x, p.y, r))
             Callback(this, p, i);
     }
+}
+
+void TItemLochreihe::CheckCount() const
+{
+    if (!FC_Count)
+        return;
+    const qint64 n = FCount->Value();
+    if (n > cMaxRepeatCount)
+        throw EBaseObjectsException(QStringLiteral("Lochreihe \"%1\": %2").arg(Info(), RepeatCountTooLargeText(n)));
 }
 
 void TItemLochreihe::ResolveLochreihe(const THandleBohrPos &Callback)

@@ -153,10 +153,14 @@ public:
     // The axis (1..3) of the bore point that PosA replaces on this side, 0 when none.
     int CrossAxis() const;
 
-    // Every bore of the row, row by row (one pass without reference when no row is on).
+    // Every bore of the row, row by row (one pass without reference when no row is on);
+    // a given Count beyond cMaxRepeatCount yields that many.
     void ResolveLochreihe(const THandleBohrPos &Callback);
     void ResolveLochreiheNr(const THandleBohrNr &Callback);
     TVektor HintPosition();
+    // Raises EBaseObjectsException naming the row when its given Count is beyond
+    // cMaxRepeatCount (generation refuses what a view shows cut at the bound).
+    void CheckCount() const;
 
     int GetCaptionId() const override;
     int GetFormId() const override;

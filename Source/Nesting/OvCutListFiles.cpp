@@ -3,6 +3,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvCountLimits.h"
 #include "Common/OvDomRead.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/OvMaterialList.h"
@@ -324,6 +325,8 @@ struct TCutXmlReader {
         auto p = std::make_unique<TCutPart>();
         Piece(E, *p);
         p->SetNeeded(Int(E, QStringLiteral("Needed"), 1));
+        if (p->Needed() > cMaxRepeatCount)
+            throw Exception(QStringLiteral("%1: Teil \"%2\": %3").arg(FileName, p->Name(), RepeatCountTooLargeText(p->Needed())));
         p->SetEdgeL1(Float(E, QStringLiteral("EdgeL1")));
         p->SetEdgeL2(Float(E, QStringLiteral("EdgeL2")));
         p->SetEdgeW1(Float(E, QStringLiteral("EdgeW1")));
@@ -757,6 +760,11 @@ std::unique_ptr<TCutPartList> LoadCutPartListFromCsv(const QString &FileName)
         Extended thickness = 0;
         if (!ok || !CutCsvFloat(f[2], leng) || !CutCsvFloat(f[3], width) || !CutCsvFloat(f[4], thickness))
             continue;
+        if (needed > cMaxRepeatCount)
+            throw Exception(QStringLiteral("%1, Zeile %2: Teil \"%3\": %4")
+                                .arg(FileName)
+                                .arg(l + 1)
+                                .arg(f[0], RepeatCountTooLargeText(needed)));
         auto p = std::make_unique<TCutPart>();
         p->SetName(f[0]);
         p->SetNeeded(needed);

@@ -1,5 +1,6 @@
 #include "OvCuttingOptimizer.h"
 
+#include "Common/OvCountLimits.h"
 #include "Nesting/OvNestedCuts.h"
 
 #include <cmath>
@@ -96,6 +97,12 @@ void TCutStrategy::AddPart(const TCutPart &APart)
         IgnorePart(APart);
         return;
     }
+    // Every piece is nested on its own: the pieces of one run have the bound of one count.
+    if (qint64(OrigPartList()->Count()) + part->Needed() > cMaxRepeatCount)
+        throw Exception(QStringLiteral("Teil \"%1\": mit den Teilen davor %2 Stück, mehr als %3")
+                            .arg(part->Name())
+                            .arg(qint64(OrigPartList()->Count()) + part->Needed())
+                            .arg(cMaxRepeatCount));
     for (int n = 0; n < part->Needed(); ++n) {
         std::unique_ptr<TCutPart> piece = CloneCut(part.get());
         piece->SetNeeded(1);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QStringList SimConfiguredSubprogramFolders()
 {
     const TGlbCfgMachineList *machines = GlbCfgMachine();
@@ -53,24 +55,47 @@ QString TSimSubprogramLoader::Where(const QString &File, int Line) const
 
 bool TSimSubprogramLoader::Load(const TCalls &Calls, const QString &Folder, const QString &File)
 {
+    int height = 0;
+    return LoadCalls(Calls, Folder, File, height);
+}
+
+bool TSimSubprogramLoader::LoadCalls(const TCalls &Calls, const QString &Folder, const QString &File, int &Height)
+{
+    const int level = int(FLoading.size());
     for (const TSinumerikDINParser::TSubprogramCall &call : Calls) {
         const QString key = call.Name.toUpper();
-        if (FLoaded.contains(key) || (FDeclared && FDeclared(call.Name)))
+        if (FDeclared && FDeclared(call.Name))
             continue;
-        if (FLoading.contains(key)) {
-            // Without conditions in the language such a call never ends.
-            FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 ruft sich selbst auf").arg(call.Name);
+        const auto tooDeep = [&] {
+            FErrors << Where(File, call.Line)
+                    + QStringLiteral("Unterprogramm %1 ist tiefer als %2 Unterprogrammebenen verschachtelt")
+                          .arg(call.Name)
+                          .arg(MaxSubprogramLevels);
             return false;
+        };
+        if (!FLoaded.contains(key)) {
+            if (FLoadingNames.contains(key)) {
+                // Without conditions in the language such a call never ends.
+                FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 ruft sich selbst auf").arg(call.Name);
+                return false;
+            }
+            if (level + 1 > MaxSubprogramLevels)
+                return tooDeep();
+            QStringList folders { Folder };
+            folders << FFolders;
+            const QString path = SimFindSubprogram(call.Name, folders);
+            if (path.isEmpty()) {
+                FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 nicht gefunden").arg(call.Name);
+                return false;
+            }
+            if (!LoadFile(call.Name, path))
+                return false;
         }
-        QStringList folders { Folder };
-        folders << FFolders;
-        const QString path = SimFindSubprogram(call.Name, folders);
-        if (path.isEmpty()) {
-            FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 nicht gefunden").arg(call.Name);
-            return false;
-        }
-        if (!LoadFile(call.Name, path))
-            return false;
+        // A subprogram loaded before through a shorter chain may nest too deep from here.
+        const int levels = FLoaded.value(key);
+        if (level + levels > MaxSubprogramLevels)
+            return tooDeep();
+        Height = std::max(Height, levels);
     }
     return true;
 }
@@ -92,8 +117,10 @@ bool TSimSubprogramLoader::LoadFile(const QString &Name, const QString &Path)
         return false;
     }
     FLoading << Name.toUpper();
-    const bool ok = Load(parser.SubprogramCalls(), QFileInfo(Path).absolutePath(), Path);
-    FLoading.removeLast();
+    FLoadingNames.insert(Name.toUpper());
+    int height = 0;
+    const bool ok = LoadCalls(parser.SubprogramCalls(), QFileInfo(Path).absolutePath(), Path, height);
+    FLoadingNames.remove(FLoading.takeLast());
     if (!ok)
         return false;
     // The blocks of a subprogram show as the line that called it.
@@ -103,6 +130,6 @@ bool TSimSubprogramLoader::LoadFile(const QString &Name, const QString &Path)
     FProcedures.AddFrame({ QStringLiteral("procedure %1;").arg(Name), QStringLiteral("begin") });
     FProcedures.AddTranslated(Path, lines, translated);
     FProcedures.AddFrame({ QStringLiteral("end;") });
-    FLoaded << Name.toUpper();
+    FLoaded.insert(Name.toUpper(), height + 1);
     return true;
 }

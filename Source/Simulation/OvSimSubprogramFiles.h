@@ -3,6 +3,8 @@
 // Ln.spf): beside the calling program first, then in the folders the configuration
 // names for NC programs.
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 // The selected machine description's NC folder, relative names taken below the common
@@ -25,25 +27,37 @@ QString SimFindSubprogram(const QString &Name, const QStringList &Folders);
 class TSimSubprogramLoader
 {
 public:
+    // The subprogram levels below the main program the control runs (16 program levels):
+    // a deeper chain of calls is refused as the control refuses it, before its files are
+    // read.
+    static constexpr int MaxSubprogramLevels = 15;
+
     using TCalls = std::vector<TSinumerikDINParser::TSubprogramCall>;
 
     TSimSubprogramLoader(QStringList Folders, std::function<bool(const QString &)> Declared);
 
     // Loads what Calls need, made by the program File (empty for the main program
     // without a file) in Folder. False with Errors when a file is missing, cannot be
-    // read, does not translate or calls itself.
+    // read, does not translate, calls itself or its calls nest deeper than
+    // MaxSubprogramLevels.
     bool Load(const TCalls &Calls, const QString &Folder, const QString &File = QString());
     const TSimScriptSource &Procedures() const { return FProcedures; }
     const QStringList &Errors() const { return FErrors; }
 
 private:
+    // Load for the calls of the file at level FLoading.size(); Height is the most levels
+    // its calls nest below it.
+    bool LoadCalls(const TCalls &Calls, const QString &Folder, const QString &File, int &Height);
     bool LoadFile(const QString &Name, const QString &Path);
     QString Where(const QString &File, int Line) const;
 
     QStringList FFolders;
     std::function<bool(const QString &)> FDeclared;
-    QStringList FLoaded; // upper-case names whose procedures are made
+    // Upper-case names whose procedures are made, with the levels each one's calls take
+    // (1 for a subprogram that calls none).
+    QHash<QString, int> FLoaded;
     QStringList FLoading; // the chain of files being translated
+    QSet<QString> FLoadingNames;
     TSimScriptSource FProcedures;
     QStringList FErrors;
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -218,6 +219,24 @@ TEST(FileSave, OnAFullDiskEveryKindOfFileKeepsItsOriginalAndNamesTheFile)
         EXPECT_EQ(disk.Get(name), cOriginal);
         EXPECT_EQ(disk.Files(), QStringList { name }); // no half-written file left beside
     }
+}
+
+TEST(FileSave, ASaveThatFillsTheDiskPartWayGivesTheSystemsReason)
+{
+    // Room for part of the file: the write stops within it. The reason is the system's
+    // ("No space left on device"), not "Unknown error".
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    disk.Put(QStringLiteral("room.bin"), QByteArray(32 * 1024, 'r'));
+    disk.Fill();
+    ASSERT_TRUE(QFile::remove(disk.FilePath(QStringLiteral("room.bin"))));
+    const QString name = disk.FilePath(QStringLiteral("large.txt"));
+    const QString error = SaveFileContent(name, QByteArray(200 * 1024, 'x'));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(qt_error_string(ENOSPC))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(QLatin1String("Unknown error"))) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(name));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "GeometryTestUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -245,6 +246,7 @@ struct THugeExpansion {
     TDxfGroups Entities;
     TDxfGroups Blocks;
     const char *Reason;
+    const char *Named = nullptr; // what the file asks for, told beside the bound
 };
 
 TDxfGroups DoublingBlocks(int Levels)
@@ -269,10 +271,46 @@ TDxfGroups BlockChain(int Length)
 
 const TDxfGroups cOneLineBlock { { 0, "BLOCK" }, { 2, "B" }, { 0, "LINE" }, { 11, "1" }, { 0, "ENDBLK" } };
 
+// A light polyline of Vertices vertices along a zigzag.
+TDxfGroups Polyline(int Vertices)
+{
+    TDxfGroups g { { 0, "LWPOLYLINE" }, { 90, QString::number(Vertices) } };
+    for (int i = 0; i < Vertices; ++i)
+        g.insert(g.end(), { { 10, QString::number(i) }, { 20, QString::number(i % 2) } });
+    return g;
+}
+
+// A cubic spline of Spans spans whose control points zigzag between -1e9 and 1e9.
+TDxfGroups Spline(int Spans)
+{
+    const int points = Spans + 3;
+    TDxfGroups g { { 0, "SPLINE" }, { 5, "2A" }, { 8, "0" }, { 71, "3" } };
+    for (int i = 0; i < points + 4; ++i)
+        g.push_back({ 40, QString::number(std::clamp(i - 3, 0, Spans)) });
+    for (int i = 0; i < points; ++i)
+        g.insert(g.end(), { { 10, QString::number(i * 1e9 / Spans, 'f', 0) }, { 20, i % 2 ? "1e9" : "-1e9" } });
+    return g;
+}
+
+TDxfGroups Lines(int Count)
+{
+    TDxfGroups g;
+    for (int i = 0; i < Count; ++i)
+        g.insert(g.end(), { { 0, "LINE" }, { 11, QString::number(i) } });
+    return g;
+}
+
+TDxfGroups Block(const QString &Name, TDxfGroups Entities)
+{
+    Entities.insert(Entities.begin(), { { 0, "BLOCK" }, { 2, Name } });
+    Entities.push_back({ 0, "ENDBLK" });
+    return Entities;
+}
+
 const THugeExpansion cHugeExpansions[] = {
     { "array of 30000 x 30000",
         { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B" }, { 70, "30000" }, { 71, "30000" }, { 44, "1" }, { 45, "1" } },
-        cOneLineBlock, "mehr als 131072 Objekte" },
+        cOneLineBlock, "mehr als 131072 Objekte", "Block \"B\" 30000 x 30000 Mal eingefügt: 1800000000" },
     // 2^30 lines from 30 blocks of two references each.
     { "nested doubling blocks", { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B29" } }, DoublingBlocks(30),
         "mehr als 131072 Objekte" },
@@ -284,7 +322,8 @@ const THugeExpansion cHugeExpansions[] = {
     // An empty block produces no records, but every placement is a group of its own.
     { "empty block as an array of 30000 x 30000",
         { { 0, "INSERT" }, { 2, "E" }, { 70, "30000" }, { 71, "30000" }, { 44, "1" }, { 45, "1" } },
-        { { 0, "BLOCK" }, { 2, "E" }, { 0, "ENDBLK" } }, "mehr als 131072 Objekte" },
+        { { 0, "BLOCK" }, { 2, "E" }, { 0, "ENDBLK" } }, "mehr als 131072 Objekte",
+        "Block \"E\" 30000 x 30000 Mal eingefügt: 900000000" },
     { "empty block arrayed inside a block placed once", { { 0, "INSERT" }, { 2, "F" } },
         { { 0, "BLOCK" }, { 2, "E" }, { 0, "ENDBLK" }, { 0, "BLOCK" }, { 2, "F" }, { 0, "INSERT" }, { 2, "E" },
             { 70, "30000" }, { 71, "30000" }, { 0, "ENDBLK" } },
@@ -293,6 +332,18 @@ const THugeExpansion cHugeExpansions[] = {
     { "one-line block as an array of 300 x 250",
         { { 0, "INSERT" }, { 2, "B" }, { 70, "300" }, { 71, "250" } }, cOneLineBlock, "mehr als 131072 Objekte" },
     { "chain of 150 blocks", { { 0, "INSERT" }, { 2, "C149" } }, BlockChain(150), "tiefer als 100 Ebenen" },
+    // What a placement explodes into counts, not the one polyline: 62,500 placements of
+    // 3,000 segments.
+    { "polyline of 3000 vertices placed 250 x 250 times", { { 0, "INSERT" }, { 2, "P" }, { 70, "250" }, { 71, "250" } },
+        Block("P", Polyline(3000)), "mehr als 131072 Objekte", "Block \"P\" 250 x 250 Mal eingefügt" },
+    { "polyline of 200000 vertices", Polyline(200000), {}, "mehr als 131072 Objekte",
+        "das meiste davon LWPOLYLINE: 200000" },
+    // Plain records have the same bound.
+    { "140000 lines", Lines(140000), {}, "Die Zeichnung ergibt 140000 Objekte, mehr als 131072 Objekte" },
+    // A spline of more spans than its chords may be is refused by name.
+    { "spline of 20000 spans", Spline(20000), {}, "SPLINE (Handle 2A) auf Ebene \"0\" ergibt mehr als 65536 Strecken" },
+    { "spline of 20000 spans in a block", { { 0, "INSERT" }, { 2, "S" } }, Block("S", Spline(20000)),
+        "SPLINE (Handle 2A) auf Ebene \"0\" ergibt mehr als 65536 Strecken" },
 };
 
 TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)
@@ -306,7 +357,10 @@ TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)
             r.VisitAllItems(&f);
             ADD_FAILURE() << "no error raised";
         } catch (const EDxfExpansionLimit &e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Reason))) << e.Message().toStdString();
+            if (c.Named != nullptr) {
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Named))) << e.Message().toStdString();
+            }
             EXPECT_TRUE(e.Message().endsWith(QLatin1String(": fixture.dxf"))) << e.Message().toStdString();
         }
         EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
@@ -328,6 +382,23 @@ TEST(DxfBlocks, ExpansionWithinTheBudgetGivesEveryCopy)
     EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
     EXPECT_EQ(r.Of<TDxfLine>().size(), 4096u + 1u);
     EXPECT_EQ(r.MaxLevel, 100);
+}
+
+TEST(DxfExplode, SplineChordsFollowItsExtent)
+{
+    // A spline a billion millimetres out in hundredths of a millimetre once asked for
+    // 2^18 chords a span, half a million for two spans; its tolerance now follows its
+    // extent, so it takes as few chords as the same curve a few metres wide.
+    const auto chords = [](Extended Scale) {
+        TDxfSpline spline;
+        spline.SetCurve(3, { 0, 0, 0, 0, 1, 2, 2, 2, 2 },
+            { { -Scale, -Scale, 0 }, { Scale, -Scale, 0 }, { Scale, Scale, 0 }, { -Scale, Scale, 0 }, { -Scale, 0, 0 } });
+        return spline.Approximation().size() - 1;
+    };
+    const size_t metres = chords(2000);
+    EXPECT_GE(metres, 8u); // at least four a span
+    EXPECT_LE(chords(1e9L), 4 * metres);
+    EXPECT_GE(chords(1e9L), 8u);
 }
 
 TEST(DxfBlocks, MissingBlockIsIgnored)

@@ -151,3 +151,25 @@ TEST(Compress, DamagedDataIsAnError)
     EXPECT_THROW(DecompressBuffer(packed.left(packed.size() / 2)), EDecompressionError);
     EXPECT_THROW(DecompressBuffer(QByteArray(10, '\xff')), EDecompressionError);
 }
+
+TEST(Compress, InflatedSizeIsBoundedByAMultipleOfTheInput)
+{
+    // A hundred times the compressed size, at least 16 MB, at most what a document may be.
+    EXPECT_EQ(MaxInflatedSize(1000), qint64(16) << 20);
+    EXPECT_EQ(MaxInflatedSize(qint64(1) << 20), qint64(100) << 20);
+    EXPECT_EQ(MaxInflatedSize(qint64(10) << 20), qint64(256) << 20);
+    // 24 MB of zeros deflate to some 24 KB: refused once the output passes the bound,
+    // naming it (it once inflated whatever the data asked for).
+    const QByteArray bomb = CompressBuffer(QByteArray(24 << 20, '\0'));
+    ASSERT_LT(bomb.size(), 100 * 1024);
+    try {
+        DecompressBuffer(bomb);
+        ADD_FAILURE() << "no error raised";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("ergibt entpackt mehr als 16777216 Bytes"))) << qPrintable(e.Message());
+    }
+    // Within the bound the data inflates whole.
+    const QByteArray fair = QByteArray(12 << 20, 'a');
+    EXPECT_EQ(DecompressBuffer(CompressBuffer(fair)), fair);
+    EXPECT_THROW(DecompressBuffer(CompressBuffer(fair), 1 << 20), Exception);
+}

@@ -294,7 +294,9 @@ TEST(FunctionParser, RunawayRecursionAndLoopsEndWithAnError)
                   "PROCEDURE W; BEGIN WHILE 1 = 1 DO ; END;\n"
                   "PROCEDURE U; BEGIN REPEAT UNTIL 1 = 0 END;\n"
                   "PROCEDURE F; VAR i: Integer; BEGIN FOR i := 1 TO 2000 DO ; END;\n"
-                  "PROCEDURE G; VAR i: Integer; BEGIN FOR i := 1 TO 1000 DO ; END;")),
+                  "PROCEDURE G; VAR i: Integer; BEGIN FOR i := 1 TO 1000 DO ; END;\n"
+                  "PROCEDURE N; VAR i, j: Integer; BEGIN FOR i := 1 TO 100 DO FOR j := 1 TO 100 DO ; END;\n"
+                  "PROCEDURE H; BEGIN G; G END;")),
         "ok");
     EXPECT_EQ(
         H.Eval(QStringLiteral("R(1)")), "error: Macro calls nested deeper than 50 levels in \"R\"");
@@ -302,6 +304,10 @@ TEST(FunctionParser, RunawayRecursionAndLoopsEndWithAnError)
     EXPECT_EQ(H.Eval(QStringLiteral("U")), "error: Macro loop runs more than 1000 iterations");
     EXPECT_EQ(H.Eval(QStringLiteral("F")), "error: Macro loop runs more than 1000 iterations");
     EXPECT_EQ(H.Eval(QStringLiteral("G")), " (empty)");
+    // Loops each within the bound count together: nested ones, and the loops of the
+    // macros one call runs.
+    EXPECT_EQ(H.Eval(QStringLiteral("N")), "error: Macro loops run more than 1000 iterations in all");
+    EXPECT_EQ(H.Eval(QStringLiteral("H")), "error: Macro loops run more than 1000 iterations in all");
     // The limits leave the parser usable.
     EXPECT_EQ(H.Eval(QStringLiteral("G")), " (empty)");
 }

@@ -50,6 +50,7 @@ public:
     // lines of its colour are.
     void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
     void VisitDxfSpline(TDxfSpline *Spline) override;
+    Extended SplinePrecision() const override { return cDxfApproximation; }
 
     std::unique_ptr<TItemKonturElement> ConvertArc(TDxfArc *Arc) override;
     std::unique_ptr<TItemBase> ConvertCircle(TDxfCircle *Circle) override;

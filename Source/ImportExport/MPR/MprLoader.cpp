@@ -1,5 +1,6 @@
 #include "ImportExport/MPR/MprLoader.h"
 
+#include "Common/OvCountLimits.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/MPR/MprItemKeys.h"
@@ -118,8 +119,9 @@ struct TMprFrame
     }
 };
 
-// More holes than any panel can hold: a row length or grid that cannot be meant.
-constexpr double cMprMaxRowHoles = 100000;
+// More holes than any panel can hold: a row length or grid that cannot be meant (the
+// bound of every repetition count).
+constexpr double cMprMaxRowHoles = double(cMaxRepeatCount);
 
 // The holes of a row as the file places them, kept to name those that lie off the panel
 // once its size is known: hole k at Start + k * Step.
@@ -145,11 +147,17 @@ public:
 
     void Variables(const TMprList &Lists)
     {
+        // One bracket around all: each added variable would else invalidate all before it.
+        TVariableList &variables = FBoard.ParamVariables();
+        variables.BeginUpdate();
+        struct TEnd {
+            TVariableList &L;
+            ~TEnd() { L.EndUpdate(); }
+        } end { variables };
         for (const TBaseItemPtr &list : Lists)
             for (const TBaseItemPtr &v : list->List("Items"))
-                FBoard.ParamVariables().Add(v->Text("Name"),
-                                            TMprLoader::TranslateExpression(v->Text("Expression")),
-                                            v->Text("Comment"));
+                variables.Add(v->Text("Name"), TMprLoader::TranslateExpression(v->Text("Expression")),
+                              v->Text("Comment"));
     }
 
     void Item(TBaseItem &I)

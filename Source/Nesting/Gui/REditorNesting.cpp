@@ -2,6 +2,7 @@
 
 #include "Common/EkClasses.h"
 #include "Common/EkInifilesExt.h"
+#include "Common/OvCountLimits.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
@@ -120,7 +121,7 @@ public:
         }
         if (Index.column() == TFrEditorNesting::colRequired) {
             auto *spin = new QSpinBox(Parent);
-            spin->setRange(1, 1000000);
+            spin->setRange(1, int(cMaxRepeatCount));
             return spin;
         }
         return QStyledItemDelegate::createEditor(Parent, Option, Index);

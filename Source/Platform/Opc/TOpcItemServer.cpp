@@ -168,7 +168,7 @@ QDBusObjectPath TOpcItemServer::CreateGroup(const QString &name, uint clientHand
 {
     if (!CheckCaller())
         return {};
-    revisedUpdateRate = std::max<uint>(requestedUpdateRate, MinUpdateRateMs);
+    revisedUpdateRate = std::clamp<uint>(requestedUpdateRate, MinUpdateRateMs, MaxUpdateRateMs);
     const QString owner = calledFromDBus() ? message().service() : QString();
     auto group = std::make_unique<TOpcServerGroup>(*this, Guard(), owner, name, clientHandle,
                                                    revisedUpdateRate);

@@ -30,7 +30,10 @@ class TOpcItemServer : public TDBusObjectBase
 {
     Q_OBJECT
 public:
+    // The update rates a group is given: a faster one is slowed down to the fastest, a
+    // slower one (up to 2^32 - 1 ms asked for, beyond what a timer counts) to one an hour.
     static constexpr quint32 MinUpdateRateMs = 50;
+    static constexpr quint32 MaxUpdateRateMs = 3600000;
 
     // Answers the definition for an id not defined in advance, or sets error
     // (InvalidItemId, UnknownItemId) and answers nothing.

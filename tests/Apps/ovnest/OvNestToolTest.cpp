@@ -191,6 +191,22 @@ TEST(OvNestTool, RunNestsAPartList)
     EXPECT_TRUE(blocked.Err.contains("keine reguläre Datei")) << blocked.Err.toStdString();
     EXPECT_EQ(NestFileBytes(out), oldPlan);
 
+    // All or nothing: when the second sheet cannot be written, the first keeps its old
+    // content as well, and no half-written file is left beside.
+    ASSERT_TRUE(QDir(dir.path()).rmdir("Kitchen1.ldf"));
+    const QByteArray oldSheet = "the old first sheet";
+    NestWriteFile(dir.filePath("Kitchen1.ldf"), oldSheet);
+    ASSERT_TRUE(QFile::remove(dir.filePath("Kitchen2.ldf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kitchen2.ldf"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const TNestRun second = RunNest(
+        { "run", parts, "--stock", stock, "--ini", ini, "--seed", "3", "--time-limit", "20000", "--sheets", out });
+    EXPECT_EQ(second.Code, 1);
+    EXPECT_TRUE(second.Err.contains(dir.filePath("Kitchen2.ldf"))) << second.Err.toStdString();
+    EXPECT_EQ(NestFileBytes(dir.filePath("Kitchen1.ldf")), oldSheet);
+    EXPECT_EQ(NestFileBytes(out), oldPlan);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
     const TCase usage[] = {
         { { "run" }, 2 },
         { { "run", parts }, 2 },

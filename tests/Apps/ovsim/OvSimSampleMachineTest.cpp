@@ -315,6 +315,38 @@ TEST_F(TOvSimSampleMachine, ALongProgramWithRepeatsMovesAsRecorded)
     EXPECT_EQ(forward.Out.toStdString(), play.split('\n').value(1).toStdString() + "\n");
 }
 
+// Subprograms calling one another as deep as the control runs them (the main program and
+// 15 levels), and one level more: refused before the deeper files are read, naming the
+// call that goes too deep (a chain of 10,000 once loaded for minutes).
+TEST_F(TOvSimSampleMachine, SubprogramsNestAsDeepAsTheControlAllows)
+{
+    const QString ini = InstallSample();
+    for (const int levels : { 15, 16 }) {
+        SCOPED_TRACE(levels);
+        const int first = levels * 100;
+        for (int i = 0; i < levels; ++i) {
+            QByteArray text = "G1 X=IC(1) F6000\r\n";
+            if (i + 1 < levels)
+                text += "L" + QByteArray::number(first + i + 1) + "\r\n";
+            WriteProgram(QStringLiteral("L%1.spf").arg(first + i), text);
+        }
+        const QString program
+            = WriteProgram(QStringLiteral("c%1.mpf").arg(levels), "G0 X0\r\nL" + QByteArray::number(first) + "\r\n");
+        const TSimRun run = Moves(ini, program);
+        if (levels == 15) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("%1: %2/L%3.spf: Line 2 - Unterprogramm L%4 ist tiefer als 15 "
+                                                    "Unterprogrammebenen verschachtelt")
+                                         .arg(program, FDir.path())
+                                         .arg(first + 14)
+                                         .arg(first + 15)))
+            << run.Err.toStdString();
+    }
+}
+
 TEST_F(TOvSimSampleMachine, AToolTheMachineLacksIsReported)
 {
     const QString ini = InstallSample();

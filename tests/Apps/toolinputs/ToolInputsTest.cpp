@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -91,9 +94,10 @@ TEST(ToolInputs, EveryToolRefusesWhatIsNoRealFileNamingIt)
     }
 }
 
-// Inputs of a few bytes to a few kilobytes that a tool once crashed on, worked on for
-// minutes or gigabytes, or took for success: each now ends at once with the exit code
-// given, a message naming the file (and the line where there is one) and no crash. The
+// Inputs of a few bytes to a few kilobytes (a few megabytes made here) that a tool once
+// crashed on, worked on for minutes or gigabytes, or took for success: each now ends at
+// once with the exit code given, a message naming the file (and the line where there is
+// one) and the bound, within a bound of memory, and no crash. The
 // inputs are the fuzz corpora's seeds of the same faults or made here; every message
 // stays short, however long the line it quotes.
 struct THostileCase {
@@ -126,6 +130,65 @@ QByteArray RandomBytes()
     return bytes;
 }
 
+// Drawings made here, too large for a seed: a block of a polyline of 20,000 vertices
+// placed 250 x 250 times (316 KB; once 769 MB written by ovdxf explode), 140,000 plain
+// lines and a cubic spline of 20,000 spans a billion millimetres wide.
+QByteArray DxfEntities(const QByteArray &Entities, const QByteArray &Blocks = {})
+{
+    QByteArray text;
+    if (!Blocks.isEmpty())
+        text += "0\nSECTION\n2\nBLOCKS\n" + Blocks + "0\nENDSEC\n";
+    return text + "0\nSECTION\n2\nENTITIES\n" + Entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray PolylineBlockArray()
+{
+    QByteArray block = "0\nBLOCK\n2\nP\n10\n0\n20\n0\n0\nLWPOLYLINE\n90\n20000\n";
+    for (int i = 0; i < 20000; ++i)
+        block += "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(i % 2) + "\n";
+    block += "0\nENDBLK\n";
+    return DxfEntities("0\nINSERT\n2\nP\n70\n250\n71\n250\n44\n1\n45\n1\n", block);
+}
+
+QByteArray ManyLines()
+{
+    QByteArray lines;
+    for (int i = 0; i < 140000; ++i)
+        lines += "0\nLINE\n11\n" + QByteArray::number(i) + "\n";
+    return DxfEntities(lines);
+}
+
+QByteArray LongSpline()
+{
+    constexpr int cSpans = 20000;
+    QByteArray spline = "0\nSPLINE\n5\n2A\n8\nKontur\n71\n3\n";
+    for (int i = 0; i < cSpans + 7; ++i)
+        spline += "40\n" + QByteArray::number(std::clamp(i - 3, 0, cSpans)) + "\n";
+    for (int i = 0; i < cSpans + 3; ++i)
+        spline += "10\n" + QByteArray::number(qint64(i) * 50000) + "\n20\n" + (i % 2 ? "1e9" : "-1e9") + "\n";
+    return DxfEntities(spline);
+}
+
+// A workpiece with a drilling row of a hundred million holes at one place: the XML
+// fixture of a row with its count changed, converted into a document by ovconv.
+QByteArray HugeDrillRow()
+{
+    QFile file(QStringLiteral(OV_SOURCE_DIR "/fuzz/corpus/XmlWorkpiece/drillrow-of-100000000-holes.OvLdx"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("row.OvLdx"));
+    const QString ldf = dir.filePath(QStringLiteral("row.ldf"));
+    QFile out(xml);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.readAll());
+    out.close();
+    const TToolRun conv = RunTool(OVCONV_EXE, { xml, ldf });
+    EXPECT_EQ(conv.Code, 0) << conv.Err.toStdString();
+    QFile document(ldf);
+    EXPECT_TRUE(document.open(QIODevice::ReadOnly));
+    return document.readAll();
+}
+
 const THostileCase cHostileCases[] = {
     // Block references: every placement counts, also of an empty block, and the budget
     // is what an office PC's memory holds (the nested and arrayed variants are the
@@ -133,7 +196,30 @@ const THostileCase cHostileCases[] = {
     { "ovconv, an empty block arrayed 30000 x 30000", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf",
         [] { return Seed("DxfImport/empty-block-array-30000x30000.dxf"); }, 1, { "mehr als 131072 Objekte" } },
     { "ovdxf explode, an empty block arrayed 30000 x 30000", OVDXF_EXE, { "explode", "FILE" }, "dxf",
-        [] { return Seed("Dxf/empty-block-array-30000x30000.dxf"); }, 2, { "mehr als 131072 Objekte" } },
+        [] { return Seed("Dxf/empty-block-array-30000x30000.dxf"); }, 2,
+        { "mehr als 131072 Objekte", "Block \"E\" 30000 x 30000 Mal eingefügt" } },
+    // What the records explode into counts: segments, chords and plain records alike.
+    { "ovdxf explode, a polyline of 20000 vertices placed 250 x 250 times", OVDXF_EXE, { "explode", "FILE" }, "dxf",
+        PolylineBlockArray, 2, { "mehr als 131072 Objekte", "Block \"P\" 250 x 250 Mal eingefügt" } },
+    { "ovconv, a polyline of 20000 vertices placed 250 x 250 times", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf",
+        PolylineBlockArray, 1, { "mehr als 131072 Objekte", "Block \"P\" 250 x 250 Mal eingefügt" } },
+    { "ovconv, 140000 lines", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf", ManyLines, 1,
+        { "140000 Objekte, mehr als 131072 Objekte" } },
+    { "ovconv, a spline of 20000 spans", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf", LongSpline, 1,
+        { "SPLINE (Handle 2A) auf Ebene \"Kontur\" ergibt mehr als 65536 Strecken" } },
+    // A compressed document inflates to a bounded multiple of its size.
+    { "ldfinfo, 40 KB deflated to 40 MB", LDFINFO_EXE, { "FILE" }, "ldf",
+        [] { return Seed("Document/deflated-40-MB-of-zeros.ldf"); }, 1,
+        { "ergibt entpackt mehr als 16777216 Bytes" } },
+    { "ovconv, 40 KB deflated to 40 MB", OVCONV_EXE, { "FILE", "OUT.OvLdx" }, "ldf",
+        [] { return Seed("Document/deflated-40-MB-of-zeros.ldf"); }, 1,
+        { "ergibt entpackt mehr als 16777216 Bytes" } },
+    // Repetition counts have one bound wherever they come from.
+    { "ovgen, a drilling row of 100000000 holes", OVGEN_EXE, { "FILE" }, "ldf", HugeDrillRow, 1,
+        { "Anzahl 100000000 ist größer als 100000" } },
+    { "ovnest run, a part needed 100000000 times", OVNEST_EXE, { "run", "FILE", "OUT.xpln" }, "csv",
+        [] { return Seed("CutListCsv/part-needed-100000000-times.csv"); }, 1,
+        { "Zeile 3", "Teil \"Seite\"", "Anzahl 100000000 ist größer als 100000" } },
     // Operator chains are compiled and run by recursion.
     { "ovscript, a sum of 20000 terms", OVSCRIPT_EXE, { "FILE" }, "pas",
         [] { return Seed("Script/sum-of-20000-terms.pas"); }, 1, { "Row 3", "nested too deeply" } },
@@ -182,6 +268,10 @@ const THostileCase cHostileCases[] = {
         [] { return Seed("CutListXml/nested-3000-levels.xprt"); }, 1, { "tiefer als 1000 Ebenen" } },
 };
 
+// The memory a tool may take for a hostile input: far below what the inputs once took
+// (gigabytes), with room for the sanitizers of a test build.
+constexpr qint64 cMaxToolMemory = qint64(1) << 30;
+
 TEST(ToolInputs, HostileInputsEndAtOnceWithAShortErrorNamingTheFile)
 {
     for (const THostileCase &c : cHostileCases) {
@@ -204,6 +294,11 @@ TEST(ToolInputs, HostileInputsEndAtOnceWithAShortErrorNamingTheFile)
         }
         const TToolRun run = RunTool(c.Exe, args, 120000);
         const std::string err = run.Err.left(2000).toStdString();
+        // The largest memory any tool run so far took: a case that grows past the bound
+        // is the first to see it pass.
+        rusage usage {};
+        ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+        EXPECT_LT(qint64(usage.ru_maxrss) * 1024, cMaxToolMemory) << err;
         EXPECT_FALSE(run.Crashed) << err;
         EXPECT_EQ(run.Code, c.Code) << err;
         EXPECT_TRUE(run.Err.contains(input)) << err;

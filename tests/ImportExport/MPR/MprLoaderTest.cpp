@@ -13,9 +13,12 @@
 #include "ItemTypes/OvSimpleVariables.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -319,4 +322,31 @@ TEST(MprLoader, FeedsAreStoredAsTheDocumentReadsThemBack)
         ASSERT_TRUE(d2);
         EXPECT_EQ(d2->Feed().Value(), c.Imported);
     }
+}
+
+TEST(MprLoader, ManyVariablesImportInLinearTime)
+{
+    // Each added variable once looked at all before it: 20,000 took forty seconds. The
+    // import of ten times as many variables takes about ten times as long; the bound
+    // leaves room for a busy machine, far below the hundredfold of the old way.
+    const auto import = [](int Count) {
+        QString text = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\n");
+        for (int i = 0; i < Count; ++i)
+            text += QStringLiteral("V%1=\"%1\"\nKM=\"Nr %1\"\n").arg(i);
+        text += QStringLiteral("<100 \\Werkstck\\\nLA=\"V%1\"\nBR=\"V1+V2\"\nDI=\"19\"\n").arg(Count - 1);
+        QElapsedTimer watch;
+        watch.start();
+        auto board = MprLoadText(text);
+        const qint64 elapsed = watch.nsecsElapsed();
+        EXPECT_EQ(board->ParamVariables().Count(), Count);
+        EXPECT_EQ(board->Panel()->DX(), Count - 1);
+        EXPECT_EQ(board->Panel()->DY(), 3);
+        EXPECT_EQ(board->ParamVariables().VarByName(QStringLiteral("v%1").arg(Count / 2))->Expression(),
+                  QString::number(Count / 2));
+        return elapsed;
+    };
+    // The shorter of two runs each, so that one stall does not decide.
+    const qint64 small = std::min(import(2000), import(2000));
+    const qint64 large = std::min(import(20000), import(20000));
+    EXPECT_LT(double(large) / double(small), 30.0) << small << " ns for 2,000, " << large << " ns for 20,000";
 }

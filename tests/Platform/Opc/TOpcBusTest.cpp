@@ -171,6 +171,9 @@ TEST_F(OpcBus, FirstReadThenDataChangesThenWrites)
                      {QStringLiteral("Nck.AxisCount"), QStringLiteral("Nck.Unknown"),
                       QStringLiteral("Nck.JogVarIncrSize"), QStringLiteral("Nck.AxisPosMKS")});
     client->AddGroup(QStringLiteral("Idle"), 200, false, {QStringLiteral("Nck.AxisCount")});
+    // A rate beyond what a timer counts is revised to the slowest (it once became a timer
+    // of -1 ms that never fired).
+    client->AddGroup(QStringLiteral("Slow"), 4294967295u, false, {QStringLiteral("Nck.AxisCount")});
     client->SetActive(true);
 
     // The synchronous first read: every item of the active group, quality 0, time 0.
@@ -182,6 +185,7 @@ TEST_F(OpcBus, FirstReadThenDataChangesThenWrites)
     EXPECT_EQ(events[3].Value.value<QList<double>>(), (QList<double>{1, 2, 3}));
     EXPECT_EQ(client->Group(0).RevisedUpdateRate(), 50u);
     EXPECT_EQ(client->Group(1).RevisedUpdateRate(), 200u);
+    EXPECT_EQ(client->Group(2).RevisedUpdateRate(), TOpcItemServer::MaxUpdateRateMs);
     EXPECT_EQ(client->Group(0).ItemError(1), OpcResult::UnknownItemId);
     EXPECT_EQ(client->Group(0).ItemSignature(3), QStringLiteral("ad"));
     EXPECT_TRUE(client->IsConnected(0));
@@ -206,7 +210,7 @@ TEST_F(OpcBus, FirstReadThenDataChangesThenWrites)
     EXPECT_THROW(client->WriteSync(0, 2, QStringLiteral("x")), EOpcError); // bad type
     EXPECT_THROW(client->WriteSync(0, 1, 1), EOpcError);           // item without handle
 
-    EXPECT_EQ(server.LiveObjects(), 2);
+    EXPECT_EQ(server.LiveObjects(), 3); // the three groups
     client->SetActive(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 0; }, 15000));
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The one bound of a repetition count read from outside (a document, an import, an
+// editor field, a cut list): the holes of a drilling row, the pieces of one part to cut.
+// Each repetition becomes a bore or a piece that generation and nesting walk again and
+// again: real rows have dozens of holes and real cut lists hundreds of pieces, while a
+// count of a hundred million in a few bytes would take gigabytes and hours.
+
+#include <QString>
+
+inline constexpr qint64 cMaxRepeatCount = 100000;
+
+// "Anzahl N ist größer als 100000", the one text for such a count.
+inline QString RepeatCountTooLargeText(qint64 Count)
+{
+    return QStringLiteral("Anzahl %1 ist größer als %2").arg(Count).arg(cMaxRepeatCount);
+}
