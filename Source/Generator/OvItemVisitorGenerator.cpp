@@ -100,8 +100,8 @@ void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int Su
 void TItemGenerator::VisitItemGruppe(TItemGruppe *Item)
 {
     if (auto *external = dynamic_cast<TItemExternalGroup *>(Item); external && !external->MissingFile().isEmpty())
-        FMessages.append(QCoreApplication::translate("TItemGenerator", "%1: Datei %2 nicht gefunden: ihre Bearbeitungen fehlen")
-                             .arg(Item->GetCaption(), external->MissingFile()));
+        FMessages.append(QCoreApplication::translate("TItemGenerator", "Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen")
+                             .arg(external->MissingFile()));
     TGeneratorRestore<TTransformation> keep(FTransformation);
     FTransformation.AddRotation(
         Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);

@@ -762,11 +762,12 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
 
     // approach.mpr: a tangential approach and departure at the distance AB 25 along the
     // line from (100, 100) to (500, 100), 5 deep, the tool on its left: in from x 75,
-    // out to x 525 (without AB only the tool radius, 5).
+    // out to x 525 (without AB only the tool radius, 5). The program's path is the
+    // contour's (the control offsets it by G41).
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/approach.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());
-    EXPECT_TRUE(moved("G1", { 75, 100, -5 }, { 100, 100, -5 })) << nc.toStdString();
-    EXPECT_TRUE(moved("G1", { 500, 100, -5 }, { 525, 100, -5 })) << nc.toStdString();
+    EXPECT_TRUE(nc.contains(QLatin1String("G41 X75 Y100\r\n"))) << nc.toStdString();
+    EXPECT_TRUE(nc.contains(QLatin1String("G1 X525\r\n"))) << nc.toStdString();
 
     // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
     // infeed of 3 is still milled in passes at 3, 6 and 8.
@@ -787,6 +788,24 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
                 pass = pass || (m.Kind == QLatin1String("G1") && std::abs(m.Z - depth) <= 0.002);
             EXPECT_TRUE(pass) << depth << "\n" << nc.toStdString();
         }
+    }
+
+    // component/Platte.mpr: the component's holes at its positions, (200, 100) + (20, 10)
+    // (its hole at (52, 25) switched off by VA "B 0") and (400, 250) + (20, 10), (52, 25);
+    // the component whose file is missing is named with the file looked for.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Platte.mpr"), Path(QStringLiteral("Platte.mpr"))));
+        QProcess conv;
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Beschlag.mpr"), Path(QStringLiteral("Beschlag.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        generate(Path(QStringLiteral("Platte.mpr")), nc, moves);
+        EXPECT_EQ(messages.trimmed(), QStringLiteral("Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen")
+                                          .arg(Path(QStringLiteral("Fehlt.ldf"))));
+        for (const char *at : { "220,110,", "420,260,", "452,275," })
+            EXPECT_TRUE(nc.contains(QLatin1String(at))) << at << "\n" << nc.toStdString();
+        EXPECT_FALSE(nc.contains(QLatin1String("252,125,"))) << nc.toStdString();
     }
 
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
