@@ -793,6 +793,26 @@ The panel size and the offset can therefore not be used here.</translation>
         <translation>drilling row written as single drillings</translation>
     </message>
     <message>
+        <source>Bedingung erfüllt: ohne Bedingung geschrieben</source>
+        <translation>condition holds: written without it</translation>
+    </message>
+    <message>
+        <source>Bedingung nicht erfüllt: nicht geschrieben</source>
+        <translation>condition false: not written</translation>
+    </message>
+    <message>
+        <source>Abfahrabstand wie der Anfahrabstand geschrieben (AB gilt für beide)</source>
+        <translation>departure distance written as the approach distance (AB holds for both)</translation>
+    </message>
+    <message>
+        <source>Kontur mit einem Element auf einer anderen Seite nicht exportiert</source>
+        <translation>contour with an element on another side not exported</translation>
+    </message>
+    <message>
+        <source>Bogen mit Steigung eben auf der Tiefe seines Endes geschrieben</source>
+        <translation>helical arc written flat at the depth of its end</translation>
+    </message>
+    <message>
         <source>Spiegelbilder als einzelne Bohrungen geschrieben</source>
         <translation>mirror images written as single drillings</translation>
     </message>

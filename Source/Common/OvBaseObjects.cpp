@@ -950,6 +950,12 @@ bool TExpBoolean::AssignResult(const QVariant &Result)
         FValue = Result.toLongLong() != 0;
         return true;
     }
+    // A number that is not whole (a variable's value is one): true when not 0, as a
+    // written number reads.
+    if (Result.typeId() == QMetaType::Double || Result.typeId() == QMetaType::Float) {
+        FValue = Result.toDouble() != 0;
+        return true;
+    }
     return false;
 }
 

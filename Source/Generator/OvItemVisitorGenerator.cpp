@@ -17,6 +17,7 @@
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace
@@ -98,6 +99,9 @@ void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int Su
 
 void TItemGenerator::VisitItemGruppe(TItemGruppe *Item)
 {
+    if (auto *external = dynamic_cast<TItemExternalGroup *>(Item); external && !external->MissingFile().isEmpty())
+        FMessages.append(QCoreApplication::translate("TItemGenerator", "Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen")
+                             .arg(external->MissingFile()));
     TGeneratorRestore<TTransformation> keep(FTransformation);
     FTransformation.AddRotation(
         Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);
@@ -307,6 +311,18 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
         Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);
     Item->InvalidateMinMax();
     const int side = Item->Side();
+    // An element on another side than its contour (an arc drawn with the opposite
+    // extrusion lies on the underside) cannot be milled with it: from the contour's side
+    // it would be cut at mirrored coordinates through material that stays.
+    for (int i = 0; i < Item->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && TakesPart(*e) && e->Side() != side) {
+            FMessages.append(QCoreApplication::translate("TItemGenerator",
+                "%1: %2 auf Seite %3 in einer Kontur auf Seite %4: die Kontur wird nicht bearbeitet")
+                                 .arg(Item->GetCaption(), e->GetCaption())
+                                 .arg(e->Side())
+                                 .arg(side));
+            return;
+        }
     const TVektor r = Item->GetRefPoint(Item->Position());
     const TVektor s = Item->ProjToSide(side, r);
     const TVektor f = Item->ProjToPanelSide(side, r);

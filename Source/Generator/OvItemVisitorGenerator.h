@@ -57,6 +57,9 @@ public:
     void OutLine(TItemBase *, int, const TVektor &, const TVektor &, int, int) override { }
 
     const TTransformation &Transformation() const { return FTransformation; }
+    // What the user must read besides the program: external groups whose file was not
+    // found (their machining is missing), each with the file looked for.
+    const QStringList &Messages() const { return FMessages; }
 
 private:
     // Side, layer, priority, ids and the working-plane transformation, then the driver.
@@ -74,4 +77,5 @@ private:
     bool FSplitFirstLine = false;
     // The text whose contour is being visited.
     TItemText *FText = nullptr;
+    QStringList FMessages;
 };

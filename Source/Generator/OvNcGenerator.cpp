@@ -149,6 +149,7 @@ void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
         } back { item, turn };
         visitor.VisitItem(item);
     }
+    FVisitMessages = visitor.Messages();
 }
 
 void TGenerationRec::AddNotification(int ItemId, int SubItemId, int Error)
@@ -226,7 +227,8 @@ void TGenerationRec::Notify()
 {
     if (Terminated())
         return;
-    FHasErrors = false;
+    FHasErrors = !FVisitMessages.isEmpty();
+    FErrorList.append(FVisitMessages);
     for (const TNotifyRec &rec : FNotifications) {
         if (rec.FItemId == 0)
             continue;

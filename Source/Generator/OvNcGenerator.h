@@ -113,6 +113,8 @@ private:
     // A board of the items that takes no part (not active or its condition false): then
     // its machining is not missing, it is switched off.
     bool FBoardInactive = false;
+    // The item visitor's messages (external groups whose file was not found).
+    QStringList FVisitMessages;
 };
 
 class TNcGenerator : public QObject

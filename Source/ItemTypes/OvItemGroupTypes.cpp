@@ -15,6 +15,7 @@
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemRecords.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -2159,8 +2160,12 @@ TDocumentFileScope::~TDocumentFileScope()
 void TItemExternalGroup::DoReloadFile()
 {
     const QString full = FullFileName();
-    if (!CanReloadFile(full))
+    if (!CanReloadFile(full)) {
+        // Named wherever the group is shown or machined: its content is missing.
+        FMissingFile = full;
         return;
+    }
+    FMissingFile.clear();
     // A name that is absolute or leaves the document's folder is read only when the user
     // allows it; without anyone to ask it is read and reported.
     const QString base = QDir::cleanPath(GetDefaultPath());
@@ -2229,6 +2234,9 @@ void TItemExternalGroup::DoChange()
 QString TItemExternalGroup::GetDefaultCaption() const
 {
     const QString base = QFileInfo(StoredToNativePath(FFileName)).completeBaseName();
+    if (!FMissingFile.isEmpty())
+        return QCoreApplication::translate("TItemExternalGroup", "%1 (Datei nicht gefunden: %2)")
+            .arg(base, FMissingFile);
     return base.isEmpty() ? TItemGruppe::GetDefaultCaption() : base;
 }
 

@@ -545,6 +545,9 @@ public:
     bool CanReloadFile() const { return CanReloadFile(FullFileName()); }
     void ReloadFile();
     static bool RequestFileName(QString &Name);
+    // The file looked for when the group's file could not be found on its last reading;
+    // empty when it was read (or names none).
+    const QString &MissingFile() const { return FMissingFile; }
 
     bool AcceptItem(TItemBase *) override { return false; }
     void LoadGroupFile(const QString &Name) override { SetFileName(Name); }
@@ -574,6 +577,7 @@ private:
     QString FLastFullName;
     bool FNeedsReload = false;
     TVektor FOrientation { 1, 2, 3 };
+    QString FMissingFile;
 };
 
 // Marks a document file as being read while it lives: external groups read from it

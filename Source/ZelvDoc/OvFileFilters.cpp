@@ -116,6 +116,24 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
         change(QT_TRANSLATE_NOOP("TExportOmission", "Polylinie als Linien geschrieben"));
 }
 
+bool ExportConditionHolds(TItemBase &Item, TExportOmissions &List)
+{
+    const TExpBoolean &condition = Item.Existance();
+    if (condition.Value()) {
+        bool number = false;
+        condition.Expression().trimmed().toDouble(&number);
+        if (condition.HasExpression() && !number)
+            List.push_back(ExportChange(Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+                "Bedingung erfüllt: ohne Bedingung geschrieben"))));
+        return true;
+    }
+    const TItemBase *parent = Item.ParentItem();
+    if (Item.Enabled() && !(parent && parent->Disabled()))
+        List.push_back(ExportOmission(Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Bedingung nicht erfüllt: nicht geschrieben"))));
+    return false;
+}
+
 // ----- TLdfFileFilter -----------------------------------------------------------------------
 
 QString TLdfFileFilter::GetDescription() const

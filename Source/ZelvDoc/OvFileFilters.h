@@ -87,6 +87,12 @@ TExportOmissions ExportOmissionsInOrder(TExportOmissions List);
 // their content, and other groups are dissolved unless KeepGroups. Each is added to
 // List as changed.
 void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List);
+// Whether a format of plain values writes Item as far as its own condition goes: one whose
+// condition is false is not written and is listed as left out (unless a group around it
+// is off already, or the user switched it off); one whose condition holds is written
+// without it (the variables it reads are not written), listed as changed unless the
+// condition is a plain number.
+bool ExportConditionHolds(TItemBase &Item, TExportOmissions &List);
 
 // No filter handles the file.
 class EUnknownFileType : public Exception

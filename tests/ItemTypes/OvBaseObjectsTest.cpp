@@ -283,6 +283,28 @@ TEST(Parameters, AFailedEvaluationKeepsTheOldValueAndRetries)
     EXPECT_EQ(p.Value(), 8);
 }
 
+// A condition that names a variable (an imported "??=B") takes the variable's number:
+// 0 is false, any other number true, whole or not.
+TEST(Parameters, BooleanResultsOfNumbersAreTrueWhenNotZero)
+{
+    struct TCase {
+        QVariant Result;
+        bool Expected;
+    };
+    const TCase cases[] = { { QVariant(0.0), false }, { QVariant(1.0), true }, { QVariant(-0.5), true },
+        { QVariant(0), false }, { QVariant(2), true } };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Result.toString().toStdString());
+        TSample root;
+        SetVariables(root, { { QStringLiteral("b"), c.Result } });
+        TExpBoolean p(&root);
+        p.SetValue(!c.Expected);
+        p.SetExpression(QStringLiteral("b"));
+        EXPECT_EQ(p.Value(), c.Expected);
+        EXPECT_FALSE(p.IsInvalid());
+    }
+}
+
 TEST(Parameters, IntegerResultsRoundHalvesToEven)
 {
     struct TCase {

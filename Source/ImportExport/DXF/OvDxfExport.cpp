@@ -30,6 +30,21 @@ QString DxfExportRadius(Extended R)
     return s;
 }
 
+// The layer field of a pocket's infeed per pass, "_ZT2.5"; empty for one pass.
+QString DxfExportStep(const TItemTasche &Pocket)
+{
+    const int count = Pocket.DeltaCount().Value();
+    const Extended step = count > 0 ? Pocket.Depth().Value() / count : Pocket.DeltaDepth().Value();
+    if (!(step > 0.0005))
+        return QString();
+    QString s = QLocale::c().toString(double(step), 'f', 3);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return QStringLiteral("_ZT") + s;
+}
+
 } // namespace
 
 TDxfExporter::TDxfExporter(const TDxfImportSettings &Settings)
@@ -48,10 +63,17 @@ TDxfExporter::~TDxfExporter() = default;
 
 void TDxfExporter::VisitItem(TItemBase *Instance)
 {
-    if (Instance == nullptr || !Instance->Visible())
+    if (Instance == nullptr)
         return;
-    if (FListed.insert(Instance).second)
+    if (!Instance->Visible()) {
+        if (FListed.insert(Instance).second)
+            ExportConditionHolds(*Instance, FOmissions);
+        return;
+    }
+    if (FListed.insert(Instance).second) {
+        ExportConditionHolds(*Instance, FOmissions);
         AddValueFormChanges(*Instance, FSettings.UseBlocks, FOmissions);
+    }
     TItemVisitor::VisitItem(Instance);
 }
 
@@ -174,11 +196,16 @@ void TDxfExporter::VisitItemKontur(TItemKontur *Item)
         AddStartCircle(Item, Item, Item->Side(), Item->GetRefPoint(Item->Position()));
         TItemKontur *outer = FRunKontur;
         const std::optional<TVektor> outerEnd = FRunEnd;
+        const std::optional<Extended> outerDepth = FFlatDepth;
         FRunKontur = FSettings.UseBlocks ? nullptr : Item;
         FRunEnd.reset();
+        FFlatDepth.reset();
+        if (Item->Side() == 0 && Item->ZOverride().Value() != 0)
+            FFlatDepth = Item->GetRefPoint(Item->Position()).z;
         VisitChildren(Item);
         FRunKontur = outer;
         FRunEnd = outerEnd;
+        FFlatDepth = outerDepth;
     });
 }
 
@@ -215,8 +242,11 @@ void TDxfExporter::AddStartCircle(
 }
 
 void TDxfExporter::AddLine(
-    TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int, int)
+    TItemBase *Item, int Side, const TVektor &AStart, const TVektor &AEnd, int, int)
 {
+    TVektor Start = AStart, End = AEnd;
+    if (FFlatDepth && Side == 0)
+        Start.z = End.z = *FFlatDepth;
     ContinueContour(Item, Side, Start, End);
     auto line = std::make_unique<TDxfLine>();
     line->SetECS(SideExtrusion(Item, Side));
@@ -231,8 +261,14 @@ void TDxfExporter::AddLine(
 }
 
 void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
-    const TVektor &End, Extended, Extended DepthEnd, Extended Radius, Extended Sweep, int, int)
+    const TVektor &End, Extended DepthStart, Extended ADepthEnd, Extended Radius, Extended Sweep, int, int)
 {
+    const bool flat = FFlatDepth && Side == 0;
+    const Extended DepthEnd = flat ? *FFlatDepth : ADepthEnd;
+    // An ARC of the drawing lies in one plane: a helical arc is written at its end's depth.
+    if (!flat && std::abs(DepthStart - ADepthEnd) > 0.0005)
+        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Bogen mit Steigung eben auf der Tiefe seines Endes geschrieben"))));
     ContinueContour(Item, Side, Start, End);
     const TVektor n = SideExtrusion(Item, Side);
     const auto ocs = [&](const TVektor &P) {
@@ -290,6 +326,7 @@ void TDxfExporter::VisitItemKT(TItemKT *Item)
         + ToolPart(Item->Tooltype());
     if (!Item->Pocket().Value())
         layer += QStringLiteral("_C");
+    layer += DxfExportStep(*Item);
     c->SetLayer(layer);
     AddEntity(std::move(c));
 }
@@ -307,6 +344,7 @@ void TDxfExporter::VisitItemRT(TItemRT *Item)
         layer += QStringLiteral("_C");
     if (Item->Radius().Value() > 0.001)
         layer += QStringLiteral("_R") + DxfExportRadius(Item->Radius().Value());
+    layer += DxfExportStep(*Item);
     AddClosedPolyline(corners, n, FSettings.ColorPocket, layer, -Item->Depth().Value());
 }
 

@@ -88,4 +88,7 @@ private:
     // last of them ended (in the drawing).
     TItemKontur *FRunKontur = nullptr;
     std::optional<TVektor> FRunEnd;
+    // The depth of a contour on the top machined at its own depth whatever its elements'
+    // (its Z override set): its elements are written there.
+    std::optional<Extended> FFlatDepth;
 };

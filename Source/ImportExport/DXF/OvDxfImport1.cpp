@@ -74,6 +74,11 @@ TDxfStandardLayer TDxfStandardLayer::Parse(const QString &Layer, bool SwitchCorr
         const double r = QLocale::c().toDouble(rest, &ok);
         l.Radius = ok ? r : 0;
     }
+    if (DxfStandardField(fields, QStringLiteral("ZT"), rest)) {
+        bool ok = false;
+        const double step = QLocale::c().toDouble(rest, &ok);
+        l.StepDepth = ok && step > 0 && step <= 1e6 ? step : 0;
+    }
     if (DxfStandardField(fields, QStringLiteral("TT"), rest)) {
         l.HasToolType = true;
         l.ToolType = rest.size() >= 2 ? rest.mid(1, rest.size() - 2) : QString();
@@ -264,6 +269,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::CirclePocket(TDxfCircle *Circle)
     ApplyDxfToolType(p->Tooltype(), l);
     p->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
     p->Depth().SetValue(double(DxfRound(-Circle->Height())));
+    p->DeltaDepth().SetValue(double(l.StepDepth));
     return p;
 }
 
@@ -290,6 +296,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::RectPocket(TDxfCurve *Curve)
     p->Width().SetValue(double(DxfRound(rect.Dim().x)));
     p->Height().SetValue(double(DxfRound(rect.Dim().y)));
     p->Depth().SetValue(double(DxfRound(-Curve->Height())));
+    p->DeltaDepth().SetValue(double(l.StepDepth));
     // The pocket's corners lie at its angle in the frame of its face (the workpiece
     // turned by the side's transform code). The drawing holds the first side's direction
     // in the object coordinates of the extrusion, whose axes are not the face's on the

@@ -16,6 +16,8 @@ struct TDxfStandardLayer {
     int Option = 0;
     bool Pocket = true;
     Extended Radius = 0;
+    // A pocket's infeed per pass ("ZT2.5"); 0 for one pass.
+    Extended StepDepth = 0;
     bool HasToolType = false;
     QString ToolType;
 

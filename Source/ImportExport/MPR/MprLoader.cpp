@@ -1,6 +1,7 @@
 #include "ImportExport/MPR/MprLoader.h"
 
 #include "Common/OvCountLimits.h"
+#include "Common/OvZelvDocVariables.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/MPR/MprItemKeys.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -654,6 +656,27 @@ private:
         auto &k = NewItem<TItemKontur>();
         const bool reverse = I.Int("Richtung") == 0;
         bool placed = true;
+        bool drawnZ = false;
+        std::optional<double> za;
+        const QString &zText = I.Text("PositionZ");
+        if (!zText.isEmpty() && !zText.startsWith(u'@')) {
+            double depth = EvalFloat(I, "PositionZ");
+            // A negative depth is measured from the panel's underside, the tool going that
+            // far below it: a format cut round the panel with the tool outside cuts through.
+            // Taken as a height above the top it would be milled in the air.
+            if (depth < 0) {
+                const double through = FBoard.Panel()->DZ() - depth;
+                const QString note = QStringLiteral("%1: ZA %2 von der Plattenunterseite gemessen: gefräst "
+                                                    "bis %3 unter der Oberseite")
+                                         .arg(QString::fromStdString(I.ClassName()), MprNumber(depth),
+                                              MprNumber(through));
+                AddComment({ note });
+                FNotes.append(note);
+                depth = through;
+            }
+            za = depth;
+        }
+        std::vector<TSegment> milled;
         for (const TBaseItemPtr &contour : FContours) {
             if (contour->Int("Nr") != contourNr)
                 continue;
@@ -677,10 +700,20 @@ private:
             std::vector<TSegment> chain;
             for (int n = 0; n <= last; ++n)
                 Element(chain, contourNr, *elements[size_t(n)], n >= first);
+            // A point's Z counts up, as the file's other heights do, from the plane the
+            // milling's ZA puts the contour in: Z 0 lies at ZA, Z -5 five deeper. The
+            // document counts depths down.
+            const auto depthwise = [&frame](const TVektor &P) {
+                TVektor q = frame.Point(P);
+                q.z = -q.z;
+                return q;
+            };
             for (TSegment &s : chain) {
-                s.A = frame.Point(s.A);
-                s.B = frame.Point(s.B);
-                s.Centre = frame.Point(s.Centre);
+                s.A = depthwise(s.A);
+                s.B = depthwise(s.B);
+                s.Centre = depthwise(s.Centre);
+                if (std::abs(double(s.A.z)) > 1e-9 || std::abs(double(s.B.z)) > 1e-9)
+                    drawnZ = true;
                 s.Radius *= std::abs(double(frame.Factor.x));
                 if (frame.Mirrored())
                     s.Clockwise = !s.Clockwise;
@@ -694,13 +727,26 @@ private:
                     s.Clockwise = !s.Clockwise;
                 }
             }
-            for (const TSegment &s : chain)
-                AddSegment(k, s);
+            milled.insert(milled.end(), chain.begin(), chain.end());
         }
         if (!placed) {
             FPending.reset();
             return;
         }
+        // The points of a drawn contour lie at their own depths below the top: ZA plus
+        // their depth below its plane.
+        for (TSegment &s : milled) {
+            if (drawnZ && za) {
+                s.A.z += *za;
+                s.B.z += *za;
+                s.Centre.z += *za;
+            }
+            AddSegment(k, s);
+        }
+        // A contour whose points leave its plane (a ramp, a helical arc) is milled along
+        // them; a flat one at its depth.
+        if (drawnZ)
+            k.ZOverride().SetValue(0);
         k.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
         if (!I.Text("WerkzeugDurchmesser").trimmed().isEmpty())
             k.Diameter().SetValue(EvalFloat(I, "WerkzeugDurchmesser"));
@@ -711,28 +757,39 @@ private:
         k.Anfahr().Flying().SetValue(I.Text("EinsetzModus") == QStringLiteral("1"));
         k.Abfahr().Typ().SetValue(
             MprIndexOfText(I.Text("AbfahrModus"), { "SEN_AB", "SEI_AB", "TAN_AB" }));
-        const QString &z = I.Text("PositionZ");
-        if (!z.isEmpty() && !z.startsWith(u'@')) {
-            double depth = EvalFloat(I, "PositionZ");
-            // A negative depth is measured from the panel's underside, the tool going that
-            // far below it: a format cut round the panel with the tool outside cuts through.
-            // Taken as a height above the top it would be milled in the air.
-            if (depth < 0) {
-                const double through = FBoard.Panel()->DZ() - depth;
-                const QString note = QStringLiteral("%1: ZA %2 von der Plattenunterseite gemessen: gefräst "
-                                                    "bis %3 unter der Oberseite")
-                                         .arg(QString::fromStdString(I.ClassName()), MprNumber(depth),
-                                              MprNumber(through));
-                AddComment({ note });
-                FNotes.append(note);
-                depth = through;
+        // AB is the distance of both the approach and the departure; without it the tool
+        // approaches from its radius.
+        if (!I.Text("Abstand").trimmed().isEmpty()) {
+            const double distance = EvalFloat(I, "Abstand");
+            k.Anfahr().Distance().SetValue(distance);
+            k.Abfahr().Distance().SetValue(distance);
+        }
+        // Extensions of the path beyond its start and end are not milled: the user is
+        // told.
+        for (const char *extension : { "VerlaengerungStart", "VerlaengerungEnd" })
+            if (!I.Text(extension).trimmed().isEmpty()) {
+                const double length = EvalFloat(I, extension);
+                if (std::abs(length) > 1e-9) {
+                    const QString note = QStringLiteral("%1: %2 %3 nicht übernommen: die Kontur "
+                                                        "wird ohne Verlängerung gefräst")
+                                             .arg(QString::fromStdString(I.ClassName()),
+                                                  MprKeyOf(I, extension), MprNumber(length));
+                    AddComment({ note });
+                    FNotes.append(note);
+                }
             }
-            k.P0().PosZ().SetRef(depth);
+        if (za) {
+            // A flat contour lies in its box, whose top is at ZA; a drawn one keeps its
+            // points' depths, and its start is at ZA.
+            if (drawnZ)
+                k.Position().PosZ().SetRef(*za);
+            else
+                k.P0().PosZ().SetRef(*za);
             // A contour's elements lie within its box, which ends at the underside unless
             // told otherwise: one deeper than the panel reaches that far below it.
             const double dz = FBoard.Panel()->DZ();
-            if (depth > dz)
-                k.P1().PosZ().SetPosRef(2, QString(), dz - depth);
+            if (*za > dz)
+                k.P1().PosZ().SetPosRef(2, QString(), dz - *za);
         }
         Append(I);
     }
@@ -773,6 +830,14 @@ private:
                          Coordinate(E, "Z", "_Z", FCurrent.z) };
     }
 
+    // An arc is milled from the depth of its start to that of its end (a helical arc
+    // climbs or sinks).
+    static void SetArcDepths(TItemArc &Arc, const TSegment &S)
+    {
+        Arc.ArcDef().Tiefe0().SetRef(S.A.z);
+        Arc.ArcDef().Tiefe1().SetRef(S.B.z);
+    }
+
     void AddSegment(TItemKontur &K, const TSegment &S)
     {
         if (S.Arc && S.HasCentre) {
@@ -782,10 +847,12 @@ private:
             auto arc = std::make_unique<TItemArc>();
             arc->SetData2(TVektor { S.Centre.x, S.Centre.y, S.A.z }, S.Clockwise, angle(S.B), angle(S.A),
                           S.Radius);
+            SetArcDepths(*arc, S);
             K.AddElement(std::move(arc));
         } else if (S.Arc) {
             auto arc = std::make_unique<TItemArc>();
             arc->SetData0(S.A, S.B, S.Clockwise, S.Large, S.Radius);
+            SetArcDepths(*arc, S);
             K.AddElement(std::move(arc));
         } else {
             auto line = std::make_unique<TItemLine>();
@@ -962,11 +1029,37 @@ private:
         TItemExternalGroup &g = *group;
         FBoard.AddElement(std::move(group));
         g.SetFileName(I.Text("Name"));
-        g.Position().SetRef(ItemPoint(I, "PositionX", "PositionY", "PositionZ"));
+        if (!g.MissingFile().isEmpty()) {
+            const QString note = QStringLiteral("%1 %2: Datei %3 nicht gefunden: ihre Bearbeitungen "
+                                                "fehlen")
+                                     .arg(QString::fromStdString(I.ClassName()),
+                                          TMprKeyBlock::Shown(I.Text("Name")), g.MissingFile());
+            AddComment({ note });
+            FNotes.append(note);
+        }
+        // The component's items lie in its own coordinates: the group's corner, from
+        // which they count, is the component's position. Its height counts up, as the
+        // file's heights do, the document's depths down.
+        TVektor at = ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        at.z = -at.z;
+        g.Position().SetRef(at);
+        g.P0().SetRef(at);
+        // The values VA gives replace those of the component's variables of the same
+        // names; its other variables keep theirs.
         QStringList values;
         for (const QString &line : I.Lines("VariablenWerte"))
             values.append(TMprLoader::TranslateExpression(line));
-        g.ParamVariables().LoadFromStrings(values);
+        TVariableList given;
+        given.LoadFromStrings(values);
+        TVariableList &own = g.ParamVariables();
+        for (int i = 0; i < given.Count(); ++i) {
+            const TVariable &v = *given.Variable(i);
+            if (TVariable *existing = own.VarByName(v.Name()))
+                existing->SetExpression(v.Expression());
+            else
+                own.Add(v.Name(), v.Expression(), v.Comment());
+        }
+        g.Invalidate();
         g.Existance().SetExpression(TMprLoader::TranslateExpression(I.Text("Condition")));
     }
 
@@ -1089,10 +1182,84 @@ private:
 
 } // namespace
 
+namespace
+{
+
+// The angle functions of the format take and give degrees, the document's radians: a
+// function of an angle gets its argument turned into radians, an inverse one its result
+// into degrees. ASIN, ACOS and ATAN are the format's names of ARCSIN, ARCCOS and ARCTAN.
+struct TMprAngleFunction
+{
+    const char *Name;
+    const char *Own;
+    bool Inverse;
+};
+
+const TMprAngleFunction MprAngleFunctions[] = {
+    { "SIN", "SIN", false },       { "COS", "COS", false },       { "TAN", "TAN", false },
+    { "COT", "COT", false },       { "ARCSIN", "ARCSIN", true },  { "ARCCOS", "ARCCOS", true },
+    { "ARCTAN", "ARCTAN", true },   { "ARCCOT", "ARCCOT", true },   { "ASIN", "ARCSIN", true },
+    { "ACOS", "ARCCOS", true },    { "ATAN", "ARCTAN", true },
+};
+
+// Nesting deeper than any hand-written expression: the rest is left as it stands.
+constexpr int cMprMaxAngleNesting = 64;
+
+QString MprAnglesInRadians(const QString &Text, int Nesting)
+{
+    if (Nesting > cMprMaxAngleNesting)
+        return Text;
+    QString out;
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        if (!IsMprNameChar(Text[i]) || (i > 0 && IsMprNameChar(Text[i - 1]))) {
+            out += Text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < Text.size() && IsMprNameChar(Text[end]))
+            ++end;
+        const QStringView name = QStringView(Text).mid(i, end - i);
+        qsizetype open = end;
+        while (open < Text.size() && Text[open].isSpace())
+            ++open;
+        const TMprAngleFunction *function = nullptr;
+        for (const TMprAngleFunction &f : MprAngleFunctions)
+            if (name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0)
+                function = &f;
+        qsizetype close = -1;
+        if (function && open < Text.size() && Text[open] == u'(') {
+            int depth = 0;
+            for (qsizetype k = open; k < Text.size() && close < 0; ++k) {
+                if (Text[k] == u'(')
+                    ++depth;
+                else if (Text[k] == u')' && --depth == 0)
+                    close = k;
+            }
+        }
+        if (close < 0) {
+            out += name;
+            i = end;
+            continue;
+        }
+        const QString inner =
+            MprAnglesInRadians(Text.mid(open + 1, close - open - 1), Nesting + 1);
+        const QString own = QString::fromLatin1(function->Own);
+        if (function->Inverse)
+            out += QStringLiteral("(%1(%2)*180/Pi)").arg(own, inner);
+        else
+            out += QStringLiteral("%1((%2)*Pi/180)").arg(own, inner);
+        i = close + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 QString TMprLoader::TranslateExpression(const QString &Text)
 {
     if (!Text.contains(u'_'))
-        return Text;
+        return MprAnglesInRadians(Text, 0);
     QString s = Text;
     for (const TMprRewrite &r : MprRewriteTable) {
         const QString from = QString::fromLatin1(r.From);
@@ -1110,7 +1277,7 @@ QString TMprLoader::TranslateExpression(const QString &Text)
             }
         }
     }
-    return s;
+    return MprAnglesInRadians(s, 0);
 }
 
 std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece,

@@ -51,12 +51,12 @@ QString TItemVisitorMpr::ArcDirectionCode(Extended Sweep)
     return Sweep >= -pi ? QStringLiteral("0") : QStringLiteral("2");
 }
 
-TBaseItemPtr TItemVisitorMpr::NewItem(const char *Interface, TItemBase *Source)
+// The item's condition is not written: the variables it reads are not either, so it is
+// written only when it holds (VisitItem).
+TBaseItemPtr TItemVisitorMpr::NewItem(const char *Interface, TItemBase *)
 {
     TBaseItemPtr item = FFactory.CreateInterface(Interface);
     EK_ASSERT(item);
-    if (Source)
-        item->SetText("Condition", Source->Existance().Expression());
     return item;
 }
 
@@ -67,10 +67,18 @@ void TItemVisitorMpr::Omit(TItemBase *Item, const char *Why)
 
 void TItemVisitorMpr::VisitItem(TItemBase *Item)
 {
-    if (!Item || Item->Disabled() || FTaken.count(Item) > 0)
+    if (!Item || FTaken.count(Item) > 0)
         return;
-    if (FListed.insert(Item).second)
+    if (Item->Disabled()) {
+        // Left out; listed when its own condition is false.
+        if (!Item->Visible() && FListed.insert(Item).second)
+            ExportConditionHolds(*Item, FOmitted);
+        return;
+    }
+    if (FListed.insert(Item).second) {
+        ExportConditionHolds(*Item, FOmitted);
         AddValueFormChanges(*Item, false, FOmitted);
+    }
     TItemVisitor::VisitItem(Item);
 }
 
@@ -232,10 +240,12 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
 }
 
 void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const TVektor &Start,
-    const TVektor &, Extended, Extended, Extended, Extended Sweep, int, int)
+    const TVektor &End, Extended, Extended, Extended, Extended Sweep, int, int)
 {
+    // The arc ends at its own depth: a helical arc keeps its end's Z (the arc takes the
+    // Z of its end from the centre).
     if (FCurrentKontur)
-        FCurrentKontur->AddBogen(Start, Centre, Sweep);
+        FCurrentKontur->AddBogen(Start, TVektor { Centre.x, Centre.y, End.z }, Sweep);
     else
         OmitLooseElement(Item);
 }
@@ -261,6 +271,15 @@ void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
 
 void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
 {
+    // The format's contour lies in one plane: an element on another side (an arc of the
+    // underside) would come back on the contour's side, mirrored.
+    for (int i = 0; i < Item->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i));
+            e && !e->Disabled() && e->Side() != Item->Side()) {
+            Omit(Item, QT_TRANSLATE_NOOP("TExportOmission",
+                "Kontur mit einem Element auf einer anderen Seite nicht exportiert"));
+            return;
+        }
     // The base visit hands the children's lines and arcs to AddLine and AddArc; the
     // contour then leads the list its sorting splits into.
     FCurrentKontur = std::make_unique<TKontur>();
@@ -277,8 +296,21 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // A negative ZA is read as a depth below the underside: a contour above the top is
     // written at ZA 0 with its height in its points.
     FZBase = std::max<Extended>(start.z, 0);
+    // A contour with its Z override set is machined at its depth, its points' Z unused.
+    FFlatDepth.reset();
+    if (Item->ZOverride().Value() != 0)
+        FFlatDepth = start.z;
     const int approach = Item->Anfahr().Typ().Value();
     const int retract = Item->Abfahr().Typ().Value();
+    // The format has one distance for the approach and the departure (AB): the
+    // approach's, or the departure's when only it has one.
+    const Extended approachDistance = Item->Anfahr().Distance().Value();
+    const Extended retractDistance = Item->Abfahr().Distance().Value();
+    const Extended distance = approachDistance > 1e-9 ? approachDistance : retractDistance;
+    if (approachDistance > 1e-9 && retractDistance > 1e-9 &&
+        std::abs(approachDistance - retractDistance) > 0.0005)
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Abfahrabstand wie der Anfahrabstand geschrieben (AB gilt für beide)"))));
     const int correction = Item->Korrekt().Value();
     const int steps = Item->DeltaCount().Value();
     for (int i = 0; i < list.Count(); ++i) {
@@ -289,16 +321,19 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
         for (size_t c = before; c < contours.size(); ++c) {
             const TBaseItemPtr &contour = contours[c];
             TBaseItemPtr m = NewItem("IMprItemKonturfraesen", Item);
-            m->SetText("AnfahrModus", approach == 0   ? QStringLiteral("SEN")
-                                      : approach == 1 ? QStringLiteral("TAN")
-                                                      : QStringLiteral("SEI"));
+            // The modes as the import reads them: 0 vertical, 1 from the side, 2 tangential.
+            m->SetText("AnfahrModus", approach == 2   ? QStringLiteral("TAN")
+                                      : approach == 1 ? QStringLiteral("SEI")
+                                                      : QStringLiteral("SEN"));
             if (correction >= 0 && correction <= 2) {
                 static const char *const sides[] = { "NOWRK", "WRKL", "WRKR" };
                 m->SetText("WerkzeugSeite", QString::fromLatin1(sides[correction]));
             }
-            m->SetText("AbfahrModus", retract == 0   ? QStringLiteral("SEN_AB")
-                                      : retract == 1 ? QStringLiteral("TAN_AB")
-                                                     : QStringLiteral("SEI_AB"));
+            m->SetText("AbfahrModus", retract == 2   ? QStringLiteral("TAN_AB")
+                                      : retract == 1 ? QStringLiteral("SEI_AB")
+                                                     : QStringLiteral("SEN_AB"));
+            if (distance > 1e-9)
+                m->SetText("Abstand", FormatValue(distance));
             m->SetText("EinsetzModus",
                        Item->Anfahr().Flying().Value() ? QStringLiteral("1") : QStringLiteral("0"));
             m->SetInt("Richtung", 1);
@@ -318,6 +353,11 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     }
 }
 
+QString TItemVisitorMpr::PointZ(Extended Depth) const
+{
+    return FormatValue(FZBase - (FFlatDepth ? *FFlatDepth : Depth));
+}
+
 void TItemVisitorMpr::StartContour(const TVektor &P)
 {
     FContour = FFactory.CreateInterface("IMprContour");
@@ -330,7 +370,7 @@ void TItemVisitorMpr::StartContour(const TVektor &P)
     start->SetText("KO", QStringLiteral("00"));
     start->SetText("X", FormatValue(P.x));
     start->SetText("Y", FormatValue(P.y));
-    start->SetText("Z", FormatValue(P.z - FZBase));
+    start->SetText("Z", PointZ(P.z));
     FContour->List("Items").push_back(start);
     FCurrentPoint = P;
 }
@@ -361,7 +401,7 @@ void TItemVisitorMpr::VisitGerade(TGerade *Element)
     const TVektor &e = Element->P1();
     line->SetText("X", FormatValue(e.x));
     line->SetText("Y", FormatValue(e.y));
-    line->SetText("Z", FormatValue(e.z - FZBase));
+    line->SetText("Z", PointZ(e.z));
     items.push_back(line);
     FCurrentPoint = e;
 }
@@ -378,7 +418,7 @@ void TItemVisitorMpr::VisitPolyline(TPolyline *Element)
         const TVektor p = Element->Punkt(i);
         line->SetText("X", FormatValue(p.x));
         line->SetText("Y", FormatValue(p.y));
-        line->SetText("Z", FormatValue(p.z - FZBase));
+        line->SetText("Z", PointZ(p.z));
         items.push_back(line);
         FCurrentPoint = p;
     }
@@ -395,7 +435,7 @@ void TItemVisitorMpr::AddArcElement(
     arc->SetInt("Nr", int(items.size()));
     arc->SetText("X", FormatValue(P.x));
     arc->SetText("Y", FormatValue(P.y));
-    arc->SetText("Z", FormatValue(P.z - FZBase));
+    arc->SetText("Z", PointZ(P.z));
     arc->SetText("R", FormatValue(Radius));
     arc->SetText("DS", ArcDirectionCode(Sweep));
     // The evaluated centre beside the radius: read back, it keeps the arc where it is

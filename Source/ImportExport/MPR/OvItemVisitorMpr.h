@@ -3,7 +3,8 @@
 // comment, one drilling item per bore (mirror copies and every hole of a row included),
 // pockets, grooves, contour suction cups and, per sorted contour of a contour item, one
 // MPR contour of start point, lines and arcs with its milling item. Values are written
-// as evaluated numbers ("0.###"); only the existence condition keeps its expression.
+// as evaluated numbers ("0.###"); an item whose condition is false is left out, one whose
+// condition holds is written without it.
 // Items the format cannot hold are left out, items it holds only in another form (values
 // for variables, single holes for rows) are written so; Omitted() lists both.
 
@@ -12,6 +13,7 @@
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 
+#include <optional>
 #include <unordered_set>
 
 class TItemVisitorMpr : public TItemVisitor,
@@ -29,7 +31,8 @@ public:
     // The items left out, each with why, and those written in another form, each with how.
     const TExportOmissions &Omitted() const { return FOmitted; }
 
-    // Skips a missing or disabled item (itself, a parent or its existence off).
+    // Skips a missing or disabled item (itself, a parent or its existence off); one whose
+    // own condition is false is listed.
     void VisitItem(TItemBase *Item) override;
     void VisitItemPlatte(TItemPlatte *Item) override;
     void VisitItemPanel(TItemPanel *Item) override;
@@ -81,15 +84,20 @@ private:
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
     void AddArcElement(const TVektor &P, const TVektor &Centre, Extended Sweep, Extended Radius);
+    // The Z the file gets for a point at depth Depth of the milled contour.
+    QString PointZ(Extended Depth) const;
 
     TMprInterfaceFactory FFactory;
     TBaseItemPtr FRoot;
     TBaseItemPtr FContour;
     std::unique_ptr<TKontur> FCurrentKontur;
     TVektor FCurrentPoint { 0, 0, 0 };
-    // The depth of the milled contour's start: written as its ZA, the points' Z relative
-    // to it (the import adds ZA to them).
+    // The depth of the milled contour's start: written as its ZA, the points' Z as heights
+    // above it (the format counts heights up; the import takes Z 0 at ZA).
     Extended FZBase = 0;
+    // A contour machined at its own depth whatever its points' Z (its Z override set):
+    // that depth, written for every point.
+    std::optional<Extended> FFlatDepth;
     // The panel's thickness: the format gives the heights of side items above the
     // underside.
     Extended FThickness = 0;

@@ -147,11 +147,38 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // A contour whose start circle and lines are drawn 10 above the face (thickness
         // +10): at Z -10 on import, and at -10 again after each round trip. MPR reads a
         // negative ZA as a depth below the underside: the contour is written at ZA 0
-        // with its points at Z -10.
+        // with its points 10 above that plane (Z counts up).
         { "DXF/cases/above-panel.dxf",
             { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,-10 -> 300,100,-10",
                 "Linie TItemLine #8 Seite 0 Nr 0: 300,100,-10 -> 300,200,-10" },
-            {}, { "ZA=\"0\"", "Z=-10" } },
+            {}, { "ZA=\"0\"", "Z=10" } },
+        // A ramp: ZA 5, its points at Z 0, -5, -5 and -2 counting up from the plane ZA
+        // puts it in, so 5, 10, 10 and 7 deep; the last element a helical quarter round
+        // (200, 200) from 10 deep at (300, 200) up to 7 deep at (200, 300). A drawing's
+        // ARC lies in one plane: the DXF export says it writes the helix flat, so only
+        // the MPR round trip is compared.
+        { "MPR/cases/ramp.mpr",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 300,100,10",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,100,10 -> 300,200,10",
+                "Bogen TItemArc #12 Seite 0 Nr 0: M 200,200,7 S 300,200,7 E 200,300,7 R 100 W "
+                "1.570796327 T 10,7" },
+            {}, { "ZA=\"5\"", "Z=-5", "Z=-2" }, { "mpr" } },
+        // A 3D polyline from 4 deep at (100, 100) down to 9 at (300, 100), along to
+        // (300, 250) and up to 6 at (150, 250); its start circle 4 deep. The MPR export
+        // writes ZA 4 and the points' heights above that plane: 0, -5, -5, -2.
+        { "DXF/cases/ramp-3d.dxf",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,4 -> 300,100,9",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,100,9 -> 300,250,9",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,250,9 -> 150,250,6" },
+            {}, { "ZA=\"4\"", "Z=-5", "Z=-2" } },
+        // SIN, COS and ATAN of the format take and give degrees: the hole at
+        // 360 + sin 30 * 100 = 410, 100 + cos 60 * 100 + atan 1 = 195.
+        { "MPR/cases/angles.mpr",
+            { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 410,195,0 R 0,0,-1 D 8 T 10" } },
+        // A tangential approach and departure at the distance AB 25 are kept as such;
+        // the extension VLS of 10 is named, not milled.
+        { "MPR/cases/approach.mpr", { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 500,100,5" },
+            { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" } },
         // A maker's format cut: the outline of the 600 x 400 x 19 panel with the tool on
         // the right, outside, at ZA -3. A negative depth counts from the underside: the
         // tool goes 3 below it, 19 + 3 = 22 under the top, and the import says so.
@@ -377,6 +404,73 @@ TEST(OvConvForeign, QuarterEllipsesKeepTheirAxes)
                 }
             }
             EXPECT_NEAR(length, q.Length, 0.01);
+        }
+    }
+}
+
+// What a file's conditions and components mean is machined after each round trip:
+// - conditions.mpr: L = 800, so the hole at (100, 200) with the condition L>700 is
+//   drilled and the one at (300, 200) with L<700 is not. The exports write plain values
+//   (no variables): the first hole without its condition, the second left out and listed.
+// - component/Platte.mpr places the component Beschlag (holes at its own (20, 10) and,
+//   while its variable B is not 0, (52, 25)) at (200, 100) with VA "B 0", which gives
+//   (220, 110) only, and at (400, 250) with its own B = 1: (420, 260) and (452, 275). A
+//   third component's file, Fehlt, is not there: the import names the file it looked for.
+TEST(OvConvForeign, ConditionsAndComponentsMachineAsTheFileMeans)
+{
+    QTemporaryDir dir;
+    const QString folder = cForeignCases + QStringLiteral("MPR/cases/");
+    struct Case {
+        QString In;
+        std::vector<const char *> Geometry; // ldfgeom traces items whatever their condition
+        std::vector<const char *> Machined; // what each round trip brings back
+        std::vector<const char *> ImportMessages;
+        std::vector<const char *> ExportMessages;
+    };
+    const QString component = dir.filePath(QStringLiteral("Platte.mpr"));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("component/Platte.mpr"), component));
+    Convert(folder + QStringLiteral("component/Beschlag.mpr"), dir.filePath(QStringLiteral("Beschlag.ldf")));
+    const QString missing = QStringLiteral("Datei %1 nicht gefunden").arg(dir.filePath(QStringLiteral("Fehlt.ldf")));
+    const QByteArray missingText = missing.toUtf8();
+    // The exports name the group with its caption, which says what is missing.
+    const QByteArray missingGroup =
+        QStringLiteral("\"Fehlt (Datei nicht gefunden: %1)\"").arg(dir.filePath(QStringLiteral("Fehlt.ldf"))).toUtf8();
+    const Case cases[] = {
+        { folder + QStringLiteral("conditions.mpr"),
+            { "Bohrung TItemVert #1 Seite 0 Index 0: P 100,200,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 8 T 10" },
+            { "Bohrung TItemVert #1 Seite 0 Index 0: P 100,200,0 R 0,0,-1 D 8 T 10" }, {},
+            { "omitted: TItemBohrung \"Bohrung\" (Bedingung nicht erfüllt: nicht geschrieben)",
+                "changed: TItemBohrung \"Bohrung\" (Bedingung erfüllt: ohne Bedingung geschrieben)" } },
+        { component,
+            { "Bohrung TItemVert #1 Seite 0 Index 0: P 220,110,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 252,125,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 420,260,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 452,275,0 R 0,0,-1 D 8 T 10" },
+            { "Bohrung TItemVert #1 Seite 0 Index 0: P 220,110,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 420,260,0 R 0,0,-1 D 8 T 10",
+                "Bohrung TItemVert #1 Seite 0 Index 0: P 452,275,0 R 0,0,-1 D 8 T 10" },
+            { missingText.constData() },
+            { "omitted: TItemBohrung \"Bohrung\" (Bedingung nicht erfüllt: nicht geschrieben)",
+                missingGroup.constData() } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.In.toStdString());
+        const QString base = dir.filePath(QFileInfo(c.In).completeBaseName());
+        QString err;
+        const QString ldf = Convert(c.In, base + QStringLiteral(".ldf"), &err);
+        EXPECT_EQ(Unmatched(c.Geometry, Trace(ldf)), QStringList()) << "import";
+        for (const char *m : c.ImportMessages)
+            EXPECT_TRUE(err.contains(QString::fromUtf8(m))) << m << "\n" << err.toStdString();
+        for (const char *ext : { "dxf", "mpr" }) {
+            SCOPED_TRACE(ext);
+            const QString foreign = base + QStringLiteral(".back.") + QLatin1String(ext);
+            QString written;
+            Convert(ldf, foreign, &written);
+            for (const char *m : c.ExportMessages)
+                EXPECT_TRUE(written.contains(QString::fromUtf8(m))) << m << "\n" << written.toStdString();
+            const QString back = Convert(foreign, foreign + QStringLiteral(".ldf"));
+            EXPECT_EQ(Unmatched(c.Machined, Trace(back)), QStringList()) << "round trip";
         }
     }
 }

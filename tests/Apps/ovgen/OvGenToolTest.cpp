@@ -23,6 +23,7 @@
 #include <numbers>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace
@@ -736,6 +737,92 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         }
         EXPECT_TRUE(entered) << (f.AlongX ? "along X at y " : "along Y at x ") << f.At;
     }
+
+    // A move of the given kind from one point to another (within 0.002).
+    const auto moved = [&moves](const char *Kind, std::array<double, 3> From, std::array<double, 3> To) {
+        for (size_t i = 1; i < moves.size(); ++i) {
+            const TSimMove &a = moves[i - 1], &b = moves[i];
+            if (b.Kind == QLatin1String(Kind) && std::abs(a.X - From[0]) <= 0.002 && std::abs(a.Y - From[1]) <= 0.002
+                && std::abs(a.Z - From[2]) <= 0.002 && std::abs(b.X - To[0]) <= 0.002 && std::abs(b.Y - To[1]) <= 0.002
+                && std::abs(b.Z - To[2]) <= 0.002)
+                return true;
+        }
+        return false;
+    };
+
+    // The ramp of ramp.mpr (ZA 5; its points at Z 0, -5, -5 and -2 count up from the
+    // plane ZA puts it in) is milled along its points: from (100, 100) 5 deep down to
+    // (300, 100) 10 deep, along to (300, 200) and up the helical quarter round (200, 200)
+    // to (200, 300) 7 deep.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/ramp.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    EXPECT_TRUE(moved("G1", { 100, 100, -5 }, { 300, 100, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 300, 100, -10 }, { 300, 200, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G3", { 300, 200, -10 }, { 200, 300, -7 })) << nc.toStdString();
+
+    // approach.mpr: a tangential approach and departure at the distance AB 25 along the
+    // line from (100, 100) to (500, 100), 5 deep, the tool on its left: in from x 75,
+    // out to x 525 (without AB only the tool radius, 5). The program's path is the
+    // contour's (the control offsets it by G41).
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/approach.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    EXPECT_TRUE(nc.contains(QLatin1String("G41 X75 Y100\r\n"))) << nc.toStdString();
+    EXPECT_TRUE(nc.contains(QLatin1String("G1 X525\r\n"))) << nc.toStdString();
+
+    // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
+    // infeed of 3 is still milled in passes at 3, 6 and 8.
+    {
+        const QString ldf = Path(QStringLiteral("pocket-infeed.ldf"));
+        const QString dxf = Path(QStringLiteral("pocket-infeed.dxf"));
+        for (const auto &[from, to] : { std::pair { cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/pocket-infeed.mpr"), ldf },
+                 std::pair { ldf, dxf } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            ASSERT_TRUE(conv.waitForFinished(120000));
+            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        generate(dxf, nc, moves);
+        for (const double depth : { -3.0, -6.0, -8.0 }) {
+            bool pass = false;
+            for (const TSimMove &m : moves)
+                pass = pass || (m.Kind == QLatin1String("G1") && std::abs(m.Z - depth) <= 0.002);
+            EXPECT_TRUE(pass) << depth << "\n" << nc.toStdString();
+        }
+    }
+
+    // component/Platte.mpr: the component's holes at its positions, (200, 100) + (20, 10)
+    // (its hole at (52, 25) switched off by VA "B 0") and (400, 250) + (20, 10), (52, 25);
+    // the component whose file is missing is named with the file looked for.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Platte.mpr"), Path(QStringLiteral("Platte.mpr"))));
+        QProcess conv;
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Beschlag.mpr"), Path(QStringLiteral("Beschlag.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        generate(Path(QStringLiteral("Platte.mpr")), nc, moves);
+        EXPECT_EQ(messages.trimmed(), QStringLiteral("Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen")
+                                          .arg(Path(QStringLiteral("Fehlt.ldf"))));
+        for (const char *at : { "220,110,", "420,260,", "452,275," })
+            EXPECT_TRUE(nc.contains(QLatin1String(at))) << at << "\n" << nc.toStdString();
+        EXPECT_FALSE(nc.contains(QLatin1String("252,125,"))) << nc.toStdString();
+    }
+
+    // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/angles.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    bool drilled = false;
+    for (const TSimMove &m : moves)
+        drilled = drilled || (std::abs(m.X - 410) <= 0.002 && std::abs(m.Y - 195) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
+    EXPECT_TRUE(drilled) << nc.toStdString();
+
+    // An arc of the underside inside a contour on the top is not milled from the top.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-arc.dxf"), nc, moves);
+    EXPECT_TRUE(messages.contains(QStringLiteral("auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet")))
+        << messages.toStdString();
+    for (const TSimMove &m : moves)
+        EXPECT_FALSE(m.Z < -0.001 && m.X > 399.99 && m.X < 500.01 && m.Y > 149.99 && m.Y < 250.01)
+            << "line " << m.Line << " at " << m.X << ", " << m.Y << ", " << m.Z;
 }
 #endif
 

@@ -144,7 +144,9 @@ TEST(MprExport, DrillingKindsAndModes)
     const QStringList first = MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"));
     EXPECT_TRUE(first.contains(QStringLiteral("BM=\"007\"")));
     EXPECT_TRUE(first.contains(QStringLiteral("XA=\"100\"")));
-    EXPECT_TRUE(first.contains(QStringLiteral("?\?=\"DX>500\"")));
+    // The format gets plain values: the condition that holds is not written (the
+    // variables it reads are not either), the one that does not leaves its item out.
+    EXPECT_FALSE(first.join(u' ').contains(QStringLiteral("?\?=")));
     EXPECT_TRUE(MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"), 1)
                     .contains(QStringLiteral("BM=\"LSL\"")));
     const QStringList h = MprItemLines(lines, QStringLiteral("<103 \\BohrHoriz\\"));

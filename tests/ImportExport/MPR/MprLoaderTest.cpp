@@ -61,6 +61,13 @@ TEST(MprLoader, SystemVariablesAreRewrittenAsWholeNamesOnly)
         { "_BSX/2", "DX/2" },       { "_BSX-_BSY", "DX-DY" },  { "_note", "_note" },
         { "_BSXmax", "_BSXmax" },   { "a_ok", "a_ok" },        { "(_ok)", "(1)" },
         { "_cc+_CC", "0+2" },       { "_nonmirror", "1" },     { "x", "x" },
+        // The format's angles are degrees, the document's radians.
+        { "SIN(30)*100", "SIN((30)*Pi/180)*100" },
+        { "cos (_BSX/2)", "COS((DX/2)*Pi/180)" },
+        { "ATAN(1)+ARCTAN(1,2)", "(ARCTAN(1)*180/Pi)+(ARCTAN(1,2)*180/Pi)" },
+        { "SIN(ASIN(0.5))", "SIN(((ARCSIN(0.5)*180/Pi))*Pi/180)" },
+        { "SINX+COSA(2)+SIN", "SINX+COSA(2)+SIN" },
+        { "SIN(30", "SIN(30" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(TMprLoader::TranslateExpression(QString::fromLatin1(c.From)),

@@ -85,11 +85,11 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "W -3.141592654 T 0,0" },
           { "TMprItemBohrVert in turned coordinate system 07 not implemented" } },
         // "@" adds to the previous point; a point without Z keeps the previous Z (0 at
-        // the start).
+        // the start). Z counts up: Z @-2 lies 2 deeper.
         { "incremental-contour.mpr",
           { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,0 -> 200,100,0",
-            "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 200,200,-2",
-            "Linie TItemLine #8 Seite 0 Nr 0: 200,200,-2 -> 100,100,-2" },
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 200,200,2",
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,200,2 -> 100,100,2" },
           {} },
         // Reversed: the closing line first, then the arc from its end to its start
         // turning clockwise (centre 200 - sqrt(100^2 - 50^2) = 113.397, 150), then the
