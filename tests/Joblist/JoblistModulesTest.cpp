@@ -11,6 +11,7 @@
 #include "Joblist/Gui/OvOperatorMessages.h"
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobListCodeHandlerImpl.h"
+#include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvJobsImpl.h"
 #include "Joblist/OvLaserDevices.h"
