@@ -297,6 +297,9 @@ void TdmJoblistModule::DocumentFileSaved(const QString &FileName)
 
 TdmJoblistModule::~TdmJoblistModule()
 {
+    // The edges go with the module: parts dropped on the way out are not news for the
+    // operator, and nobody is left to receive the message.
+    FJoblist->OnPartRemoved = nullptr;
     FFollower->OnFilesChanged = nullptr;
     FFollower.reset();
     PublishJoblistModule(nullptr);
