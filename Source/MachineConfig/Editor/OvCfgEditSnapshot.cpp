@@ -143,6 +143,10 @@ void TConfigEditSnapshot::Restore()
         ComponentFromDataKeeping(FData, *FObject, IsDisplayCollection);
     else
         ComponentFromData(FData, *FObject);
+    // The units were freed and read again without a word to the views (the editor's
+    // machine drawing had lost them and stayed blank).
+    if (auto *list = qobject_cast<TComponentListComponent *>(FObject))
+        list->ComponentsReadAgain();
     ClearToolFitting(FInterface);
     ReadToolFitting(FFitting, FInterface);
 }

@@ -509,6 +509,9 @@ public:
     void AddComponent(std::unique_ptr<QObject> AComponent);
     void ClearItems();
     void DeleteItem(int Index);
+    // Tells the clients that the owned components were read anew (an edit taken back):
+    // views holding the old ones make theirs again.
+    void ComponentsReadAgain() { NotifyOwnStructure(); }
 
     bool GetChildren(QList<QObject *> &Children) const override;
     void Loaded() override;

@@ -4,7 +4,9 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
@@ -13,8 +15,11 @@
 #include "Geometry/EkRealWorld.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 #include <map>
 
 namespace
@@ -95,6 +100,40 @@ TEST_F(TDrawingFixture, DrawsTheMachineWithTablesAndPlaces)
     TDisplayItem *first = Drawing->GetDisplayItem(0);
     Drawing->SetData(Drawing->Data());
     EXPECT_EQ(Drawing->GetDisplayItem(0), first);
+}
+
+// The machine's own dialog left with Abbruch (which reads the machine's units anew) and
+// with OK: the drawing still shows and picks every place it did before.
+TEST_F(TDrawingFixture, TheMachineDialogLeavesTheDrawingWhole)
+{
+    const auto pickedIds = [this] {
+        QStringList ids;
+        for (const auto &[host, pixel] : Pixels) {
+            auto *id = Supports<IIdentifier>(dynamic_cast<IInterface *>(Drawing->FindNearestHost(pixel)));
+            ids << (id ? id->GetIdentifier() : QStringLiteral("<nichts>"));
+        }
+        return ids;
+    };
+    // The program's edit frames, for this test only.
+    struct TRegisteredFrames {
+        TRegisteredFrames() { RegisterConfigEditFrames(); }
+        ~TRegisteredFrames() { UnregisterConfigEditFrames(); }
+    } const registered;
+    const QStringList before = pickedIds();
+    ASSERT_FALSE(before.contains(QStringLiteral("<nichts>")));
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok ? "OK" : "Abbruch");
+        bool clicked = false;
+        QTimer::singleShot(0, [ok, &clicked] {
+            if (auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget())) {
+                (ok ? dialog->OkButton() : dialog->CancelButton())->click();
+                clicked = true;
+            }
+        });
+        EditConfigData(dynamic_cast<IInterface *>(Global->Machine()));
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(pickedIds().join(' ').toStdString(), before.join(' ').toStdString());
+    }
 }
 
 TEST_F(TDrawingFixture, PressPicksThePlaceAndTheTreeFollows)
