@@ -1,5 +1,6 @@
 #include "Editor/OvExternalGroupWatcher.h"
 
+#include "Common/OvWatchPaths.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 
@@ -50,19 +51,7 @@ void TExternalGroupWatcher::Refresh()
         for (const TItemExternalGroup *group : FollowingGroups(*doc))
             if (const QString file = group->FullFileName(); QFileInfo(file).isFile() && !wanted.contains(file))
                 wanted << file;
-    const QStringList watched = FWatcher.files();
-    QStringList gone;
-    for (const QString &file : watched)
-        if (!wanted.contains(file))
-            gone << file;
-    if (!gone.isEmpty())
-        FWatcher.removePaths(gone);
-    QStringList added;
-    for (const QString &file : std::as_const(wanted))
-        if (!watched.contains(file))
-            added << file;
-    if (!added.isEmpty())
-        FWatcher.addPaths(added);
+    WatchExactly(FWatcher, wanted);
 }
 
 void TExternalGroupWatcher::FileChanged(const QString &File)

@@ -2,6 +2,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/EkCloseApplication.h"
+#include "Common/OvWatchPaths.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -271,19 +272,16 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
 
 void TdmJoblistModule::WatchPlacedFiles()
 {
-    QStringList paths = FFollower->Files();
-    for (const QString &file : FFollower->Files()) {
+    // The folders too: most programs save by writing a new file and renaming it over,
+    // which a watch on the file alone does not see.
+    const QStringList files = FFollower->Files();
+    QStringList paths = files;
+    for (const QString &file : files) {
         const QString folder = QFileInfo(file).absolutePath();
         if (!paths.contains(folder))
             paths.append(folder);
     }
-    const QStringList watched = FWatcher->files() + FWatcher->directories();
-    for (const QString &path : watched)
-        if (!paths.contains(path) || !QFileInfo::exists(path))
-            FWatcher->removePath(path);
-    for (const QString &path : paths)
-        if (QFileInfo::exists(path) && !FWatcher->files().contains(path) && !FWatcher->directories().contains(path))
-            FWatcher->addPath(path);
+    WatchExactly(*FWatcher, paths);
 }
 
 void TdmJoblistModule::DocumentFileSaved(const QString &FileName)
