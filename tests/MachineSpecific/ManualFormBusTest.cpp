@@ -1,6 +1,6 @@
 // The manual-mode form of the sample configuration against the simulated control on a
 // private bus: pressing a soft key and running a drilling action of the form file reach
-// the control's PLC, as its journal shows.
+// the control's PLC, as its journal shows; a drilling button pressed again resets its bit.
 
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/DSinumerik.h"
@@ -93,6 +93,26 @@ TEST_F(ManualFormBusTest, SoftKeyAndDrillActionSetTheirBitsInTheControlsPlc)
         form.ScriptForm()->findChild<QAction *>(QStringLiteral("ActDrill10"))->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter("Bit[c60,16.2]").isEmpty(); }, 5000))
             << Journal().join('\n').toStdString() << form.ScriptErrors().join('\n').toStdString();
+        EXPECT_TRUE(form.ScriptErrors().isEmpty()) << form.ScriptErrors().join('\n').toStdString();
+
+        // The page moves the spindles out and in: its button, pressed again, resets the bit
+        // it set, and shows the control's bit each time.
+        auto *button = form.ScriptForm()->findChild<QToolButton *>(QStringLiteral("BtnDrill10"));
+        ASSERT_TRUE(button);
+        const auto pokes = [&] { return Journal().filter("Poke /PLC/DataBlock/Bit[c60,16.2]="); };
+        const auto pressAndWait = [&](const QString &Poke, bool Down) {
+            const qsizetype before = pokes().size();
+            button->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pokes().size() > before; }, 5000))
+                << Journal().join('\n').toStdString() << form.ScriptErrors().join('\n').toStdString();
+            EXPECT_TRUE(pokes().constLast().endsWith(Poke)) << pokes().join('\n').toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { form.UpdateScripts(); return button->isChecked() == Down; }, 5000));
+        };
+        form.UpdateScripts();
+        ASSERT_TRUE(button->isChecked());
+        pressAndWait(QStringLiteral("=0"), false);
+        pressAndWait(QStringLiteral("=1"), true);
+        pressAndWait(QStringLiteral("=0"), false);
         EXPECT_TRUE(form.ScriptErrors().isEmpty()) << form.ScriptErrors().join('\n').toStdString();
     }
     opc.Finalize();

@@ -157,7 +157,7 @@ TEST_F(ManualFormTest, SampleFormIsDockedWithTheFramesOnItsPagesAndItsOwnCaption
     EXPECT_EQ(button->text(), QStringLiteral("Spindel 10"));
 }
 
-TEST_F(ManualFormTest, DrillActionSetsItsBitAndItsButtonShowsThatSameBit)
+TEST_F(ManualFormTest, DrillActionSwitchesItsBitAndItsButtonShowsThatSameBit)
 {
     UseSample();
     TFormManualValmor form(Options);
@@ -170,6 +170,16 @@ TEST_F(ManualFormTest, DrillActionSetsItsBitAndItsButtonShowsThatSameBit)
     drill10->trigger();
     ASSERT_EQ(Plc.Writes.size(), 1u) << Errors(form).toStdString();
     EXPECT_TRUE(HasWrite(Plc, 60, 16, 2));
+    form.UpdateScripts();
+    EXPECT_TRUE(button10->isChecked());
+    // "ein- und ausfahren": the button pressed again moves the spindle back in.
+    button10->click();
+    ASSERT_EQ(Plc.Writes.size(), 2u) << Errors(form).toStdString();
+    EXPECT_EQ(Plc.Writes.back(), std::make_tuple(60, 16, 2, false));
+    form.UpdateScripts();
+    EXPECT_FALSE(button10->isChecked());
+    button10->click();
+    EXPECT_EQ(Plc.Writes.back(), std::make_tuple(60, 16, 2, true));
     form.UpdateScripts();
     EXPECT_TRUE(button10->isChecked());
     // Byte 1 is another unit's: the button follows the bit its action sets, nothing else.

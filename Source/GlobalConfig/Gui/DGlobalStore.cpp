@@ -524,6 +524,10 @@ bool TdmGlobalStore::ShowFormDebounced(QWidget *Form, const QDateTime &Now)
     FLastShow = Now;
     if (!Form)
         return false;
+    // A screen the operator minimised comes back as it was (maximised stays maximised):
+    // show, raise and focus alone leave a minimised window in the task bar.
+    if (Form->isMinimized())
+        Form->setWindowState((Form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     Form->show();
     Form->raise();
     Form->activateWindow();

@@ -1,9 +1,10 @@
 #include "MachineSpecific/Gui/FormManualUnit.h"
 
 // The drilling actions of the form file carry the unit's number N in their tag: executing
-// one sets bit N mod 8 of byte 15 + N div 8 of data block 60, and its button is shown down
-// while that same bit is set, so the button always shows what the key asked for. The pages
-// keep the captions the form file gives them.
+// one switches bit N mod 8 of byte 15 + N div 8 of data block 60 (the first press moves the
+// unit out, the next one back in), and its button is shown down while that same bit is
+// set, so the button always shows what the key asked for. The pages keep the captions the
+// form file gives them.
 const QString &FormManualUnitSource()
 {
     static const QString text = QStringLiteral(R"(unit FManual;
@@ -66,7 +67,8 @@ var
   N: Integer;
 begin
   N := Sender.Tag;
-  Plc.DataBlockBit[60, 15 + N div 8, N mod 8] := True;
+  Plc.DataBlockBit[60, 15 + N div 8, N mod 8] :=
+    not Plc.DataBlockBit[60, 15 + N div 8, N mod 8];
 end;
 
 procedure TFormManual.ActDrillUpdate(Sender: TObject);

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 TFr3DRealWorld::TFr3DRealWorld(QWidget *parent)
@@ -33,6 +34,7 @@ TFr3DRealWorld::TFr3DRealWorld(QWidget *parent)
     FRulers.SetRulers(FZoomlerX, FZoomlerY);
     FToolBar = new QToolBar(FPaintBox);
     FToolBar->setObjectName(QStringLiteral("tlbGraphic"));
+    FToolBar->installEventFilter(this);
 
     FActZooming = new QAction(tr("Zoom ein/aus"), this);
     FActZooming->setToolTip(tr("Ausschnitt vergrößern"));
@@ -259,11 +261,30 @@ void TFr3DRealWorld::PanToMouse()
     Redraw();
 }
 
+void TFr3DRealWorld::FitToolBar()
+{
+    // The toolbar floats over the drawing: in a narrow view it keeps to the view's width
+    // and offers the buttons that do not fit behind its extension button.
+    const QSize wanted = FToolBar->sizeHint();
+    const QRect fitted(0, 0, std::min(wanted.width(), std::max(1, FPaintBox->width())), wanted.height());
+    if (FToolBar->geometry() != fitted)
+        FToolBar->setGeometry(fitted);
+}
+
 bool TFr3DRealWorld::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == FToolBar) {
+        // New buttons or captions in another language change the width it asks for.
+        if (Event->type() == QEvent::LayoutRequest)
+            FitToolBar();
+        return TEkFrame::eventFilter(Watched, Event);
+    }
     if (Watched != FPaintBox)
         return TEkFrame::eventFilter(Watched, Event);
     switch (Event->type()) {
+    case QEvent::Resize:
+        FitToolBar();
+        return false;
     case QEvent::Paint:
         Paint();
         return true;

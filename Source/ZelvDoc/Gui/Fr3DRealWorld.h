@@ -61,6 +61,7 @@ protected:
 
 private:
     void Paint();
+    void FitToolBar();
     void AdaptRulers();
     void RulerChanged(TEkZoomler *Ruler);
     bool Wheel(class QWheelEvent *Event);

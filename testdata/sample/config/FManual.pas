@@ -5,8 +5,9 @@
   What a machine builder adapts is FManual.dfm beside this file:
   - TabSheet1, TabSheet2 and TabSheet3 take the alarm list, the alarm protocol and the
     PLC state sheet; their captions are those of the form file;
-  - an action with Tag N and OnExecute = ActDrillExecute sets bit N mod 8 of byte
-    15 + N div 8 of data block 60 (tag 10: DB60.DBX16.2);
+  - an action with Tag N and OnExecute = ActDrillExecute switches bit N mod 8 of byte
+    15 + N div 8 of data block 60 (tag 10: DB60.DBX16.2): the first press sets it (the
+    unit moves out), the next one resets it (the unit moves back in);
   - with OnUpdate = ActDrillUpdate the speed button named BtnDrill<N> is shown down
     while that same bit is set;
   - speed buttons, panels, page controls and tab sheets are placed as in a Delphi form
@@ -72,7 +73,8 @@ var
   N: Integer;
 begin
   N := Sender.Tag;
-  Plc.DataBlockBit[60, 15 + N div 8, N mod 8] := True;
+  Plc.DataBlockBit[60, 15 + N div 8, N mod 8] :=
+    not Plc.DataBlockBit[60, 15 + N div 8, N mod 8];
 end;
 
 procedure TFormManual.ActDrillUpdate(Sender: TObject);

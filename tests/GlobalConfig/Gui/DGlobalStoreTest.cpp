@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 #include <map>
 
@@ -108,6 +109,32 @@ TEST_F(GlobalStoreTest, HelpFileFallsBackAndScreenSwitchesAreDebounced)
     EXPECT_TRUE(store.ShowFormDebounced(&form, t0));
     EXPECT_FALSE(store.ShowFormDebounced(&form, t0.addMSecs(900)));
     EXPECT_TRUE(store.ShowFormDebounced(&form, t0.addMSecs(2000)));
+}
+
+// A screen switch (F9, F10, F12, a double-click on a placed part) brings a minimised
+// screen back in the state it had, in front and active.
+TEST_F(GlobalStoreTest, AScreenSwitchBringsAMinimisedScreenBackActive)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    QWidget editor;
+    QWidget joblist;
+    store.SetEditorForm(&editor);
+    store.SetJoblistForm(&joblist);
+    for (const bool maximized : { false, true }) {
+        SCOPED_TRACE(maximized);
+        maximized ? editor.showMaximized() : editor.showNormal();
+        editor.setWindowState(editor.windowState() | Qt::WindowMinimized);
+        joblist.show();
+        joblist.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&joblist));
+        ASSERT_TRUE(editor.isMinimized());
+        const QDateTime now = QDateTime::currentDateTime().addSecs(maximized ? 10 : 0);
+        EXPECT_TRUE(store.ShowFormDebounced(&editor, now));
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_FALSE(editor.isMinimized());
+        EXPECT_EQ(editor.isMaximized(), maximized);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+    }
 }
 
 TEST(GlobalStoreIconTest, ItemKindsToIcons)

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -243,7 +244,7 @@ TEST_F(TSampleEditFixture, TheDialogGrowsAroundTheMachineFrame)
 
 // Every edit dialog of the sample machine fits the screen it opens on, however tall its
 // frame: the frame scrolls, and OK and Abbruch stay inside the screen ("Frässpindel" has
-// a frame taller than many screens).
+// a frame taller than many screens). The name under "Bezeichnung" shows from its start.
 TEST_F(TSampleEditFixture, EveryDialogFitsTheScreenWithItsButtonsInView)
 {
     const TProgramEditFrames registered;
@@ -259,6 +260,7 @@ TEST_F(TSampleEditFixture, EveryDialogFitsTheScreenWithItsButtonsInView)
     const size_t count = editable().size();
     ASSERT_GE(count, 10u);
     bool sawSpindle = false;
+    int captions = 0;
     for (size_t i = 0; i < count; ++i) {
         const std::vector<IInterface *> objects = editable();
         ASSERT_EQ(objects.size(), count);
@@ -271,6 +273,12 @@ TEST_F(TSampleEditFixture, EveryDialogFitsTheScreenWithItsButtonsInView)
         bool checked = false;
         QTimer::singleShot(0, &dialog, [&] {
             QApplication::processEvents();
+            for (QLineEdit *edit : dialog.findChildren<QLineEdit *>(QStringLiteral("edtCaption"))) {
+                if (!edit->isVisible())
+                    continue;
+                EXPECT_EQ(edit->cursorPosition(), 0) << edit->text().toStdString();
+                ++captions;
+            }
             const QRect screen = dialog.screen()->availableGeometry();
             EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
                 << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " on "
@@ -287,4 +295,38 @@ TEST_F(TSampleEditFixture, EveryDialogFitsTheScreenWithItsButtonsInView)
         EXPECT_TRUE(checked);
     }
     EXPECT_TRUE(sawSpindle);
+    EXPECT_GT(captions, 0);
+}
+
+// The dialog of a tool holder in the magazine is small; its name ("HSK-F63 Schaftfräser
+// Z2 20" under "Bezeichnung") still shows whole, from its first letter.
+TEST_F(TSampleEditFixture, AToolHoldersNameShowsWhole)
+{
+    const TProgramEditFrames registered;
+    TToolHolder *holder = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&holder](IInterface *Obj) {
+        auto *place = Supports<ICfgToolHost>(Obj);
+        if (auto *found = place ? dynamic_cast<TToolHolder *>(place->GetAbstractTool()) : nullptr; found && !holder)
+            holder = found;
+    });
+    ASSERT_NE(holder, nullptr);
+    ASSERT_GT(holder->GetEditCaption().size(), 20);
+    TFormCfgCustomEdit dialog;
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QApplication::processEvents();
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("edtCaption"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->text(), holder->GetEditCaption());
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        // The text with the edit's frame and inner margins fits its width.
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + 4, edit->width())
+            << edit->width();
+        checked = true;
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(holder));
+    EXPECT_TRUE(checked);
 }

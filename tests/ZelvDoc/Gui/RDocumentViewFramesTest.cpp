@@ -11,7 +11,10 @@
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -162,3 +165,41 @@ TEST_F(ViewFramesTest, AnAnimatedViewChangeEndsExactlyOnThePlane)
     EXPECT_TRUE(frame.ActTransparent()->isChecked());
 }
 
+
+// The view toolbar over the 3D drawing ("Zoom ein/aus" ... "Animiert") keeps inside the
+// drawing: in a view as narrow as the editor's on the small panel the buttons that do not
+// fit wait behind the toolbar's extension button, none is cut off; a wide view shows all.
+TEST_F(ViewFramesTest, The3DViewToolbarKeepsEveryButtonReachableInANarrowView)
+{
+    TFr3DGraphic frame;
+    ASSERT_NO_FATAL_FAILURE(Show(frame));
+    auto *toolbar = frame.findChild<QToolBar *>(QStringLiteral("tlbGraphic"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *extension = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    const QList<QAction *> actions = toolbar->actions();
+    ASSERT_EQ(actions.size(), 5);
+    for (const int width : { 260, 900 }) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 320);
+        QApplication::processEvents();
+        const QRect box = frame.PaintBox()->rect();
+        EXPECT_TRUE(box.contains(toolbar->geometry()))
+            << toolbar->geometry().width() << " in " << box.width();
+        int shown = 0;
+        for (QAction *a : actions) {
+            QWidget *button = toolbar->widgetForAction(a);
+            ASSERT_NE(button, nullptr) << a->text().toStdString();
+            if (!button->isVisible())
+                continue;
+            ++shown;
+            EXPECT_TRUE(toolbar->rect().contains(button->geometry())) << a->text().toStdString();
+        }
+        // What is not shown is behind the extension button, itself inside the toolbar.
+        EXPECT_EQ(extension->isVisible(), shown < actions.size());
+        if (extension->isVisible()) {
+            EXPECT_TRUE(toolbar->rect().contains(extension->geometry()));
+        }
+        EXPECT_EQ(shown == actions.size(), width == 900);
+    }
+}

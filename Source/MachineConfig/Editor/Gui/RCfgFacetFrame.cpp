@@ -25,6 +25,9 @@
 
 namespace
 {
+// The characters a text edit of a facet shows without scrolling.
+constexpr int cCfgTextEditChars = 32;
+
 // Lets into a number edit only what leads to a number of its field.
 class TCfgTypedNumberValidator : public QValidator
 {
@@ -135,6 +138,9 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
             auto *edit = new QLineEdit(host);
             if (field.Kind != TCfgFieldKind::Text)
                 edit->setMaxLength(field.MaxLength);
+            else // a name such as "HSK-F63 Schaftfräser Z2 20" shows whole, also in a small dialog
+                edit->setMinimumWidth(
+                    edit->fontMetrics().horizontalAdvance(QString(cCfgTextEditChars, QLatin1Char('x'))));
             // A number edit takes only what leads to a number: a letter is refused as it
             // is typed, not dropped without a word when the edit is left; a text that is
             // no number yet ("-", ".") is told on OK (InputRefusal).
@@ -390,9 +396,12 @@ void TFrCfgFacet::ShowText(const TRow &Row, const QString &Text)
         check->setChecked(Text == QLatin1String("1"));
     else if (auto *list = qobject_cast<QComboBox *>(Row.Edit))
         list->setCurrentIndex(static_cast<int>(CfgFieldItems(*Row.Field, Data()).indexOf(Text)));
-    else if (auto *edit = qobject_cast<QLineEdit *>(Row.Edit))
+    else if (auto *edit = qobject_cast<QLineEdit *>(Row.Edit)) {
         edit->setText(Text);
-    else if (auto *spin = qobject_cast<QSpinBox *>(Row.Edit))
+        // A text longer than its edit shows its start, not its end.
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(Row.Edit))
         spin->setValue(Text.isEmpty() ? spin->minimum() : Text.toInt());
     else
         for (QRadioButton *button : Row.Edit->findChildren<QRadioButton *>())
