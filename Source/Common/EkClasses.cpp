@@ -134,7 +134,7 @@ void CopyInterfaceList(const TEkInterfaceList &Source, TEkInterfaceList &Target)
 
 TSubject::~TSubject()
 {
-    if (FObservers.empty())
+    if (!FObservers || FObservers->empty())
         return;
     try {
         NotifyRelease();
@@ -146,16 +146,20 @@ TSubject::~TSubject()
 void TSubject::Attach(IInterface *Observer)
 {
     EK_ASSERT(Observer != nullptr);
-    FObservers.push_back(Observer);
+    if (!FObservers)
+        FObservers = std::make_unique<std::vector<IInterface *>>();
+    FObservers->push_back(Observer);
     if (auto *observer = Supports<IObserver>(Observer))
         observer->Update(Controller());
 }
 
 void TSubject::Detach(IInterface *Observer)
 {
-    const auto it = std::find(FObservers.begin(), FObservers.end(), Observer);
-    if (it != FObservers.end())
-        FObservers.erase(it);
+    if (!FObservers)
+        return;
+    const auto it = std::find(FObservers->begin(), FObservers->end(), Observer);
+    if (it != FObservers->end())
+        FObservers->erase(it);
 }
 
 void TSubject::EndUpdate()
@@ -180,22 +184,30 @@ void TSubject::Changed()
 // below, the walk continues at the new end rather than reading past it.
 void TSubject::Notify()
 {
-    for (qsizetype i = qsizetype(FObservers.size()) - 1; i >= 0; --i) {
-        i = std::min(i, qsizetype(FObservers.size()) - 1);
+    if (!FObservers)
+        return;
+    // The list, once made, lives as long as the subject: an observer told here may
+    // attach or detach, never take the list away.
+    const std::vector<IInterface *> &observers = *FObservers;
+    for (qsizetype i = qsizetype(observers.size()) - 1; i >= 0; --i) {
+        i = std::min(i, qsizetype(observers.size()) - 1);
         if (i < 0)
             break;
-        if (auto *observer = Supports<IObserver>(FObservers[size_t(i)]))
+        if (auto *observer = Supports<IObserver>(observers[size_t(i)]))
             observer->Update(Controller());
     }
 }
 
 void TSubject::NotifyRelease()
 {
-    for (qsizetype i = qsizetype(FObservers.size()) - 1; i >= 0; --i) {
-        i = std::min(i, qsizetype(FObservers.size()) - 1);
+    if (!FObservers)
+        return;
+    const std::vector<IInterface *> &observers = *FObservers;
+    for (qsizetype i = qsizetype(observers.size()) - 1; i >= 0; --i) {
+        i = std::min(i, qsizetype(observers.size()) - 1);
         if (i < 0)
             break;
-        if (auto *observer = Supports<INotifyRelease>(FObservers[size_t(i)]))
+        if (auto *observer = Supports<INotifyRelease>(observers[size_t(i)]))
             observer->ReleaseNotify(Controller());
     }
 }

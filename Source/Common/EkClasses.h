@@ -356,9 +356,11 @@ public:
     IInterface *Controller() { return this; }
 
 private:
-    bool FChanged = false;
-    std::vector<IInterface *> FObservers;
+    // Made on the first Attach: most subjects (the values of a document) never have an
+    // observer, and an empty list would cost each of them its full size.
+    std::unique_ptr<std::vector<IInterface *>> FObservers;
     int FUpdateCnt = 0;
+    bool FChanged = false;
 };
 
 // An observer bound to one subject. Not reference counted: its owner frees it, and

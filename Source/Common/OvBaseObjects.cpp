@@ -37,10 +37,11 @@ ERangeError::ERangeError()
 namespace
 {
 
-// The object table and the id counter (the main thread only).
+// The object table, the id counter and the number of live objects (the main thread only).
 struct TObjectTable {
     std::unordered_map<quint32, TBaseObject *> Objects;
     quint32 Counter = 0;
+    qsizetype Live = 0;
 };
 
 TObjectTable &ObjectTable()
@@ -132,12 +133,21 @@ double ReadStreamDouble(QIODevice &Stream)
 
 // ----- TBaseObject --------------------------------------------------------------------------
 
+struct TBaseObject::THooks {
+    TBaseObject *ChangeTarget = nullptr; // route Other
+    TNotifyEvent OnChange; // route Handler
+    TChangingObject *EvaluateTarget = nullptr; // route Other
+    TEvaluateEvent OnEvaluate; // route Handler
+    TChangingObject *EvaluateParent = nullptr; // route Other
+    std::vector<std::unique_ptr<TUpdateObj>> Updates;
+};
+
 TBaseObject::TBaseObject(TBaseObject *AParent)
 {
     TBaseObject::SetParent(AParent);
     auto &table = ObjectTable();
     FId = ++table.Counter;
-    table.Objects[FId] = this;
+    ++table.Live;
 }
 
 TBaseObject::~TBaseObject()
@@ -147,22 +157,83 @@ TBaseObject::~TBaseObject()
     } catch (const std::exception &e) {
         qCritical("TBaseObject: an observer raised while its object went away: %s", e.what());
     }
-    auto &objects = ObjectTable().Objects;
-    const auto it = objects.find(FId);
-    if (it != objects.end() && it->second == this)
-        objects.erase(it);
+    auto &table = ObjectTable();
+    --table.Live;
+    if (FListed) {
+        const auto it = table.Objects.find(FId);
+        if (it != table.Objects.end() && it->second == this)
+            table.Objects.erase(it);
+    }
+}
+
+void TBaseObject::List() const
+{
+    ObjectTable().Objects[FId] = const_cast<TBaseObject *>(this);
+    FListed = true;
 }
 
 void TBaseObject::SetId(quint32 Value)
 {
-    if (Value == FId)
+    if (Value == FId && FListed)
         return;
     auto &objects = ObjectTable().Objects;
     const auto taken = objects.find(Value);
-    EK_ASSERT(taken == objects.end());
-    objects.erase(FId);
+    EK_ASSERT(taken == objects.end() || taken->second == this);
+    if (FListed)
+        objects.erase(FId);
     FId = Value;
-    objects[FId] = this;
+    List();
+}
+
+TBaseObject::THooks &TBaseObject::MakeHooks()
+{
+    if (!FHooks)
+        FHooks = std::make_unique<THooks>();
+    return *FHooks;
+}
+
+TBaseObject *TBaseObject::ChangeTarget() const
+{
+    switch (FChangeRoute) {
+    case TRoute::Parent:
+        return FParent;
+    case TRoute::Other:
+        return FHooks->ChangeTarget;
+    default:
+        return nullptr;
+    }
+}
+
+TBaseObject::TNotifyEvent TBaseObject::OnChange() const
+{
+    if (TBaseObject *target = ChangeTarget())
+        return [target](TBaseObject *Child) { target->ChildChanged(Child); };
+    return FChangeRoute == TRoute::Handler ? FHooks->OnChange : TNotifyEvent();
+}
+
+void TBaseObject::SetOnChange(TNotifyEvent Value)
+{
+    RouteChangesTo(nullptr);
+    if (Value) {
+        MakeHooks().OnChange = std::move(Value);
+        FChangeRoute = TRoute::Handler;
+    }
+}
+
+void TBaseObject::RouteChangesTo(TBaseObject *Target)
+{
+    if (FHooks) {
+        FHooks->ChangeTarget = nullptr;
+        FHooks->OnChange = nullptr;
+    }
+    if (!Target)
+        FChangeRoute = TRoute::None;
+    else if (Target == FParent)
+        FChangeRoute = TRoute::Parent;
+    else {
+        MakeHooks().ChangeTarget = Target;
+        FChangeRoute = TRoute::Other;
+    }
 }
 
 void TBaseObject::Assign(const TBaseObject &Source)
@@ -218,8 +289,10 @@ void TBaseObject::ChildChanged(TBaseObject *)
 
 void TBaseObject::DoChange()
 {
-    if (FOnChange)
-        FOnChange(this);
+    if (TBaseObject *target = ChangeTarget())
+        target->ChildChanged(this);
+    else if (FChangeRoute == TRoute::Handler)
+        FHooks->OnChange(this);
 }
 
 void TBaseObject::GetStoreVersion(int &V) const
@@ -238,10 +311,9 @@ void TBaseObject::StoreData(QIODevice &, int) const { }
 
 void TBaseObject::SetParent(TBaseObject *AParent)
 {
-    FOnChange = nullptr;
+    RouteChangesTo(nullptr);
     FParent = AParent;
-    if (TBaseObject *p = GetParent())
-        FOnChange = [p](TBaseObject *Child) { p->ChildChanged(Child); };
+    RouteChangesTo(GetParent());
 }
 
 void TBaseObject::Notify()
@@ -264,7 +336,7 @@ TBaseObject *FindObjectById(quint32 Id)
 
 qsizetype ObjectCount()
 {
-    return qsizetype(ObjectTable().Objects.size());
+    return ObjectTable().Live;
 }
 
 // ----- TUpdateObj ---------------------------------------------------------------------------
@@ -305,14 +377,80 @@ TChangingObject::TChangingObject(TBaseObject *AParent)
 
 TChangingObject::~TChangingObject()
 {
-    FOnEvaluate = nullptr;
+    SetOnEvaluate(nullptr);
     LeaveParent();
-    FEvaluateList.clear();
+    FEvaluateList.reset();
     // The nodes tell their watchers (OnDestroy) as they are freed.
-    while (!FUpdates.empty()) {
-        std::unique_ptr<TUpdateObj> node = std::move(FUpdates.back());
-        FUpdates.pop_back();
-        node.reset();
+    if (THooks *hooks = Hooks()) {
+        while (!hooks->Updates.empty()) {
+            std::unique_ptr<TUpdateObj> node = std::move(hooks->Updates.back());
+            hooks->Updates.pop_back();
+            node.reset();
+        }
+    }
+}
+
+TChangingObject *TChangingObject::ChangingParent() const
+{
+    // A route says "parent" only when the parent was handed over as a changing object.
+    return static_cast<TChangingObject *>(Parent());
+}
+
+TChangingObject *TChangingObject::EvaluateTarget() const
+{
+    switch (FEvaluateRoute) {
+    case TRoute::Parent:
+        return ChangingParent();
+    case TRoute::Other:
+        return Hooks()->EvaluateTarget;
+    default:
+        return nullptr;
+    }
+}
+
+TChangingObject *TChangingObject::EvaluateParent() const
+{
+    switch (FEvaluateParentRoute) {
+    case TRoute::Parent:
+        return ChangingParent();
+    case TRoute::Other:
+        return Hooks()->EvaluateParent;
+    default:
+        return nullptr;
+    }
+}
+
+TEvaluateEvent TChangingObject::OnEvaluate() const
+{
+    if (TChangingObject *target = EvaluateTarget())
+        return [target](IInterface *Sender, const QString &Expression, QVariant &Result) {
+            target->DoEvaluate(Sender, Expression, Result);
+        };
+    return FEvaluateRoute == TRoute::Handler ? Hooks()->OnEvaluate : TEvaluateEvent();
+}
+
+void TChangingObject::SetOnEvaluate(TEvaluateEvent Value)
+{
+    RouteEvaluationTo(nullptr);
+    if (Value) {
+        MakeHooks().OnEvaluate = std::move(Value);
+        FEvaluateRoute = TRoute::Handler;
+    }
+}
+
+void TChangingObject::RouteEvaluationTo(TChangingObject *Target)
+{
+    if (THooks *hooks = Hooks()) {
+        hooks->EvaluateTarget = nullptr;
+        hooks->OnEvaluate = nullptr;
+    }
+    if (!Target)
+        FEvaluateRoute = TRoute::None;
+    else if (Target == Parent())
+        FEvaluateRoute = TRoute::Parent;
+    else {
+        MakeHooks().EvaluateTarget = Target;
+        FEvaluateRoute = TRoute::Other;
     }
 }
 
@@ -320,19 +458,24 @@ void TChangingObject::JoinParent(TBaseObject *AParent)
 {
     if (auto *p = dynamic_cast<TChangingObject *>(AParent)) {
         p->AddEvaluateAll(this);
-        FEvaluateParent = p;
-        FOnEvaluate = [p](IInterface *Sender, const QString &Expression, QVariant &Result) {
-            p->DoEvaluate(Sender, Expression, Result);
-        };
+        if (p == Parent())
+            FEvaluateParentRoute = TRoute::Parent;
+        else {
+            MakeHooks().EvaluateParent = p;
+            FEvaluateParentRoute = TRoute::Other;
+        }
+        RouteEvaluationTo(p);
     }
 }
 
 void TChangingObject::LeaveParent()
 {
-    if (FEvaluateParent) {
-        FEvaluateParent->RemoveEvaluateAll(this);
-        FEvaluateParent = nullptr;
-        FOnEvaluate = nullptr;
+    if (TChangingObject *p = EvaluateParent()) {
+        p->RemoveEvaluateAll(this);
+        FEvaluateParentRoute = TRoute::None;
+        if (THooks *hooks = Hooks())
+            hooks->EvaluateParent = nullptr;
+        RouteEvaluationTo(nullptr);
     }
 }
 
@@ -346,8 +489,11 @@ void TChangingObject::SetParent(TBaseObject *AParent)
 void TChangingObject::DoChange()
 {
     TBaseObject::DoChange();
-    for (size_t i = 0; i < FUpdates.size(); ++i)
-        FUpdates[i]->Update(this);
+    // The hooks, once made, live as long as the object; a node told here may add or
+    // remove nodes.
+    if (THooks *hooks = Hooks())
+        for (size_t i = 0; i < hooks->Updates.size(); ++i)
+            hooks->Updates[i]->Update(this);
 }
 
 void TChangingObject::AddUpdate(std::unique_ptr<TUpdateObj> U)
@@ -356,18 +502,22 @@ void TChangingObject::AddUpdate(std::unique_ptr<TUpdateObj> U)
         return;
     TUpdateObj *node = U.get();
     node->FOwner = this;
-    FUpdates.push_back(std::move(U));
+    MakeHooks().Updates.push_back(std::move(U));
     node->Update(this);
 }
 
 std::unique_ptr<TUpdateObj> TChangingObject::RemoveUpdate(TUpdateObj *U)
 {
-    const auto it = std::find_if(FUpdates.begin(), FUpdates.end(),
+    THooks *hooks = Hooks();
+    if (!hooks)
+        return nullptr;
+    auto &updates = hooks->Updates;
+    const auto it = std::find_if(updates.begin(), updates.end(),
         [U](const std::unique_ptr<TUpdateObj> &P) { return P.get() == U; });
-    if (it == FUpdates.end())
+    if (it == updates.end())
         return nullptr;
     std::unique_ptr<TUpdateObj> node = std::move(*it);
-    FUpdates.erase(it);
+    updates.erase(it);
     node->FOwner = nullptr;
     // The watcher frees its own node: it needs no destroy notice then.
     node->OnDestroy = nullptr;
@@ -376,33 +526,51 @@ std::unique_ptr<TUpdateObj> TChangingObject::RemoveUpdate(TUpdateObj *U)
 
 void TChangingObject::ClearUpdates()
 {
-    while (!FUpdates.empty()) {
-        std::unique_ptr<TUpdateObj> node = std::move(FUpdates.back());
-        FUpdates.pop_back();
+    THooks *hooks = Hooks();
+    if (!hooks)
+        return;
+    while (!hooks->Updates.empty()) {
+        std::unique_ptr<TUpdateObj> node = std::move(hooks->Updates.back());
+        hooks->Updates.pop_back();
     }
+}
+
+int TChangingObject::UpdateCount() const
+{
+    const THooks *hooks = Hooks();
+    return hooks ? int(hooks->Updates.size()) : 0;
 }
 
 void TChangingObject::SetChild(TChangingObject *Child)
 {
     if (!Child)
         return;
-    Child->SetOnChange([this](TBaseObject *C) { ChildChanged(C); });
-    Child->FOnEvaluate = [this](IInterface *Sender, const QString &Expression, QVariant &Result) {
-        DoEvaluate(Sender, Expression, Result);
-    };
+    Child->RouteChangesTo(this);
+    Child->RouteEvaluationTo(this);
 }
 
 void TChangingObject::AddEvaluateAll(TChangingObject *Obj)
 {
-    if (Obj)
-        FEvaluateList.push_back(Obj);
+    if (!Obj)
+        return;
+    if (!FEvaluateList)
+        FEvaluateList = std::make_unique<std::vector<TChangingObject *>>();
+    FEvaluateList->push_back(Obj);
 }
 
 void TChangingObject::RemoveEvaluateAll(TChangingObject *Obj)
 {
-    const auto it = std::find(FEvaluateList.begin(), FEvaluateList.end(), Obj);
-    if (it != FEvaluateList.end())
-        FEvaluateList.erase(it);
+    if (!FEvaluateList)
+        return;
+    const auto it = std::find(FEvaluateList->begin(), FEvaluateList->end(), Obj);
+    if (it != FEvaluateList->end())
+        FEvaluateList->erase(it);
+}
+
+const std::vector<TChangingObject *> &TChangingObject::EvaluateList() const
+{
+    static const std::vector<TChangingObject *> none;
+    return FEvaluateList ? *FEvaluateList : none;
 }
 
 void TChangingObject::DoEvaluate(IInterface *Sender, const QString &Expression, QVariant &Result)
@@ -412,8 +580,10 @@ void TChangingObject::DoEvaluate(IInterface *Sender, const QString &Expression, 
 
 void TChangingObject::Evaluate(IInterface *Sender, const QString &Expression, QVariant &Result)
 {
-    if (FOnEvaluate)
-        FOnEvaluate(Sender, Expression, Result);
+    if (TChangingObject *target = EvaluateTarget())
+        target->DoEvaluate(Sender, Expression, Result);
+    else if (FEvaluateRoute == TRoute::Handler)
+        Hooks()->OnEvaluate(Sender, Expression, Result);
     else
         Result = Expression;
 }
@@ -426,8 +596,8 @@ void TChangingObject::EvaluateAll(bool Resolve)
 
 void TChangingObject::EvaluateInvalidated(bool Resolve)
 {
-    for (size_t i = 0; i < FEvaluateList.size(); ++i)
-        FEvaluateList[i]->EvaluateInvalidated(Resolve);
+    for (size_t i = 0; FEvaluateList && i < FEvaluateList->size(); ++i)
+        (*FEvaluateList)[i]->EvaluateInvalidated(Resolve);
 }
 
 Extended TChangingObject::GetMax(TBaseObject *, int Axis)
@@ -455,8 +625,8 @@ Extended TChangingObject::GetMin(TBaseObject *, int Axis)
 void TChangingObject::Invalidate()
 {
     FInvalid = true;
-    for (size_t i = 0; i < FEvaluateList.size(); ++i)
-        FEvaluateList[i]->Invalidate();
+    for (size_t i = 0; FEvaluateList && i < FEvaluateList->size(); ++i)
+        (*FEvaluateList)[i]->Invalidate();
 }
 
 void TChangingObject::ReadIni(const TCustomIniFile &, const QString &, const QString &) { }
@@ -484,9 +654,25 @@ TExpBase::TExpBase(TBaseObject *AParent)
 {
 }
 
+const QString &TExpBase::Expression() const noexcept
+{
+    static const QString none;
+    return FExpression ? *FExpression : none;
+}
+
+void TExpBase::SetExpressionText(const QString &Text)
+{
+    if (Text.isEmpty())
+        FExpression.reset();
+    else if (FExpression)
+        *FExpression = Text;
+    else
+        FExpression = std::make_unique<QString>(Text);
+}
+
 void TExpBase::SetExpressionField(const QString &Text)
 {
-    FExpression = Text;
+    SetExpressionText(Text);
     FHasExpression = !Text.isEmpty();
     FFailed = false;
 }
@@ -497,7 +683,7 @@ void TExpBase::SetExpression(const QString &Text)
         QString text = Text;
         if (TryParseValue(text))
             text.clear();
-        if (text == FExpression)
+        if (text == Expression())
             return;
         SetExpressionField(text);
         Invalidate();
@@ -517,7 +703,7 @@ void TExpBase::SetEditExpression(const QString &Text)
 
 QString TExpBase::EditExpression(QChar Decimal, QChar List) const
 {
-    return InvariantToLocalized(FExpression, Decimal, List);
+    return InvariantToLocalized(Expression(), Decimal, List);
 }
 
 void TExpBase::SetEditExpression(const QString &Text, QChar Decimal, QChar List)
@@ -536,7 +722,7 @@ void TExpBase::LoadData(QIODevice &Stream, int V)
     TChangingObject::LoadData(Stream, V);
     LoadValue(Stream);
     LoadExpression(Stream);
-    FHasExpression = !FExpression.isEmpty();
+    FHasExpression = FExpression != nullptr;
 }
 
 void TExpBase::StoreData(QIODevice &Stream, int V) const
@@ -548,18 +734,18 @@ void TExpBase::StoreData(QIODevice &Stream, int V) const
 
 void TExpBase::ReadIni(const TCustomIniFile &Ini, const QString &Section, const QString &Item)
 {
-    SetExpression(Ini.ReadString(Section, Item + QStringLiteral("Exp"), FExpression));
+    SetExpression(Ini.ReadString(Section, Item + QStringLiteral("Exp"), Expression()));
 }
 
 void TExpBase::WriteIni(TCustomIniFile &Ini, const QString &Section, const QString &Item) const
 {
-    Ini.WriteString(Section, Item + QStringLiteral("Exp"), FExpression);
+    Ini.WriteString(Section, Item + QStringLiteral("Exp"), Expression());
 }
 
 void TExpBase::AssignTo(TBaseObject &Dest) const
 {
     if (auto *d = dynamic_cast<TExpBase *>(&Dest)) {
-        d->FExpression = FExpression;
+        d->SetExpressionText(Expression());
         d->FHasExpression = FHasExpression;
         return;
     }
@@ -573,8 +759,8 @@ void TExpBase::SwapWith(TChangingObject &Other)
         throw EInvalidClass();
     InUpdate(*this, [&] {
         InUpdate(*other, [&] {
-            const QString mine = FExpression;
-            SetExpression(other->FExpression);
+            const QString mine = Expression();
+            SetExpression(other->Expression());
             other->SetExpression(mine);
         });
     });
@@ -583,7 +769,7 @@ void TExpBase::SwapWith(TChangingObject &Other)
 QString TExpBase::ToString() const
 {
     if (FHasExpression)
-        return FExpression;
+        return Expression();
     return ValueAsString(QChar(u'.'), QString());
 }
 
@@ -596,19 +782,21 @@ bool TExpBase::Recalculate()
 {
     if (!FHasExpression)
         return true;
+    // A copy: the evaluation may set the expression anew.
+    const QString expression = Expression();
     QVariant result;
-    Evaluate(nullptr, FExpression, result);
+    Evaluate(nullptr, expression, result);
     return AssignResult(result);
 }
 
 void TExpBase::LoadExpression(QIODevice &Stream)
 {
-    FExpression = ReadStreamAnsiString(Stream);
+    SetExpressionText(ReadStreamAnsiString(Stream));
 }
 
 void TExpBase::StoreExpression(QIODevice &Stream) const
 {
-    WriteStreamAnsiString(Stream, FExpression);
+    WriteStreamAnsiString(Stream, Expression());
 }
 
 QString TExpBase::ValueAsString() const
@@ -726,9 +914,9 @@ template <class T> void TExpFloat<T>::SwapWith(TChangingObject &Other)
     InUpdate(*this, [&] {
         InUpdate(*other, [&] {
             const T value = FValue;
-            const QString expression = FExpression;
+            const QString expression = Expression();
             SetValue(other->FValue);
-            SetExpression(other->FExpression);
+            SetExpression(other->Expression());
             other->SetValue(value);
             other->SetExpression(expression);
         });
@@ -865,9 +1053,9 @@ void TExpInteger::SwapWith(TChangingObject &Other)
     InUpdate(*this, [&] {
         InUpdate(*other, [&] {
             const qint32 value = FValue;
-            const QString expression = FExpression;
+            const QString expression = Expression();
             SetValue(other->FValue);
-            SetExpression(other->FExpression);
+            SetExpression(other->Expression());
             other->SetValue(value);
             other->SetExpression(expression);
         });
@@ -1012,9 +1200,9 @@ void TExpBoolean::SwapWith(TChangingObject &Other)
     InUpdate(*this, [&] {
         InUpdate(*other, [&] {
             const bool value = FValue;
-            const QString expression = FExpression;
+            const QString expression = Expression();
             SetValue(other->FValue);
-            SetExpression(other->FExpression);
+            SetExpression(other->Expression());
             other->SetValue(value);
             other->SetExpression(expression);
         });

@@ -82,13 +82,22 @@ public:
     // Tells the release observers, then leaves the object table.
     ~TBaseObject() override;
 
-    quint32 Id() const noexcept { return FId; }
+    // The id is drawn at construction; the object enters the object table the first time
+    // its id is handed out (whoever holds an id can look the object up; the many values
+    // nobody asks for keep the table small).
+    quint32 Id() const
+    {
+        if (!FListed)
+            List();
+        return FId;
+    }
     // Re-keys the object in the object table.
     void SetId(quint32 Value);
     int Version() const noexcept { return FVersion; }
 
-    const TNotifyEvent &OnChange() const { return FOnChange; }
-    void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+    // The change handler: the parent's child-change handler unless one was set here.
+    TNotifyEvent OnChange() const;
+    void SetOnChange(TNotifyEvent Value);
 
     // Inside an update bracket: Source.AssignTo(*this), then Changed.
     void Assign(const TBaseObject &Source);
@@ -122,14 +131,33 @@ public:
     TBaseObject *Parent() const noexcept { return FParent; }
 
 protected:
+    // What few objects have: handlers set from outside, routes to objects other than
+    // the parent, and change listeners. Made on first need, so that the many values of a
+    // document carry one pointer for all of it.
+    struct THooks;
+    // Where a change or an evaluation request goes: nowhere, to the parent, to another
+    // object (kept in the hooks) or to a handler set from outside (kept in the hooks).
+    enum class TRoute : quint8 { None, Parent, Other, Handler };
+
     // A descendant sets its class version in its constructor.
     void SetVersion(int Value) { FVersion = Value; }
+    // Changes are told to Target's ChildChanged (null: to nobody).
+    void RouteChangesTo(TBaseObject *Target);
+    THooks *Hooks() const noexcept { return FHooks.get(); }
+    THooks &MakeHooks();
 
 private:
+    // Enters the object into the object table under its id.
+    void List() const;
+    // Whose ChildChanged hears this object's changes; null when nobody or a handler does.
+    TBaseObject *ChangeTarget() const;
+
+    mutable bool FListed = false;
+    TRoute FChangeRoute = TRoute::None;
     quint32 FId = 0;
-    TNotifyEvent FOnChange;
-    TBaseObject *FParent = nullptr;
     int FVersion = 0;
+    TBaseObject *FParent = nullptr;
+    std::unique_ptr<THooks> FHooks;
 };
 
 // Runs Body inside an update bracket of Obj; the bracket is closed on every path.
@@ -188,8 +216,9 @@ public:
     explicit TChangingObject(TBaseObject *AParent = nullptr);
     ~TChangingObject() override;
 
-    const TEvaluateEvent &OnEvaluate() const { return FOnEvaluate; }
-    void SetOnEvaluate(TEvaluateEvent Value) { FOnEvaluate = std::move(Value); }
+    // The evaluation hook: the parent's evaluation handler unless one was set here.
+    TEvaluateEvent OnEvaluate() const;
+    void SetOnEvaluate(TEvaluateEvent Value);
 
     void SetParent(TBaseObject *AParent) override;
     void DoChange() override;
@@ -201,14 +230,14 @@ public:
     // Removes and frees U.
     void DeleteUpdate(TUpdateObj *U) { RemoveUpdate(U); }
     virtual void ClearUpdates();
-    int UpdateCount() const { return int(FUpdates.size()); }
+    int UpdateCount() const;
 
     // Hooks Child's change and evaluation events to this object without changing its
     // parent (items put into a child list).
     virtual void SetChild(TChangingObject *Child);
     void AddEvaluateAll(TChangingObject *Obj);
     void RemoveEvaluateAll(TChangingObject *Obj);
-    const std::vector<TChangingObject *> &EvaluateList() const { return FEvaluateList; }
+    const std::vector<TChangingObject *> &EvaluateList() const;
 
     // The handler children point their hook at: calls Evaluate.
     void DoEvaluate(IInterface *Sender, const QString &Expression, QVariant &Result);
@@ -228,17 +257,28 @@ public:
     virtual void SwapWith(TChangingObject &Other);
     virtual void WriteIni(TCustomIniFile &Ini, const QString &Section, const QString &Item) const;
 
-protected:
-    bool FInvalid = false;
-
 private:
     void JoinParent(TBaseObject *AParent);
     void LeaveParent();
+    // Expressions are evaluated by Target's DoEvaluate (null: by the hook set from
+    // outside, or not at all).
+    void RouteEvaluationTo(TChangingObject *Target);
+    // Whose DoEvaluate evaluates this object's expressions; null when nobody or a hook
+    // set from outside does.
+    TChangingObject *EvaluateTarget() const;
+    // Whose evaluate list holds this object; null when none.
+    TChangingObject *EvaluateParent() const;
+    // The parent as what it is when a route says "parent" (only set so when it is one).
+    TChangingObject *ChangingParent() const;
 
-    std::vector<TChangingObject *> FEvaluateList;
-    TChangingObject *FEvaluateParent = nullptr; // whose evaluate list holds this object
-    TEvaluateEvent FOnEvaluate;
-    std::vector<std::unique_ptr<TUpdateObj>> FUpdates;
+    // Made on first need: most objects (the values) have no children.
+    std::unique_ptr<std::vector<TChangingObject *>> FEvaluateList;
+    TRoute FEvaluateRoute = TRoute::None;
+    // Whose evaluate list holds this object: nobody, the parent or another object.
+    TRoute FEvaluateParentRoute = TRoute::None;
+
+protected:
+    bool FInvalid = false;
 };
 
 // The global panel size that a root object falls back on for "DX", "DY", "DZ" (the panel
@@ -253,7 +293,7 @@ class TExpBase : public TChangingObject
 public:
     explicit TExpBase(TBaseObject *AParent = nullptr);
 
-    const QString &Expression() const noexcept { return FExpression; }
+    const QString &Expression() const noexcept;
     // A literal of the type becomes the value and leaves no expression.
     void SetExpression(const QString &Text);
     bool HasExpression() const noexcept { return FHasExpression; }
@@ -295,10 +335,15 @@ protected:
     // Re-evaluates a flagged parameter once (a failure keeps the flag).
     void Revalidate() const;
     void SetExpressionField(const QString &Text);
+    // Keeps Text as the expression without touching the flags.
+    void SetExpressionText(const QString &Text);
 
-    QString FExpression;
     bool FHasExpression = false;
     bool FFailed = false;
+
+private:
+    // Made when there is an expression: most values of a document are plain numbers.
+    std::unique_ptr<QString> FExpression;
 };
 
 // 80-bit and 64-bit float parameters share their rules.

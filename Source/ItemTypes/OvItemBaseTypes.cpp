@@ -46,6 +46,23 @@ qint64 Remaining(QIODevice &S)
     return S.size() - S.pos();
 }
 
+// Every item of a class registers the same local names in the same order, so the items
+// share their name lists: Names extended by Name is made once, kept here, and handed to
+// every later item that extends the same list by the same name. The key is the shared
+// list's data (lists made here live as long as the process, so no key is ever reused).
+const QStringList &SharedLocalVarNames(const QStringList &Names, const QString &Name)
+{
+    static std::map<std::pair<const QString *, QString>, QStringList> lists;
+    const std::pair<const QString *, QString> key(Names.constData(), Name);
+    auto it = lists.find(key);
+    if (it == lists.end()) {
+        QStringList extended = Names;
+        extended.append(Name);
+        it = lists.emplace(key, std::move(extended)).first;
+    }
+    return it->second;
+}
+
 } // namespace
 
 // ----- Class information --------------------------------------------------------------------
@@ -76,6 +93,14 @@ void SetGlobalPosEdge(int X, int Y, int Z)
 }
 
 // ----- TItemBase ----------------------------------------------------------------------------
+
+struct TItemBase::TItemHooks {
+    std::unique_ptr<TInterfaceNotifier> Notifier;
+    std::unique_ptr<TInterfaceNotifier> DeletionNotifier;
+    TItemEvent OnItemChanged;
+    TItemEvent OnRemoveIt;
+    QByteArray Save;
+};
 
 TItemBase::TItemBase(TBaseObject *AParent)
     : TChangingObject(AParent)
@@ -108,8 +133,10 @@ TItemBase::~TItemBase()
             qCritical("TItemBase: a state listener raised while its item went away: %s", e.what());
         }
     };
-    tell(FNotifier.get());
-    tell(FDeletionNotifier.get());
+    if (FItemHooks) {
+        tell(FItemHooks->Notifier.get());
+        tell(FItemHooks->DeletionNotifier.get());
+    }
     FExpLayer.reset();
     FUseZLaser.reset();
     FExistance.reset();
@@ -195,6 +222,37 @@ void TItemBase::Evaluate(IInterface *Sender, const QString &Expression, QVariant
         TChangingObject::Evaluate(sender, Expression, Result);
 }
 
+TItemBase::TItemHooks &TItemBase::ItemHooks()
+{
+    if (!FItemHooks)
+        FItemHooks = std::make_unique<TItemHooks>();
+    return *FItemHooks;
+}
+
+const TItemBase::TItemEvent &TItemBase::OnItemChanged() const
+{
+    static const TItemEvent none;
+    return FItemHooks ? FItemHooks->OnItemChanged : none;
+}
+
+void TItemBase::SetOnItemChanged(TItemEvent Value)
+{
+    if (Value || FItemHooks)
+        ItemHooks().OnItemChanged = std::move(Value);
+}
+
+const TItemBase::TItemEvent &TItemBase::OnRemoveIt() const
+{
+    static const TItemEvent none;
+    return FItemHooks ? FItemHooks->OnRemoveIt : none;
+}
+
+void TItemBase::SetOnRemoveIt(TItemEvent Value)
+{
+    if (Value || FItemHooks)
+        ItemHooks().OnRemoveIt = std::move(Value);
+}
+
 void TItemBase::DoChange()
 {
     TChangingObject::DoChange();
@@ -204,23 +262,23 @@ void TItemBase::DoChange()
 void TItemBase::ItemChanged(TItemBase *Sender)
 {
     TItemBase *sender = Sender ? Sender : this;
-    if (FOnItemChanged)
-        FOnItemChanged(sender);
+    if (FItemHooks && FItemHooks->OnItemChanged)
+        FItemHooks->OnItemChanged(sender);
     else if (TItemBase *p = ParentItem())
         p->ItemChanged(sender);
 }
 
 void TItemBase::RemoveIt()
 {
-    if (FOnRemoveIt)
-        FOnRemoveIt(this);
+    if (FItemHooks && FItemHooks->OnRemoveIt)
+        FItemHooks->OnRemoveIt(this);
 }
 
 void TItemBase::NotifyStateListeners()
 {
-    if (!FNotifier)
+    if (!FItemHooks || !FItemHooks->Notifier)
         return;
-    FNotifier->IterateClients([this](IInterface *Client) {
+    FItemHooks->Notifier->IterateClients([this](IInterface *Client) {
         if (auto *listener = Supports<INotifyItemState>(Client))
             listener->ItemStateChanged(this);
     });
@@ -412,8 +470,9 @@ void TItemBase::EndDrag()
 
 void TItemBase::SaveParams()
 {
-    QBuffer buffer(&FSave);
-    FSave.clear();
+    QByteArray &save = ItemHooks().Save;
+    QBuffer buffer(&save);
+    save.clear();
     buffer.open(QIODevice::WriteOnly);
     Store(buffer);
 }
@@ -421,7 +480,7 @@ void TItemBase::SaveParams()
 void TItemBase::RestoreParams()
 {
     InUpdate(*this, [&] {
-        QBuffer buffer(&FSave);
+        QBuffer buffer(&ItemHooks().Save);
         buffer.open(QIODevice::ReadOnly);
         Load(buffer);
         Changed();
@@ -462,33 +521,35 @@ int TItemBase::MaxVersion() const
 
 void TItemBase::RegisterNotify(IInterface *Value)
 {
-    if (!FNotifier)
-        FNotifier = std::make_unique<TInterfaceNotifier>(nullptr, ItemClass()->ClassName);
-    FNotifier->AddClient(Value);
+    TItemHooks &hooks = ItemHooks();
+    if (!hooks.Notifier)
+        hooks.Notifier = std::make_unique<TInterfaceNotifier>(nullptr, ItemClass()->ClassName);
+    hooks.Notifier->AddClient(Value);
 }
 
 void TItemBase::DeregisterNotify(IInterface *Value)
 {
-    if (FNotifier)
-        FNotifier->RemoveClient(Value);
+    if (FItemHooks && FItemHooks->Notifier)
+        FItemHooks->Notifier->RemoveClient(Value);
 }
 
 void TItemBase::RegisterDeletionNotify(IInterface *Value)
 {
-    if (!FDeletionNotifier)
-        FDeletionNotifier = std::make_unique<TInterfaceNotifier>(nullptr, ItemClass()->ClassName);
-    FDeletionNotifier->AddClient(Value);
+    TItemHooks &hooks = ItemHooks();
+    if (!hooks.DeletionNotifier)
+        hooks.DeletionNotifier = std::make_unique<TInterfaceNotifier>(nullptr, ItemClass()->ClassName);
+    hooks.DeletionNotifier->AddClient(Value);
 }
 
 void TItemBase::DeregisterDeletionNotify(IInterface *Value)
 {
-    if (FDeletionNotifier)
-        FDeletionNotifier->RemoveClient(Value);
+    if (FItemHooks && FItemHooks->DeletionNotifier)
+        FItemHooks->DeletionNotifier->RemoveClient(Value);
 }
 
 int TItemBase::AddLocalVarName(const QString &Name)
 {
-    FLocalVarNames.append(Name);
+    FLocalVarNames = SharedLocalVarNames(FLocalVarNames, Name);
     return int(FLocalVarNames.size()) - 1;
 }
 

@@ -214,10 +214,10 @@ public:
     // ---- state
     void DoChange() override;
     virtual void ItemChanged(TItemBase *Sender);
-    const TItemEvent &OnItemChanged() const { return FOnItemChanged; }
-    void SetOnItemChanged(TItemEvent Value) { FOnItemChanged = std::move(Value); }
-    const TItemEvent &OnRemoveIt() const { return FOnRemoveIt; }
-    void SetOnRemoveIt(TItemEvent Value) { FOnRemoveIt = std::move(Value); }
+    const TItemEvent &OnItemChanged() const;
+    void SetOnItemChanged(TItemEvent Value);
+    const TItemEvent &OnRemoveIt() const;
+    void SetOnRemoveIt(TItemEvent Value);
     void RemoveIt();
 
     bool Enabled() const { return FEnabled; }
@@ -371,32 +371,33 @@ protected:
 private:
     friend class TItemList;
     friend class TItemBaseList;
+    // What few items have: the handlers set from outside, the listeners and the
+    // parameters saved while the item is edited. Made on first need.
+    struct TItemHooks;
+    TItemHooks &ItemHooks();
+
     void RehookToParent();
     void MarkErrorsAbove();
     bool HoldsErrors() const;
 
     int FDraggingCnt = 0;
+    int FSelectedLayer = 0;
+    int FSide = 0;
+    int FItemError = 0;
+    int FPriority = 0;
+    int FSubItem = 0;
+    bool FEnabled = true;
+    bool FSelected = false;
+    bool FErrorsBelow = false;
     std::unique_ptr<TExpBoolean> FExistance;
     std::unique_ptr<TExpInteger> FExpLayer;
     QString FInfo;
     QStringList FLocalVarNames;
-    std::unique_ptr<TInterfaceNotifier> FNotifier;
-    std::unique_ptr<TInterfaceNotifier> FDeletionNotifier;
-    TItemEvent FOnItemChanged;
-    TItemEvent FOnRemoveIt;
+    std::unique_ptr<TItemHooks> FItemHooks;
     TItemBase *FParentItem = nullptr;
-    QByteArray FSave;
-    int FSelectedLayer = 0;
-    int FSide = 0;
     std::unique_ptr<TExpBoolean> FUseZLaser;
-    bool FEnabled = true;
-    int FItemError = 0;
     TItemList *FParentList = nullptr;
     std::unique_ptr<TPointRef> FPosition;
-    int FPriority = 0;
-    bool FSelected = false;
-    int FSubItem = 0;
-    bool FErrorsBelow = false;
 };
 
 // ----- Item lists ---------------------------------------------------------------------------

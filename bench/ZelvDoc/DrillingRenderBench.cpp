@@ -3,7 +3,9 @@
 // of a millimetre), its 2D display list built and drawn into an 800 × 600 picture, then
 // its 3D display list built, drawn into the world and the world drawn into another.
 // Counters: the heap the two display lists hold per drilling while they stand (the 3D
-// world's stage included), and the process's peak memory.
+// world's stage included), and the process's peak memory. A second row reads such a
+// document back from its file as ldfrender does and counts the heap the loaded
+// workpiece holds per drilling (every value, hook and table entry included).
 
 #include "Geometry/Ek3dSystem.h"
 #include "Geometry/EkCanvas.h"
@@ -12,12 +14,14 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvDisp3DList.h"
 #include "ZelvDoc/OvDispItems.h"
+#include "ZelvDoc/OvDocumentReader.h"
 #include "ZelvDoc/OvItemDispDrawers.h"
 #include "ZelvDoc/OvItemVisitor3DDrawers.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <random>
@@ -49,9 +53,9 @@ size_t RenderBenchHeap()
     return mallinfo2().uordblks;
 }
 
-void BM_RenderDrillings(benchmark::State &State)
+// Drawing text and pictures needs the GUI application (offscreen).
+void RenderBenchApplication()
 {
-    // Drawing text and pictures needs the GUI application (offscreen).
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -59,6 +63,11 @@ void BM_RenderDrillings(benchmark::State &State)
         static char *argv[] = { name, nullptr };
         new QGuiApplication(argc, argv);
     }
+}
+
+void BM_RenderDrillings(benchmark::State &State)
+{
+    RenderBenchApplication();
     const int count = static_cast<int>(State.range(0));
     const std::unique_ptr<TItemPlatte> board = RenderBenchBoard(count);
     const QSize size(800, 600);
@@ -107,5 +116,33 @@ void BM_RenderDrillings(benchmark::State &State)
     State.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_RenderDrillings)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadedDrillingBytes(benchmark::State &State)
+{
+    RenderBenchApplication();
+    const int count = static_cast<int>(State.range(0));
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("drillings.ldf"));
+    {
+        const std::unique_ptr<TItemPlatte> board = RenderBenchBoard(count);
+        TStreamer streamer;
+        streamer.SetSaveCompressed(false);
+        streamer.CreateFile(name);
+        streamer.WriteItem(board.get());
+        streamer.CloseFile();
+    }
+    double perDrilling = 0;
+    for (auto _ : State) {
+        // The file's bytes are read first: only the items count.
+        TEvaluatedDocumentReader reader(name);
+        const size_t before = RenderBenchHeap();
+        reader.ForEachItem([&](TItemBase &Item) {
+            perDrilling = static_cast<double>(RenderBenchHeap() - before) / count;
+            benchmark::DoNotOptimize(&Item);
+        });
+    }
+    State.counters["bytes_per_drilling"] = perDrilling;
+}
+BENCHMARK(BM_LoadedDrillingBytes)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -242,6 +242,64 @@ TEST(BaseObjects, ARootWithoutEvaluatorAnswersTheTextAndFallsBackOnThePanelSize)
     SetGlobalPanelSize(0, 0, 0);
 }
 
+// A value reports its changes and has its expressions evaluated where it is hooked: at
+// its parent, at the owner of a list it was put into (SetChild), at a handler set from
+// outside, or nowhere; changing the parent moves it between the evaluate lists.
+TEST(BaseObjects, ChangesAndEvaluationsGoWhereTheObjectIsHooked)
+{
+    TSample parent;
+    TSample owner;
+    SetVariables(parent, { { QStringLiteral("x"), 1 } });
+    SetVariables(owner, { { QStringLiteral("x"), 2 } });
+    TCounter atParent(parent);
+    TCounter atOwner(owner);
+    TExpDouble value(&parent);
+    value.SetExpression(QStringLiteral("x"));
+    EXPECT_EQ(value.Value(), 1);
+    EXPECT_EQ(parent.EvaluateList(), std::vector<TChangingObject *> { &value });
+    const int parentBefore = atParent.Count;
+    value.SetValue(5);
+    EXPECT_EQ(atParent.Count, parentBefore + 1);
+
+    owner.SetChild(&value);
+    value.SetExpression(QStringLiteral("x"));
+    value.Invalidate();
+    EXPECT_EQ(value.Value(), 2);
+    EXPECT_EQ(atParent.Count, parentBefore + 1);
+    EXPECT_GT(atOwner.Count, 0);
+    QVariant result;
+    value.OnEvaluate()(&value, QStringLiteral("x"), result);
+    EXPECT_EQ(result.toInt(), 2);
+
+    int told = 0;
+    value.SetOnChange([&](TBaseObject *Sender) { told += Sender == &value; });
+    const int ownerBefore = atOwner.Count;
+    value.SetValue(7);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(atOwner.Count, ownerBefore);
+    value.SetOnChange(nullptr);
+    EXPECT_FALSE(value.OnChange());
+    value.SetValue(8);
+    EXPECT_EQ(told, 1);
+
+    value.SetOnEvaluate([](IInterface *, const QString &, QVariant &Result) { Result = 3; });
+    value.SetExpression(QStringLiteral("x"));
+    value.Invalidate();
+    EXPECT_EQ(value.Value(), 3);
+
+    value.SetParent(&owner);
+    EXPECT_TRUE(parent.EvaluateList().empty());
+    EXPECT_EQ(owner.EvaluateList(), std::vector<TChangingObject *> { &value });
+    value.Invalidate();
+    EXPECT_EQ(value.Value(), 2);
+    value.SetParent(nullptr);
+    EXPECT_TRUE(owner.EvaluateList().empty());
+    EXPECT_FALSE(value.OnEvaluate());
+    result = QVariant();
+    value.Evaluate(nullptr, QStringLiteral("x"), result);
+    EXPECT_EQ(result.toString(), QStringLiteral("x"));
+}
+
 // ----- Parameters ---------------------------------------------------------------------------
 
 TEST(Parameters, ALiteralBecomesTheValueAndAnythingElseStaysAnExpression)

@@ -1,5 +1,5 @@
 // The 2D and 3D document drawers: attaching and replacing documents, the world range,
-// picking and range selection in the 3D view.
+// picking and range selection in the 3D view, a document read back from its file.
 
 #include "ZelvDoc/OvZelvDocDrawers.h"
 
@@ -8,6 +8,7 @@
 #include "Geometry/EkRealWorld.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
@@ -17,6 +18,28 @@
 
 namespace
 {
+
+// A 600 × 400 3D view of a document from the top.
+struct TTopView {
+    QImage Image { 600, 400, QImage::Format_RGB32 };
+    TEkPainterCanvas Canvas { &Image };
+    T3dRealWorld World;
+    TZelvDoc3DDrawer Drawer;
+
+    explicit TTopView(std::shared_ptr<ISimpleZelvDoc> Doc)
+    {
+        World.SetCanvas(&Canvas);
+        World.Screen().SetWidthHeight(600, 400);
+        World.SetViewPlane(0);
+        Drawer.SetRealWorld(&World);
+        Drawer.SetZelvDoc(std::move(Doc));
+    }
+    void Draw()
+    {
+        Drawer.Draw();
+        World.Draw();
+    }
+};
 
 class ZelvDocDrawerTest : public ZelvDocEnvTest
 {
@@ -40,6 +63,23 @@ protected:
         line->P0().SetRef(A);
         line->P1().SetRef(B);
         return static_cast<TItemLine *>(Doc.AddItem(std::move(line), Doc.ItemPlatte()));
+    }
+    // The document's 2D picture at full scaling.
+    static QImage Picture2D(const std::shared_ptr<TSimpleZelvDoc> &Doc)
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TEkPainterCanvas canvas(&image);
+        TRealWorld world;
+        world.SetDrawRect({ 0, 0, 400, 300 });
+        world.SetCanvas(&canvas);
+        TZelvDocDrawer drawer;
+        drawer.SetRealWorld(&world);
+        drawer.SetZelvDoc(Doc);
+        drawer.Draw();
+        canvas.Flush();
+        drawer.SetZelvDoc(nullptr);
+        return image;
     }
 };
 
@@ -97,18 +137,10 @@ TEST_F(ZelvDocDrawerTest, TheThreeDDrawerPicksItemsAndRangeSelectsWithoutThePane
     GlbCfgSystem()->SetScaling(100);
     auto doc = Doc(600, 400, 19);
     TItemLine *line = AddLine(*doc, { 100, 200, 0 }, { 500, 200, 0 });
-    QImage image(600, 400, QImage::Format_RGB32);
-    TEkPainterCanvas canvas(&image);
-    T3dRealWorld world;
-    world.SetCanvas(&canvas);
-    world.Screen().SetWidthHeight(600, 400);
-    world.SetViewPlane(0);
-    TZelvDoc3DDrawer drawer;
-    drawer.SetRealWorld(&world);
-    drawer.SetZelvDoc(doc);
+    TTopView view(doc);
+    TZelvDoc3DDrawer &drawer = view.Drawer;
     EXPECT_GT(drawer.DispList().Count(), 0);
-    drawer.Draw();
-    world.Draw();
+    view.Draw();
     int kennung = -1;
     EXPECT_EQ(drawer.FindItem({ 300, 200, 0 }, kennung), line);
     EXPECT_EQ(kennung, 0);
@@ -126,9 +158,48 @@ TEST_F(ZelvDocDrawerTest, TheThreeDDrawerPicksItemsAndRangeSelectsWithoutThePane
 
     // Deleting the line removes its display items; nothing picks it any more.
     doc->DispDeleteItem(line);
-    drawer.Draw();
-    world.Draw();
+    view.Draw();
     EXPECT_NE(drawer.PickItem({ 300, 200, 0 }), line);
     drawer.SetZelvDoc(nullptr);
     EXPECT_EQ(drawer.DispList().Count(), 0);
+}
+
+// The display lists refer to items by id and find them through the object table: every
+// drilling of a document read back from its file is drawn as in the document saved, and
+// is picked at its place in the 3D view.
+TEST_F(ZelvDocDrawerTest, ADocumentReadBackFromItsFileDrawsAndPicksAsTheOneSaved)
+{
+    GlbCfgSystem()->SetScaling(100);
+    auto saved = Doc(600, 400, 19);
+    const TVektor centres[] = { { 100, 100, 0 }, { 300, 200, 0 }, { 500, 300, 0 } };
+    for (const TVektor &c : centres) {
+        auto drilling = std::make_unique<TItemBohrung>();
+        drilling->Pos().SetRef(c);
+        drilling->Diameter().SetValue(20);
+        saved->AddItem(std::move(drilling), saved->ItemPlatte());
+    }
+    const QString name = Path("A/Data/drillings.ldf");
+    ASSERT_TRUE(saved->SaveToFile(name));
+    auto loaded = TSimpleZelvDoc::CreateInterfaced();
+    QString opened = name;
+    ASSERT_TRUE(loaded->LoadFromFile(opened));
+    ASSERT_EQ(loaded->ItemPlatte()->Count(), 3);
+
+    const QImage picture = Picture2D(loaded);
+    EXPECT_TRUE(picture == Picture2D(saved));
+    EXPECT_NE(picture.pixel(200, 150), qRgb(255, 255, 255));
+
+    TTopView view(loaded);
+    view.Draw();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto *drilling = dynamic_cast<TItemBohrung *>(loaded->ItemPlatte()->Items(i));
+        ASSERT_NE(drilling, nullptr);
+        const TVektor at = drilling->Pos().Ref();
+        EXPECT_DOUBLE_EQ(double(at.x), double(centres[i].x));
+        EXPECT_DOUBLE_EQ(double(at.y), double(centres[i].y));
+        int kennung = -1;
+        EXPECT_EQ(view.Drawer.FindItem({ at.x + 10, at.y, 0 }, kennung), drilling);
+    }
+    view.Drawer.SetZelvDoc(nullptr);
 }
