@@ -20,6 +20,7 @@
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
@@ -31,10 +32,12 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cmath>
 
@@ -51,7 +54,9 @@ const char *const OvGenHelp
       "it to OUT.spf (without OUT: the name the machine gives the document, in its NC\n"
       "folder). The document is evaluated with its own variables; values of macro\n"
       "functions are those stored in it. Item errors (tool errors, skipped cuts) are\n"
-      "printed on standard output as \"CAPTION: TEXT\", one a line; they do not stop the\n"
+      "printed on standard output as \"CAPTION: TEXT\", one a line, after the variables\n"
+      "(\"Variable NAME: REASON\") and the items (\"CAPTION: Ausdruck \"EXPR\" nicht\n"
+      "auswertbar\") whose expressions could not be evaluated; they do not stop the\n"
       "generation. An error that stops it ends with exit code 1 and the reason on\n"
       "standard error (2 for wrong usage).\n"
       "\n"
@@ -180,6 +185,38 @@ void WriteOvGenProgram(const QString &FileName, const QStringList &Lines)
         throw Exception(error);
 }
 
+// Values that could not be evaluated (a name the document defines nowhere, as a deleted
+// variable leaves it, or a broken expression) went into the program as they were stored:
+// named as the editor names them. Macro functions are not compiled here, so that the
+// values of the variables calling them, and of the expressions reading those variables,
+// are the stored ones by design and not told.
+QStringList OvGenFailedEvaluations(TItemBase &Item)
+{
+    static const QString noFunction = QStringLiteral("function \"");
+    QList<TVariableList *> variables;
+    QStringList byMacro;
+    if (auto *group = dynamic_cast<TItemGruppe *>(&Item)) {
+        TVariableList &list = group->ParamVariables();
+        variables << &list;
+        for (int i = 0; i < list.Count(); ++i) {
+            TVariable *v = list.Variable(i);
+            (void)v->Value(); // evaluated when it was not yet
+            if (v->EvaluationError().startsWith(noFunction))
+                byMacro << v->Name();
+        }
+    }
+    return FailedEvaluations(Item, variables, [&byMacro](const QString &Expression, const QString &Error) {
+        if (Error.startsWith(noFunction))
+            return false;
+        for (const QString &name : byMacro)
+            if (Expression.contains(QRegularExpression(
+                    QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                    QRegularExpression::CaseInsensitiveOption)))
+                return false;
+        return true;
+    });
+}
+
 // Generates the program of the document's first item; false with the reason written when
 // the generation stopped.
 bool OvGenerate(const TOvGenOptions &Options, TItemBase &Item, QTextStream &Out, QTextStream &Err)
@@ -193,6 +230,8 @@ bool OvGenerate(const TOvGenOptions &Options, TItemBase &Item, QTextStream &Out,
         rec.SetJobFailure(e.Message());
     }
     rec.Notify();
+    for (const QString &line : OvGenFailedEvaluations(Item))
+        Out << line << "\n";
     for (const QString &line : rec.ErrorList())
         if (line != rec.Failure())
             Out << line << "\n";
@@ -255,7 +294,10 @@ static int ToolMain(int argc, char *argv[])
                 throw;
             }
             first = false;
-        });
+        },
+            // A name defined nowhere is not made a variable of value 0: its users fail
+            // and are named.
+            false);
         if (first)
             throw Exception(QStringLiteral("%1: the document holds no item").arg(options.Document));
     } catch (const Exception &e) {

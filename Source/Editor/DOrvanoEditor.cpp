@@ -3,7 +3,7 @@
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
-#include "Editor/OvFailedEvaluations.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 #include "Editor/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"

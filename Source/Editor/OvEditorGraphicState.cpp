@@ -10,6 +10,7 @@
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "Editor/OvStructureModel.h"
 
-#include "Editor/OvFailedEvaluations.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 #include "Editor/OvItemCaptionTexts.h"
 
 #include "Common/EkCommon.h"

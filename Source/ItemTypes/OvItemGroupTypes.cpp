@@ -1527,6 +1527,20 @@ void TItemPlatte::SetGrainDirection(int V)
     RaisePanelChanged(nullptr);
 }
 
+void TItemPlatte::SetDefaultPath(const QString &V)
+{
+    if (V == FDefaultPath)
+        return;
+    std::vector<std::pair<TItemExternalGroup *, QString>> files;
+    if (!FDefaultPath.isEmpty())
+        for (TItemExternalGroup *group : ExternalGroupsOf(*this))
+            if (!group->FileName().isEmpty())
+                files.emplace_back(group, group->FullFileName());
+    FDefaultPath = V;
+    for (auto &[group, full] : files)
+        group->FFileName = group->StoredName(full);
+}
+
 void TItemPlatte::SetSize(double AX, double AY, double AZ)
 {
     InUpdate(*this, [&] {
@@ -2246,6 +2260,11 @@ void TItemExternalGroup::TurnAround(int Code)
     FOrientation = TransformVektor(-Code, FOrientation);
 }
 
+QString TItemExternalGroup::FileNameFor(const QString &Folder) const
+{
+    return FFileName.isEmpty() ? QString() : RelativePath(Folder, FullFileName());
+}
+
 void TItemExternalGroup::ParentItemChanging()
 {
     FLastFullName = FFileName.isEmpty() ? QString() : FullFileName();
@@ -2305,6 +2324,43 @@ void TItemExternalGroup::SaveToIniPrim(TCustomIniFile &Ini, const QString &Secti
     TItemGruppe::SaveToIniPrim(Ini, Section);
     Ini.WriteBool(Section, QStringLiteral("AutoReload"), FAutoReload);
     Ini.WriteString(Section, QStringLiteral("FileName"), FFileName);
+}
+
+namespace
+{
+
+void CollectExternalGroups(TItemBase &Item, std::vector<TItemExternalGroup *> &Found)
+{
+    if (auto *group = dynamic_cast<TItemExternalGroup *>(&Item))
+        Found.push_back(group);
+    if (auto *list = dynamic_cast<TItemBaseList *>(&Item))
+        for (int i = 0; i < list->Count(); ++i)
+            CollectExternalGroups(*list->Items(i), Found);
+}
+
+} // namespace
+
+std::vector<TItemExternalGroup *> ExternalGroupsOf(TItemBase &Root)
+{
+    std::vector<TItemExternalGroup *> found;
+    CollectExternalGroups(Root, found);
+    return found;
+}
+
+TGroupFileNamesFor::TGroupFileNamesFor(TItemBase &Root, const QString &Folder)
+{
+    for (TItemExternalGroup *group : ExternalGroupsOf(Root)) {
+        if (group->FFileName.isEmpty())
+            continue;
+        FKept.emplace_back(group, group->FFileName);
+        group->FFileName = group->FileNameFor(Folder);
+    }
+}
+
+TGroupFileNamesFor::~TGroupFileNamesFor()
+{
+    for (auto &[group, name] : FKept)
+        group->FFileName = name;
 }
 
 // ----- TCheckFileNameVisitor ----------------------------------------------------------------

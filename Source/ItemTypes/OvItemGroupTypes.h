@@ -14,6 +14,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TKontur;
 class TItemKonturElement;
@@ -385,7 +387,10 @@ public:
     QStringList &Layers() { return FLayers; }
     const TVektor &Orientation() const { return FOrientation; }
     QString DefaultPath() const { return FDefaultPath; }
-    void SetDefaultPath(const QString &V) { FDefaultPath = V; }
+    // The external groups of the board keep referring to the same files: their names are
+    // stored anew against the new folder (not when the board had none yet: then they are
+    // as read from its file).
+    void SetDefaultPath(const QString &V);
     TPlatteRec &Par() { return FPar; }
     const TPanelEvent &OnPanelChanged() const { return FOnPanelChanged; }
     void SetOnPanelChanged(TPanelEvent V) { FOnPanelChanged = std::move(V); }
@@ -548,6 +553,9 @@ public:
     // The file looked for when the group's file could not be found on its last reading;
     // empty when it was read (or names none).
     const QString &MissingFile() const { return FMissingFile; }
+    // The name a document in Folder stores for the group's file: relative where the file
+    // lies below Folder, otherwise the whole name.
+    QString FileNameFor(const QString &Folder) const;
 
     bool AcceptItem(TItemBase *) override { return false; }
     void LoadGroupFile(const QString &Name) override { SetFileName(Name); }
@@ -569,6 +577,8 @@ protected:
     QString GetDefaultPath() const override;
 
 private:
+    friend class TItemPlatte;
+    friend class TGroupFileNamesFor;
     QString StoredName(const QString &Name) const;
     void DoReloadFile();
 
@@ -589,6 +599,24 @@ public:
     ~TDocumentFileScope();
     TDocumentFileScope(const TDocumentFileScope &) = delete;
     TDocumentFileScope &operator=(const TDocumentFileScope &) = delete;
+};
+
+// Every external group in Root's tree, those inside other groups included.
+std::vector<TItemExternalGroup *> ExternalGroupsOf(TItemBase &Root);
+
+// While it lives, the external groups of a tree store their names as a document written
+// into Folder refers to their files; afterwards they store them as before. A document
+// written into another folder than its own thus still finds its groups.
+class TGroupFileNamesFor
+{
+public:
+    TGroupFileNamesFor(TItemBase &Root, const QString &Folder);
+    ~TGroupFileNamesFor();
+    TGroupFileNamesFor(const TGroupFileNamesFor &) = delete;
+    TGroupFileNamesFor &operator=(const TGroupFileNamesFor &) = delete;
+
+private:
+    std::vector<std::pair<TItemExternalGroup *, QString>> FKept;
 };
 
 // ----- TCheckFileNameVisitor ----------------------------------------------------------------

@@ -37,13 +37,13 @@ int TEvaluatedDocumentReader::Version() const
     return FStreamer->Version();
 }
 
-void TEvaluatedDocumentReader::ForEachItem(const std::function<void(TItemBase &Item)> &Visit)
+void TEvaluatedDocumentReader::ForEachItem(const std::function<void(TItemBase &Item)> &Visit, bool CreateUnknownNames)
 {
     // External groups resolve their file names against the document's folder.
     TDocumentFileScope scope(FFileName);
     while (std::unique_ptr<TItemBase> item = FStreamer->ReadItem(nullptr)) {
         // The evaluation the exporters give a workpiece read through the file filters.
-        const TOwnEvaluation evaluation(*item);
+        const TOwnEvaluation evaluation(*item, CreateUnknownNames);
         Visit(*item);
     }
 }

@@ -27,8 +27,10 @@ public:
     // The stream version of the document's items.
     int Version() const;
     // Hands every top-level item, fully evaluated, to Visit, in file order; the items
-    // are read once, so a second call visits nothing.
-    void ForEachItem(const std::function<void(TItemBase &Item)> &Visit);
+    // are read once, so a second call visits nothing. Without CreateUnknownNames a name
+    // that the item's expressions read and the document defines nowhere (a deleted
+    // variable) is not made a variable of value 0: the expressions reading it fail.
+    void ForEachItem(const std::function<void(TItemBase &Item)> &Visit, bool CreateUnknownNames = true);
 
 private:
     void Open();

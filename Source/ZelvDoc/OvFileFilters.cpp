@@ -155,7 +155,11 @@ std::unique_ptr<TItemBase> TLdfFileFilter::Import(QString &AFileName)
     TStreamer s;
     s.OpenFile(AFileName);
     // A document of a newer program version fails with its reason and the file's name.
-    return s.ReadItem(nullptr);
+    std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
+    // Its external groups' names are relative to its folder.
+    if (auto *board = dynamic_cast<TItemPlatte *>(item.get()))
+        board->SetDefaultPath(QFileInfo(AFileName).absolutePath());
+    return item;
 }
 
 bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)
@@ -167,6 +171,8 @@ bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)
         : AFileName.left(AFileName.size() - info.suffix().size()) + QStringLiteral("ldf");
     if (!TFileFilterList::CheckFileName(AFileName, AItem))
         throw EExternalFile();
+    // The file names its external groups as seen from its own folder.
+    const TGroupFileNamesFor names(*AItem, QFileInfo(AFileName).absolutePath());
     TStreamer s;
     if (FCompressed >= 0)
         s.SetSaveCompressed(FCompressed != 0);

@@ -1,6 +1,7 @@
 // Groups, the board with its panel, loops and external groups.
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Geometry/EkBasicGeometry.h"
@@ -966,5 +967,55 @@ TEST_F(ContourGroupTest, StoreVersionFollowsWhatTheContourUses)
         auto *back = dynamic_cast<TItemKontur *>(copy.get());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->MaxVersion(), k.MaxVersion());
+    }
+}
+
+// Horizontal drillings in the four side faces of a 400 x 400 x 19 panel, 9.5 up, in a
+// group spanning the panel, the group turned as the editor turns it. Worked out by hand
+// on the physical part seen from above: turned right (code -3, clockwise) a point (x, y)
+// goes to (y, 400 - x) and a face normal (a, b) to (b, -a); turned left (3) to
+// (400 - y, x) and (-b, a); half round (23) to (400 - x, 400 - y) and (-a, -b). So the
+// drilling of the front face (side 2, normal -Y) at X 100 lies, turned right, in the left
+// face (side 1, normal -X) at Y 300.
+TEST_F(GroupTest, TurnedGroupsPutTheirSideDrillingsWhereTheTurnedPartHasThem)
+{
+    struct Case {
+        int Code;
+        int Side;
+        TVektor Pos;
+        int TurnedSide;
+        TVektor TurnedPos;
+        TVektor TurnedNormal;
+    };
+    const Case cases[] = {
+        { -3, 1, { 0, 50, 9.5 }, 4, { 50, 400, 9.5 }, { 0, 1, 0 } },
+        { -3, 2, { 100, 0, 9.5 }, 1, { 0, 300, 9.5 }, { -1, 0, 0 } },
+        { -3, 3, { 400, 50, 9.5 }, 2, { 50, 0, 9.5 }, { 0, -1, 0 } },
+        { -3, 4, { 100, 400, 9.5 }, 3, { 400, 300, 9.5 }, { 1, 0, 0 } },
+        { 3, 1, { 0, 50, 9.5 }, 2, { 350, 0, 9.5 }, { 0, -1, 0 } },
+        { 3, 2, { 100, 0, 9.5 }, 3, { 400, 100, 9.5 }, { 1, 0, 0 } },
+        { 3, 3, { 400, 50, 9.5 }, 4, { 350, 400, 9.5 }, { 0, 1, 0 } },
+        { 3, 4, { 100, 400, 9.5 }, 1, { 0, 100, 9.5 }, { -1, 0, 0 } },
+        { 23, 1, { 0, 50, 9.5 }, 3, { 400, 350, 9.5 }, { 1, 0, 0 } },
+        { 23, 2, { 100, 0, 9.5 }, 4, { 300, 400, 9.5 }, { 0, 1, 0 } },
+        { 23, 3, { 400, 50, 9.5 }, 1, { 0, 350, 9.5 }, { -1, 0, 0 } },
+        { 23, 4, { 100, 400, 9.5 }, 2, { 300, 0, 9.5 }, { 0, -1, 0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.Code << ", side " << c.Side);
+        auto board = Board(400, 400, 19);
+        auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+        auto *d = static_cast<TItemBohrung *>(g->AddElement(std::make_unique<TItemBohrung>()));
+        d->SetSide(c.Side);
+        d->Pos().SetRef(c.Pos);
+        g->TurnAround(c.Code);
+        const TVektor p = d->GetRefPoint(d->Pos());
+        EXPECT_EQ(d->Side(), c.TurnedSide);
+        EXPECT_NEAR(double(p.x), double(c.TurnedPos.x), 1e-9);
+        EXPECT_NEAR(double(p.y), double(c.TurnedPos.y), 1e-9);
+        EXPECT_NEAR(double(p.z), double(c.TurnedPos.z), 1e-9);
+        EXPECT_NEAR(double(d->Direction().x), double(c.TurnedNormal.x), 1e-12);
+        EXPECT_NEAR(double(d->Direction().y), double(c.TurnedNormal.y), 1e-12);
+        EXPECT_NEAR(double(d->Direction().z), double(c.TurnedNormal.z), 1e-12);
     }
 }

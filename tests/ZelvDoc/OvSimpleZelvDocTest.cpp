@@ -770,3 +770,54 @@ TEST_F(SimpleZelvDocTest, ADroppedFileThatFailsEndsTheDropAndClosesTheBracket)
     EXPECT_EQ(client.Display, told + 1);
     doc.DeregisterNotify(&client);
 }
+
+// A document saved into another folder, or into the folder above, still finds its
+// external group: the file stores the group's name as seen from where it is written
+// (relative below it, whole elsewhere), and the document that took the new name keeps
+// referring to the same file.
+TEST_F(SimpleZelvDocTest, ExternalGroupsAreFoundFromTheFolderADocumentIsSavedTo)
+{
+    QDir().mkpath(Path("a"));
+    QDir().mkpath(Path("b"));
+    WriteLdf(Path("a/part.ldf"), *MakeBoard({}, QStringLiteral("5")));
+    {
+        TItemPlatte doc;
+        doc.SetDefaultPath(Path("a"));
+        auto *ext = static_cast<TItemExternalGroup *>(
+            doc.AddElement(std::make_unique<TItemExternalGroup>()));
+        ext->SetFileName(Path("a/part.ldf"));
+        ASSERT_EQ(ext->FileName(), QStringLiteral("part.ldf"));
+        WriteLdf(Path("a/doc.ldf"), doc);
+    }
+    struct Case {
+        QString Target;
+        QString Stored;
+    };
+    const Case cases[] = {
+        { Path("a/same.ldf"), QStringLiteral("part.ldf") },
+        { Path("b/other.ldf"), Path("a/part.ldf") },
+        { Path("above.ldf"), QStringLiteral("a/part.ldf") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Target.toStdString());
+        TSimpleZelvDoc doc;
+        QString name = Path("a/doc.ldf");
+        ASSERT_TRUE(doc.LoadFromFile(name));
+        auto *ext = dynamic_cast<TItemExternalGroup *>(doc.ItemPlatte()->Items(0));
+        ASSERT_NE(ext, nullptr);
+        ASSERT_TRUE(doc.SaveToFile(c.Target));
+        // In memory: still the same file.
+        EXPECT_EQ(ext->FullFileName(), Path("a/part.ldf"));
+        doc.EvaluateAll(false);
+        EXPECT_EQ(ext->FullFileName(), Path("a/part.ldf"));
+        EXPECT_EQ(ext->FileName(), c.Stored);
+        // Read back: the stored name, and the file it finds.
+        TSimpleZelvDoc back;
+        QString written = c.Target;
+        ASSERT_TRUE(back.LoadFromFile(written));
+        auto *again = dynamic_cast<TItemExternalGroup *>(back.ItemPlatte()->Items(0));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->FileName(), c.Stored);
+        EXPECT_EQ(again->FullFileName(), Path("a/part.ldf"));
+    }
+}

@@ -3,8 +3,10 @@
 #include "Common/EkAppUtils.h"
 #include "ImportExport/XML/OvItemVisitorXml.h"
 #include "ImportExport/XML/OvXmlImport.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 QString TXmlFileFilter::GetDescription() const
 {
@@ -21,12 +23,17 @@ std::unique_ptr<TItemBase> TXmlImportFilter::Import(QString &AFileName)
     // External groups of this file: names resolve against its folder.
     TDocumentFileScope scope(AFileName);
     TXmlPanelLoader loader;
-    return loader.LoadPanel(AFileName);
+    std::unique_ptr<TItemBase> item = loader.LoadPanel(AFileName);
+    if (auto *board = dynamic_cast<TItemPlatte *>(item.get()))
+        board->SetDefaultPath(QFileInfo(AFileName).absolutePath());
+    return item;
 }
 
 bool TXmlExportFilter::ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
 {
     EK_ASSERT(AItem != nullptr);
+    // The file names its external groups as seen from its own folder.
+    const TGroupFileNamesFor names(*AItem, QFileInfo(AFileName).absolutePath());
     TItemVisitorXml writer(-1);
     writer.VisitItem(AItem);
     writer.SaveToFile(AFileName);

@@ -179,3 +179,65 @@ TEST(OvConvTool, FilesThatCannotBeReadOrWritten)
     EXPECT_EQ(blocked.Code, 1);
     EXPECT_TRUE(blocked.Err.contains("o.dxf") || blocked.Err.contains("file"));
 }
+
+// Regal.ldf holds the external group "Beschlag" (file Beschlag.ldf beside it, read anew
+// whenever the document is loaded). Converted into its own folder the written document
+// names the group's file as the editor does, relative to the document's folder; into the
+// folder above, relative with the subfolder; into a folder beside it, whole. Each written
+// document then finds the file: once Beschlag.ldf is replaced by the side panel
+// (Seitenwand.ldf: its dowel at X 9.5 mirrored in X), reading it again gives the side
+// panel's items, and the one beside gives the mirrored dowel at 938 - 9.5 = 928.5 on the
+// 938-wide shelf.
+TEST(OvConvTool, ExternalGroupsAreNamedFromTheFolderWrittenTo)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("src") && root.mkpath("other"));
+    const QString src = root.filePath("src");
+    ASSERT_TRUE(QFile::copy(Samples + "/Regal.ldf", src + "/Regal.ldf"));
+    ASSERT_TRUE(QFile::copy(Samples + "/Beschlag.ldf", src + "/Beschlag.ldf"));
+    ASSERT_EQ(Conv({ src + "/Regal.ldf", src + "/Regal.OvLdx" }).Code, 0);
+    const QString whole = src + "/Beschlag.ldf";
+    struct Case {
+        QString In;
+        QString Out;
+        QString Stored;
+    };
+    const Case cases[] = {
+        { src + "/Regal.OvLdx", src + "/same.ldf", "Beschlag.ldf" },
+        { src + "/Regal.OvLdx", root.filePath("above.ldf"), "src/Beschlag.ldf" },
+        { src + "/Regal.OvLdx", root.filePath("other/beside.ldf"), whole },
+        { src + "/Regal.ldf", root.filePath("other/fromldf.ldf"), whole },
+        { src + "/Regal.ldf", root.filePath("other/Regal.OvLdx"), whole },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Out.toStdString());
+        const TToolRun run = Conv({ c.In, c.Out });
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        QFile f(c.Out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (c.Out.endsWith(".OvLdx")) {
+            EXPECT_TRUE(bytes.contains("<filename>" + c.Stored.toUtf8() + "</filename>"));
+            continue;
+        }
+        const TToolRun info = RunTool(QStringLiteral(LDFINFO_EXE), { c.Out });
+        EXPECT_TRUE(info.Out.contains("TItemExternalGroup #41 Seite 0: Pos=150,0,0 Datei=" + c.Stored + "\n"))
+            << info.Out.toStdString();
+    }
+    QFile::remove(whole);
+    ASSERT_TRUE(QFile::copy(Samples + "/Seitenwand.ldf", whole));
+    ASSERT_EQ(Conv({ root.filePath("other/Regal.OvLdx"), root.filePath("other/back.ldf") }).Code, 0);
+    for (const QString &written : { src + "/same.ldf", root.filePath("above.ldf"),
+             root.filePath("other/beside.ldf"), root.filePath("other/fromldf.ldf"),
+             root.filePath("other/back.ldf") }) {
+        SCOPED_TRACE(written.toStdString());
+        const TToolRun info = RunTool(QStringLiteral(LDFINFO_EXE), { written });
+        EXPECT_TRUE(info.Out.contains("Info=Dübel Boden/Deckel")) << info.Out.toStdString();
+        if (!written.endsWith("beside.ldf"))
+            continue;
+        const TToolRun geom = RunTool(QStringLiteral(LDFGEOM_EXE), { written });
+        EXPECT_TRUE(geom.Out.contains("Bohrung TItemBohrung #19 Seite 0 Index 4: P 928.5,37,0 R 0,0,-1 D 8 T 12"))
+            << geom.Out.toStdString();
+    }
+}

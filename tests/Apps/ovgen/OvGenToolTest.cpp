@@ -462,6 +462,27 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
 {
     enum TSource { Document, Mpr, Sheet, SheetOnSample };
     const QString mpr = cOvGenTestData + QStringLiteral("/ImportExport/MPR/");
+    // A document whose variable N was deleted while the variable W (N*2) and the final
+    // value of the loop "Schleife N" used it; a drilling at (100, 100) besides.
+    const QString deleted = Path(QStringLiteral("Geloescht.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("W=N*2") });
+        auto *loop = static_cast<TItemLoop *>(board.AddElement(std::make_unique<TItemLoop>()));
+        loop->SetInfo(QStringLiteral("Schleife N"));
+        loop->FinalValue().SetExpression(QStringLiteral("N"));
+        auto *drilling = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+        drilling->Pos().SetRef(TVektor { 100, 100, 0 });
+        drilling->Diameter().SetValue(5);
+        drilling->Depth().SetValue(12);
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(deleted);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
     const struct {
         TSource Source;
         QString File;
@@ -482,6 +503,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Consoles and cups; the tilted working plane holds no machining.
         { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
+        // The users of the deleted variable, named as the editor names them.
+        { Document, deleted, { 600, 400, 19 }, 0,
+          { QStringLiteral("Variable W: variable \"N\" not found"),
+            QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar") } },
         // A drilling in a tilted plane (generation's own document, the sample's clamping
         // document as it was): no tool of the machine drills in its direction, the user
         // reads so.
@@ -503,10 +528,13 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // that names neither a tool type nor a tool diameter, and the one drilling of the
         // horizontal row at the panel: it starts on the right end (x 600) and runs along
         // it in +Y, so it cannot be entered from outside; the contour of tool type 7 is
-        // switched off by its condition.
+        // switched on by its condition (_BSX > 500 on the 600 wide board: the document's
+        // DX), and the machine has no tool of that type.
         { Mpr, mpr + QStringLiteral("expressions.mpr"), { 600, 400, 18 }, 0,
           { QStringLiteral("Bohrung: Durchmesser (kein Bohrer mit Durchmesser 35 mm und Werkzeugtyp 2)"),
             QStringLiteral("Kreistasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)"),
+            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 7; zuordnen: in der "
+                           "Maschinenkonfiguration einem Werkzeug den Werkzeugtyp 7 geben)"),
             QStringLiteral("Lochreihe: Seite 2 bei X 600, Y 200 ist von außen nicht erreichbar (vor ihr liegt "
                            "Material der Platte, wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht "
                            "gebohrt") } },

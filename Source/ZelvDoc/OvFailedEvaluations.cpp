@@ -1,4 +1,4 @@
-#include "Editor/OvFailedEvaluations.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include "Common/OvBaseObjects.h"
 #include "Common/OvZelvDocVariables.h"
@@ -9,16 +9,16 @@
 namespace
 {
 
-void CollectFailedItems(TItemBase &Item, QStringList &Lines)
+void CollectFailedItems(TItemBase &Item, QStringList &Lines, const TFailureFilter &Told)
 {
     const QString expression = FailedExpression(Item);
-    if (!expression.isEmpty())
+    if (!expression.isEmpty() && (!Told || Told(expression, QString())))
         Lines << QCoreApplication::translate("TFailedEvaluations", "%1: Ausdruck \"%2\" nicht auswertbar")
                      .arg(Item.GetCaption(), expression);
     if (auto *list = dynamic_cast<IItemList *>(&Item))
         for (int i = 0; i < list->GetCount(); ++i)
             if (TItemBase *child = list->GetItems(i))
-                CollectFailedItems(*child, Lines);
+                CollectFailedItems(*child, Lines, Told);
 }
 
 } // namespace
@@ -37,7 +37,7 @@ QString FailedExpression(const TChangingObject &Item)
     return QString();
 }
 
-QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists)
+QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists, const TFailureFilter &Told)
 {
     QStringList lines;
     for (TVariableList *list : Lists) {
@@ -46,11 +46,12 @@ QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lis
         for (int i = 0; i < list->Count(); ++i) {
             TVariable *variable = list->Variable(i);
             variable->Value(); // evaluated when it was not yet
-            if (!variable->EvaluationError().isEmpty())
+            if (!variable->EvaluationError().isEmpty()
+                && (!Told || Told(variable->Expression(), variable->EvaluationError())))
                 lines << QCoreApplication::translate("TFailedEvaluations", "Variable %1: %2")
                              .arg(variable->Name(), variable->EvaluationError());
         }
     }
-    CollectFailedItems(Root, lines);
+    CollectFailedItems(Root, lines, Told);
     return lines;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TChangingObject;
 class TItemBase;
 class TVariableList;
@@ -15,6 +17,11 @@ class TVariableList;
 // below it) whose last evaluation failed; empty when none failed.
 QString FailedExpression(const TChangingObject &Item);
 
+// Whether a failure is told: the failed expression and, for a variable, its error.
+using TFailureFilter = std::function<bool(const QString &Expression, const QString &Error)>;
+
 // One line per item below Root (Root too) with a failed parameter and per variable of
-// the lists whose evaluation failed, in tree and list order.
-QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists);
+// the lists whose evaluation failed, in tree and list order; with a filter only those it
+// lets through.
+QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists,
+    const TFailureFilter &Told = {});
