@@ -853,6 +853,23 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         }
     }
 
+    // unequal-scale.dxf: the hole of the block placed with scale 2 in X and Y is drilled at
+    // (120, 140), 12 deep, and nothing else is cut: the hole placed with scales (2, 1) and
+    // the start circle placed with (1, 3) are left out (the import names them), so their
+    // lines are named as loose, not milled.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/unequal-scale.dxf"), nc, moves);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Fräslinie: gehört zu keinem Konturanfang: nicht bearbeitet")))
+        << messages.toStdString();
+    {
+        bool hole = false;
+        for (const TSimMove &m : moves) {
+            const bool there = std::abs(m.X - 120) <= 0.002 && std::abs(m.Y - 140) <= 0.002;
+            hole = hole || (there && std::abs(m.Z + 12) <= 0.002);
+            EXPECT_FALSE(m.Z < -0.001 && !there) << "line " << m.Line << " at " << m.X << ", " << m.Y << ", " << m.Z;
+        }
+        EXPECT_TRUE(hole) << nc.toStdString();
+    }
+
     // The quarter ellipse item 100 x 40 round (600, 500) of quarter-ellipse.OvLdx (no
     // precision variable) is milled 5 deep from (700, 500) to (600, 540) along arcs that
     // stay within 0.1 of it (the NC keeps 0.001); their length is within 0.05 of the
