@@ -809,6 +809,10 @@ The panel size and the offset can therefore not be used here.</translation>
         <translation>contour with an element on another side not exported</translation>
     </message>
     <message>
+        <source>Kontur nicht auf der Oberseite nicht exportiert</source>
+        <translation>contour not on the top not exported</translation>
+    </message>
+    <message>
         <source>Bogen mit Steigung eben auf der Tiefe seines Endes geschrieben</source>
         <translation>helical arc written flat at the depth of its end</translation>
     </message>

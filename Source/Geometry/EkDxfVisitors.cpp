@@ -353,7 +353,7 @@ void TDxfScaleVisitor::NotRepresentable(const TDxfItem &Item) const
     const TVektor &s = FScale->Scl;
     throw EDxfException(
         QStringLiteral("Block \"%1\": %2 mit Skalierung (%3, %4, %5) nicht darstellbar")
-            .arg(FBlockName, Item.RecordName(), DxfFloatToStr(s.x), DxfFloatToStr(s.y),
+            .arg(FBlockName, DxfEntityLabel(Item), DxfFloatToStr(s.x), DxfFloatToStr(s.y),
                 DxfFloatToStr(s.z)));
 }
 

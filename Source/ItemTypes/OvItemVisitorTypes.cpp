@@ -258,7 +258,9 @@ void TItemVisitor::VisitItemEllipse(TItemEllipse *Item)
         return FromFace(
             a, TVektor { c.x + u1.x * P.x + u2.x * P.y, c.y + u1.y * P.x + u2.y * P.y, c.z });
     };
-    for (const TEllipsePiece &p : EllipseQuarter(r1, r2, Item->Resolution())) {
+    const Extended resolution = Item->Resolution();
+    const Extended tolerance = resolution > 0 ? resolution : cEllipseDefaultTolerance;
+    for (const TEllipsePiece &p : EllipseQuarter(r1, r2, tolerance)) {
         if (p.IsArc)
             AddArc(Item, side, map(p.Arc.Centre), map(p.Arc.Start), map(p.Arc.End), depth, depth,
                 p.Arc.Radius, p.Arc.Sweep * sense, 0, 0);

@@ -63,6 +63,10 @@ struct TEllipsePiece {
     TArcPiece Arc; // for a line: Start and End only
 };
 std::vector<TEllipsePiece> EllipseQuarter(Extended A, Extended B, Extended Tol);
+// The tolerance of an ellipse item whose precision variable sets none: one biarc per
+// quarter lies up to 1.6 mm off a 100 x 40 ellipse, so the bound a drawing's ellipses are
+// approximated within is taken.
+constexpr Extended cEllipseDefaultTolerance = 0.1L;
 
 class TItemVisitor : public TItemVisitorAbstract
 {

@@ -17,12 +17,14 @@
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ItemTypesTestItems.h"
+#include "OvEllipseDistance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace
 {
@@ -472,6 +474,54 @@ TEST_F(VisitorTest, CorniceIsThreeJoinedArcsOrOneLine)
     VisitorTypesExpectPoint(line.Lines[0].B, 200, 100, 0);
 }
 
+namespace
+{
+
+// The largest distance of the pieces' points (21 along each arc) from the ellipse.
+double VisitorTypesLargestOff(double A, double B, double CX, double CY, const std::vector<TArcPiece> &Pieces)
+{
+    double most = 0;
+    for (const TArcPiece &p : Pieces)
+        for (int k = 0; k <= 20; ++k) {
+            const TVektor q = DrehePunkt(p.Start, p.Centre, p.Sweep * k / 20);
+            most = std::max(most, OvEllipseDistance(A, B, double(q.x) - CX, double(q.y) - CY));
+        }
+    return most;
+}
+
+} // namespace
+
+// A document that sets no ellipse precision: the quarter 100 x 40 round (300, 200) is
+// approximated within 0.1 of the ellipse (one biarc, as an unlimited tolerance gives, lies
+// 1.58 off it and measures 114.910). Its length, the integral of the speed
+// sqrt(100^2 sin^2 t + 40^2 cos^2 t) over the quarter (midpoint rule), is 115.0656; the
+// arcs' within 0.05 of it.
+TEST_F(VisitorTest, EllipseItemWithoutPrecisionStaysWithinTheDefaultBound)
+{
+    auto *e = Add<TItemEllipse>();
+    e->PCenter().SetRef(Vektor(300, 200, 0));
+    e->Radius1().SetValue(100);
+    e->Radius2().SetValue(40);
+    ASSERT_EQ(double(e->Resolution()), 0);
+    TVisitorTypesRecorder r;
+    VisitChildren(r);
+    ASSERT_GT(r.Arcs.size(), 2u);
+    VisitorTypesExpectPoint(r.Arcs.front().Start, 400, 200, 0);
+    VisitorTypesExpectPoint(r.Arcs.back().End, 300, 240, 0);
+    EXPECT_LE(VisitorTypesLargestOff(100, 40, 300, 200, r.Arcs), 0.1);
+    double length = 0;
+    for (const TArcPiece &p : r.Arcs)
+        length += double(std::fabs(p.Radius * p.Sweep));
+    double quarter = 0;
+    const int n = 100000;
+    for (int k = 0; k < n; ++k) {
+        const double t = (k + 0.5) * std::numbers::pi / 2 / n;
+        quarter += std::hypot(100 * std::sin(t), 40 * std::cos(t)) * std::numbers::pi / 2 / n;
+    }
+    EXPECT_NEAR(quarter, 115.0656, 0.0001);
+    EXPECT_NEAR(length, quarter, 0.05);
+}
+
 TEST_F(VisitorTest, EllipseItemIsApproximatedOnItsOwnAxes)
 {
     struct TCase {
@@ -537,7 +587,8 @@ TEST(VisitorGeometry, EllipseQuarterIsAChainOfArcsWithinTheTolerance)
     };
     for (const TCase &c :
         std::vector<TCase> { { "coarse", 100, 50, 1, 2 }, { "fine", 100, 50, 0.001, 4 },
-            { "flat", 300, 10, 0.01, 4 }, { "no limit", 100, 50, 0, 2 } }) {
+            { "flat", 300, 10, 0.01, 4 }, { "no limit", 100, 50, 0, 2 },
+            { "default bound", 100, 40, double(cEllipseDefaultTolerance), 3 } }) {
         SCOPED_TRACE(c.Name);
         const std::vector<TEllipsePiece> pieces = EllipseQuarter(c.A, c.B, c.Tol);
         ASSERT_GE(pieces.size(), c.MinPieces);
@@ -555,6 +606,8 @@ TEST(VisitorGeometry, EllipseQuarterIsAChainOfArcsWithinTheTolerance)
             const TVektor m = DrehePunkt(p.Start, p.Centre, p.Sweep / 2);
             const double f = std::hypot(double(m.x) / c.A, double(m.y) / c.B);
             EXPECT_LT(std::fabs(f - 1) * c.B, c.Tol + 1e-6) << i;
+            // So does every point of it.
+            EXPECT_LE(VisitorTypesLargestOff(c.A, c.B, 0, 0, { p }), c.Tol + 1e-6) << i;
         }
     }
     // A circle is one quarter arc; a degenerate ellipse nothing.

@@ -214,10 +214,11 @@ void TDxfExporter::ContinueContour(
 {
     if (!FRunKontur)
         return;
-    const TVektor a = ToDrawing(Item, Start);
-    if (FRunEnd && !PunktGleich(-1, *FRunEnd, a, 0.001L))
+    // An arc of the underside in a contour on the top continues it where the two sides'
+    // plane coordinates meet; a step in depth alone is no gap either.
+    if (FRunEnd && !PunktGleich(FRunKontur->Side(), *FRunEnd, Start, 0.001L))
         AddStartCircle(FRunKontur, Item, Side, Start);
-    FRunEnd = ToDrawing(Item, End);
+    FRunEnd = End;
 }
 
 void TDxfExporter::AddStartCircle(
@@ -284,7 +285,9 @@ void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, cons
     arc->SetRadius(Radius);
     arc->SetPhi0(std::atan2(s.y - c.y, s.x - c.x));
     arc->SetPhi1(std::atan2(e.y - c.y, e.x - c.x));
-    arc->SetHeight(-DepthEnd);
+    // The thickness counts from the plane the arc is drawn in, its depth from the top:
+    // an arc of the underside lies in the underside's plane.
+    arc->SetHeight(Side == 5 ? DepthEnd - Item->GetDZ() : -DepthEnd);
     arc->SetColor(FSettings.ColorMilling);
     int feed = 0;
     if (auto *el = dynamic_cast<TItemKonturElement *>(Item))

@@ -73,8 +73,9 @@ private:
     // The start circle of Contour at Ref, a point of Frame on Side.
     void AddStartCircle(TItemKontur *Contour, TItemBase *Frame, int Side, const TVektor &Ref);
     // Without blocks a drawing holds a contour as its start circle and the lines and arcs
-    // behind it: a line or arc that does not start where the one before it ended begins
-    // a further run of the contour, which gets a start circle of its own.
+    // behind it: a line or arc that does not start where the one before it ended (in the
+    // contour's side plane, as the import chains them) begins a further run of the
+    // contour, which gets a start circle of its own.
     void ContinueContour(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End);
 
     std::unique_ptr<TDxfFile> FDxf;
@@ -85,7 +86,7 @@ private:
     // The items already listed as changed (a loop visits its children once a pass).
     std::unordered_set<const TItemBase *> FListed;
     // The contour whose lines and arcs are being written without blocks, and where the
-    // last of them ended (in the drawing).
+    // last of them ended (in the contour's frame).
     TItemKontur *FRunKontur = nullptr;
     std::optional<TVektor> FRunEnd;
     // The depth of a contour on the top machined at its own depth whatever its elements'

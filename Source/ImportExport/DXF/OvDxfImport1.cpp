@@ -154,16 +154,25 @@ void TDxfPanelLoader1::VisitDxfLine(TDxfLine *Line)
 void TDxfPanelLoader1::VisitDxfCurve(TDxfCurve *Curve)
 {
     CheckAddGroup();
+    // A contour of the pocket colour takes the width as its tool's diameter; grooves and
+    // pockets from rectangles and the lines and arcs of other polylines do not.
     if (ColorMatches(*Curve, FSettings.ColorGroove)) {
-        AddItem(RectGroove(Curve));
+        std::unique_ptr<TItemBase> groove = RectGroove(Curve);
+        if (groove)
+            NoteUnusedWidth(*Curve);
+        AddItem(std::move(groove));
     } else if (ColorMatches(*Curve, FSettings.ColorPocket)) {
         std::unique_ptr<TItemBase> pocket = RectPocket(Curve);
-        if (!pocket) {
+        if (pocket) {
+            NoteUnusedWidth(*Curve);
+        } else {
             TDxfCurveToKontur conv(this);
             pocket = conv.CurveToKontur(Curve);
         }
         AddItem(std::move(pocket));
     } else {
+        if (ColorMatches(*Curve, FSettings.ColorMilling))
+            NoteUnusedWidth(*Curve);
         TDxfPanelLoaderBase::VisitDxfCurve(Curve);
     }
 }

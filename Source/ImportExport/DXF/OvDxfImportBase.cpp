@@ -238,6 +238,23 @@ void TDxfPanelLoaderBase::NoteLeftOut(const TDxfItem &Entity)
                       .arg(Entity.RecordName(), Entity.Layer()));
 }
 
+void TDxfPanelLoaderBase::NoteUnusedWidth(const TDxfCurve &Curve)
+{
+    const double start = Curve.StartWidth(), end = Curve.EndWidth();
+    if (std::fabs(start) <= 0.0005 && std::fabs(end) <= 0.0005)
+        return;
+    QString width = DxfFloatToStr(start);
+    if (std::fabs(end - start) > 0.0005)
+        width += QStringLiteral(" bis ") + DxfFloatToStr(end);
+    FNotes.append(QStringLiteral("%1: Breite %2 nicht übernommen, bearbeitet wird ihre Linie")
+                      .arg(DxfEntityLabel(Curve), width));
+}
+
+void TDxfPanelLoaderBase::ErrorItemClass(const QString &, const Exception &Exc)
+{
+    FNotes.append(QStringLiteral("%1: nicht übernommen").arg(Exc.Message()));
+}
+
 TItemGruppe *TDxfPanelLoaderBase::AddGroup() const
 {
     if (!FGroupStack.empty())
@@ -418,6 +435,8 @@ std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc
     const int s = SideFromExtrusion(n, true);
     if (s < 0)
         return nullptr;
+    if (s == 5)
+        return ConvertUndersideArc(Arc);
     const int t = SeiteZuTransformCode(s);
     const auto chain = [&](const TVektor &P) {
         return DxfRound(TransformVektor(t, MapPoint(OcsToWcs(P, n), 0, 0)));
@@ -449,15 +468,39 @@ std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc
         if (s == 1 || s == 2) {
             flip(def.PStart().Pos(s));
             flip(def.PEnd().Pos(s));
-        } else if (s == 5) {
-            flip(def.PStart().PosY());
-            flip(def.PEnd().PosY());
-            flip(def.Tiefe0());
-            flip(def.Tiefe1());
-            def.SetClock(!def.Clock());
         }
         item->TurnAround(-t);
     }
+    return item;
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertUndersideArc(TDxfArc *Arc)
+{
+    // The underside's own frame (a half turn about X) and the object coordinates of the
+    // extrusion (0, 0, -1) (X mirrored) are both seen from below: the drawn sense of
+    // rotation is the sense on the side. Centre, start and depth are mapped as a line's
+    // points on the underside are (the plane the arc is drawn in, moved by its negated
+    // thickness), and the depth is kept from the underside, as a line's.
+    const TVektor n = Arc->ECS();
+    const Extended a = DxfRound(-Arc->Height());
+    const TVektor start = DxfRound(MapPoint(OcsToWcs(Arc->PStart(), n), 5, a));
+    // Centre and radius stay as drawn (see ConvertArc).
+    TVektor centre = MapPoint(OcsToWcs(Arc->P0(), n), 5, a);
+    centre.z = start.z;
+    const Extended sweep = Arc->DegPhi();
+    auto item = std::make_unique<TItemArc>();
+    item->LoadFromIni(QString());
+    item->SetSide(5);
+    item->SetData1(start, centre, sweep < 0, std::fabs(sweep));
+    TArcBase &def = item->ArcDef();
+    def.Tiefe0().SetRef(start.z);
+    def.Tiefe1().SetRef(start.z);
+    const Extended dz = FDim.z;
+    for (TPosRef *z : { &def.Tiefe0(), &def.Tiefe1() })
+        z->ChangeRefType(2, dz, 0);
+    auto &def1 = dynamic_cast<TArcDef1 &>(def);
+    def1.PStart().PosZ().ChangeRefType(2, dz, 0);
+    def1.PCenter().PosZ().ChangeRefType(2, dz, 0);
     return item;
 }
 

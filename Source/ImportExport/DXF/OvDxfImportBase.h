@@ -104,6 +104,9 @@ public:
 
     void PushBlockLevel() override;
     void PopBlockLevel() override;
+    // An entity the walk could not hand on (a circle or arc in a block placed with unequal
+    // scales, which would be an ellipse) is dropped: noted with what the error names.
+    void ErrorItemClass(const QString &AClass, const Exception &Exc) override;
 
     // The group new items go to; raises "<class>: No Instance!" when there is none.
     TItemGruppe *CheckAddGroup();
@@ -142,6 +145,9 @@ protected:
     void AddItem(std::unique_ptr<TItemBase> Item);
     // Notes an entity the dialect leaves out: its kind and layer.
     void NoteLeftOut(const TDxfItem &Entity);
+    // Notes the width of a polyline whose items do not take it (its line is machined with
+    // the tool's own width); nothing for a polyline without width.
+    void NoteUnusedWidth(const TDxfCurve &Curve);
     void SetPanelDimFinder(std::unique_ptr<TDxfPanelDimFinderBase> Finder)
     {
         FPanelDimFinder = std::move(Finder);
@@ -156,6 +162,8 @@ protected:
     TDxfImportSettings FSettings;
 
 private:
+    // An arc drawn with the extrusion (0, 0, -1): an arc on the underside.
+    std::unique_ptr<TItemKonturElement> ConvertUndersideArc(TDxfArc *Arc);
     // Moves a line or arc into the open contour it continues; false when it does not.
     bool TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item);
 

@@ -423,10 +423,14 @@ void TDxfPanelLoader::VisitDxfCircle(TDxfCircle *Circle)
 void TDxfPanelLoader::VisitDxfCurve(TDxfCurve *Curve)
 {
     CheckAddGroup();
-    if (FLayers->IsLayer(Curve->Layer(), ltFTasche))
+    if (FLayers->IsLayer(Curve->Layer(), ltFTasche)) {
         AddItem(FreeFormPocket(Curve));
-    else
+    } else {
+        // The layer gives the tool: a milled polyline's width is not taken.
+        if (FLayers->IsFraesLayer(Curve->Layer()))
+            NoteUnusedWidth(*Curve);
         TDxfLoader::VisitDxfCurve(Curve);
+    }
 }
 
 void TDxfPanelLoader::VisitDxfEllipse(TDxfEllipse *Ellipse)

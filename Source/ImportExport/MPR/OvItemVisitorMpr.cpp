@@ -271,6 +271,13 @@ void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
 
 void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
 {
+    // The file's contours are read back on the top: a contour of a side face or of the
+    // underside would be milled from above, through material that stays.
+    if (Item->Side() != 0) {
+        Omit(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Kontur nicht auf der Oberseite nicht exportiert"));
+        return;
+    }
     // The format's contour lies in one plane: an element on another side (an arc of the
     // underside) would come back on the contour's side, mirrored.
     for (int i = 0; i < Item->Count(); ++i)

@@ -126,6 +126,8 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         std::vector<const char *> ImportMessages = {}; // on standard error of the import
         std::vector<const char *> MprText = {}; // lines the MPR export writes
         std::vector<const char *> Formats = { "dxf", "mpr" }; // the round trips
+        // Why the MPR export leaves the geometry out (listed, nothing of it comes back).
+        const char *MprOmits = nullptr;
     };
     const Case cases[] = {
         // A half circle of radius 15 round (392.42640687, 513.63961031), off the 0.001
@@ -179,6 +181,49 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // the extension VLS of 10 is named, not milled.
         { "MPR/cases/approach.mpr", { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 500,100,5" },
             { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" } },
+        // An ARC with the extrusion (0, 0, -1) behind a top contour's line: its object
+        // coordinates have X mirrored (arbitrary axis: Ax = (-1, 0, 0), Ay = (0, 1, 0)), so
+        // the centre (-450, 200) is (450, 200) and the quarter from 0 to 90 degrees runs
+        // from (400, 200) to (450, 250), clockwise seen from above and counter-clockwise
+        // seen from below, as the underside (side 5) is: sweep +pi/2. It is drawn in the
+        // plane Z 0 with thickness -5, which extrudes it 5 along (0, 0, 1): a line of the
+        // underside so drawn has Z -5, and so has the arc. A drawing keeps it behind the
+        // line, in the same contour; MPR contours are read back on the top, so the contour
+        // is left out there.
+        { "DXF/cases/underside-arc.dxf",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 300,200,5 -> 400,200,5",
+                "Bogen TItemArc #12 Seite 5 Nr 0: M 450,200,-5 S 400,200,-5 E 450,250,-5 R 50 W "
+                "1.570796327 T -5,-5" },
+            {}, {}, { "dxf" }, "Kontur mit einem Element auf einer anderen Seite nicht exportiert" },
+        // A contour of the underside, drawn in its plane (elevation 19 of the extrusion
+        // (0, 0, -1), Z -19) with thickness -5: 19 - 5 = 14 under the top. Its start circle
+        // at (100, 100), a line to (200, 100) and an ARC round (-200, 150) from 180 to 270
+        // degrees: round (200, 150) from (250, 150) to (200, 100), which the contour runs
+        // backwards from (200, 100) to (250, 150), counter-clockwise seen from above and
+        // so clockwise on the underside: sweep -pi/2.
+        { "DXF/cases/underside-contour.dxf",
+            { "Linie TItemLine #8 Seite 5 Nr 0: 100,100,14 -> 200,100,14",
+                "Bogen TItemArc #12 Seite 5 Nr 0: M 200,150,14 S 200,100,14 E 250,150,14 R 50 W "
+                "-1.570796327 T 14,14" },
+            {}, {}, { "dxf" }, "Kontur nicht auf der Oberseite nicht exportiert" },
+        // Blocks placed with scales: the hole of block Loch, radius 4 round (10, 20) and 12
+        // deep, placed at (100, 100) with scale 2 in X and Y is at (120, 140) with
+        // diameter 16; placed at (300, 100) with scale (2, 1) it would be an ellipse and is
+        // named, with its handle, layer and block, as is the start circle of block Start
+        // at (100, 300) with scale (1, 3), whose line (0, 0) to (50, 0), 5 deep, comes in
+        // from (100, 300) to (150, 300). A milled polyline from (100, 50) to (300, 50), 3
+        // deep, with the constant width 8: its line is milled, its width named. Nothing of
+        // it is written back, so no round trips.
+        { "DXF/cases/unequal-scale.dxf",
+            { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 120,140,0 R 0,0,-1 D 16 T 12",
+                "Linie TItemLine #8 Seite 0 Nr 0: 100,300,5 -> 150,300,5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 100,50,3 -> 300,50,3" },
+            { "Block \"Loch\": CIRCLE (Handle 2F) auf Ebene \"0\" mit Skalierung (2, 1, 1) nicht darstellbar: "
+              "nicht übernommen",
+                "Block \"Start\": CIRCLE (Handle 30) auf Ebene \"0\" mit Skalierung (1, 3, 1) nicht "
+                "darstellbar: nicht übernommen",
+                "LWPOLYLINE (Handle 50) auf Ebene \"0\": Breite 8 nicht übernommen, bearbeitet wird ihre Linie" },
+            {}, {} },
         // A maker's format cut: the outline of the 600 x 400 x 19 panel with the tool on
         // the right, outside, at ZA -3. A negative depth counts from the underside: the
         // tool goes 3 below it, 19 + 3 = 22 under the top, and the import says so.
@@ -281,6 +326,14 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         EXPECT_EQ(Unmatched(c.Geometry, Trace(ldf)), QStringList()) << "import";
         for (const char *m : c.ImportMessages)
             EXPECT_TRUE(err.contains(QString::fromUtf8(m))) << m << "\n" << err.toStdString();
+        if (c.MprOmits) {
+            const QString foreign = base + QStringLiteral(".back.mpr");
+            QString written;
+            Convert(ldf, foreign, &written);
+            EXPECT_TRUE(written.contains(QString::fromUtf8(c.MprOmits))) << written.toStdString();
+            EXPECT_EQ(Unmatched({}, Trace(Convert(foreign, foreign + QStringLiteral(".ldf")))), QStringList())
+                << "nothing comes back on the top";
+        }
         for (const char *ext : c.Formats) {
             SCOPED_TRACE(ext);
             const QString foreign = base + QStringLiteral(".back.") + QLatin1String(ext);
@@ -351,7 +404,11 @@ std::vector<TPiece> Pieces(const QString &Ldf)
 // round (200, 100) with its major axis along Y runs from (200, 160) to the end of the
 // minor axis N x major, (200 - 18, 100) = (182, 100). Their lengths, the integral of the
 // speed over the quarter, are 115.0656 and 65.7887 (the defaults 100 x 50 would give
-// 121.106). Every traced point lies on its ellipse; so after each round trip.
+// 121.106). A drawing's ellipse is approximated within 0.001: every traced point lies on
+// its ellipse within 0.003, so after each round trip. An ellipse item 100 x 40 of a
+// document whose precision variable is not set (quarter-ellipse.OvLdx, in a contour 5
+// deep) is milled within 0.1 of it (one biarc lay 1.58 off and measured 114.910), its
+// length within 0.05.
 TEST(OvConvForeign, QuarterEllipsesKeepTheirAxes)
 {
     struct TQuarter {
@@ -360,9 +417,16 @@ TEST(OvConvForeign, QuarterEllipsesKeepTheirAxes)
         TPoint2 Start, End;
         double Length;
     };
-    const TQuarter quarters[] = {
-        { { 600, 500 }, 100, 40, { 700, 500 }, { 600, 540 }, 115.0656 },
-        { { 200, 100 }, 18, 60, { 200, 160 }, { 182, 100 }, 65.7887 },
+    const TQuarter wide { { 600, 500 }, 100, 40, { 700, 500 }, { 600, 540 }, 115.0656 };
+    const TQuarter tall { { 200, 100 }, 18, 60, { 200, 160 }, { 182, 100 }, 65.7887 };
+    struct TSource {
+        const char *File; // under testdata/ImportExport
+        std::vector<TQuarter> Quarters;
+        double Bound, LengthTolerance;
+    };
+    const TSource sources[] = {
+        { "DXF/cases/quarter-ellipses.dxf", { wide, tall }, 0.003, 0.01 },
+        { "XML/cases/quarter-ellipse.OvLdx", { wide }, 0.1, 0.05 },
     };
     // A point's distance from an axis-parallel ellipse, near enough for thousandths.
     const auto distance = [](const TQuarter &Q, const TPoint2 &P) {
@@ -370,40 +434,44 @@ TEST(OvConvForeign, QuarterEllipsesKeepTheirAxes)
         return std::max(Q.A, Q.B) * std::abs(r - 1) / r;
     };
     QTemporaryDir dir;
-    const QString ldf = Convert(cForeignCases + QStringLiteral("DXF/cases/quarter-ellipses.dxf"),
-        dir.filePath(QStringLiteral("q.ldf")));
-    QStringList documents { ldf };
-    for (const char *ext : { "dxf", "mpr" }) {
-        const QString foreign = dir.filePath(QStringLiteral("q.") + QLatin1String(ext));
-        Convert(ldf, foreign);
-        documents << Convert(foreign, foreign + QStringLiteral(".ldf"));
-    }
-    for (const QString &doc : documents) {
-        SCOPED_TRACE(doc.toStdString());
-        const std::vector<TPiece> pieces = Pieces(doc);
-        for (const TQuarter &q : quarters) {
-            // The chain of pieces on this ellipse, from its start.
-            std::vector<TPiece> chain;
-            for (const TPiece &p : pieces)
-                if (distance(q, p.Start) <= 0.003 && distance(q, p.End) <= 0.003)
-                    chain.push_back(p);
-            ASSERT_FALSE(chain.empty());
-            EXPECT_NEAR(chain.front().Start.X, q.Start.X, 0.001);
-            EXPECT_NEAR(chain.front().Start.Y, q.Start.Y, 0.001);
-            EXPECT_NEAR(chain.back().End.X, q.End.X, 0.001);
-            EXPECT_NEAR(chain.back().End.Y, q.End.Y, 0.001);
-            double length = 0;
-            for (size_t i = 0; i < chain.size(); ++i) {
-                length += chain[i].Length;
-                EXPECT_LE(distance(q, chain[i].Half), 0.003) << i;
-                if (i > 0) {
-                    EXPECT_LE(std::hypot(chain[i].Start.X - chain[i - 1].End.X,
-                                  chain[i].Start.Y - chain[i - 1].End.Y),
-                        0.001)
-                        << i;
+    for (const TSource &source : sources) {
+        SCOPED_TRACE(source.File);
+        const QString base = dir.filePath(QFileInfo(QString::fromLatin1(source.File)).completeBaseName());
+        const QString ldf
+            = Convert(cForeignCases + QString::fromLatin1(source.File), base + QStringLiteral(".ldf"));
+        QStringList documents { ldf };
+        for (const char *ext : { "dxf", "mpr" }) {
+            const QString foreign = base + QStringLiteral(".") + QLatin1String(ext);
+            Convert(ldf, foreign);
+            documents << Convert(foreign, foreign + QStringLiteral(".ldf"));
+        }
+        for (const QString &doc : documents) {
+            SCOPED_TRACE(doc.toStdString());
+            const std::vector<TPiece> pieces = Pieces(doc);
+            for (const TQuarter &q : source.Quarters) {
+                // The chain of pieces on this ellipse, from its start.
+                std::vector<TPiece> chain;
+                for (const TPiece &p : pieces)
+                    if (distance(q, p.Start) <= source.Bound && distance(q, p.End) <= source.Bound)
+                        chain.push_back(p);
+                ASSERT_FALSE(chain.empty());
+                EXPECT_NEAR(chain.front().Start.X, q.Start.X, 0.001);
+                EXPECT_NEAR(chain.front().Start.Y, q.Start.Y, 0.001);
+                EXPECT_NEAR(chain.back().End.X, q.End.X, 0.001);
+                EXPECT_NEAR(chain.back().End.Y, q.End.Y, 0.001);
+                double length = 0;
+                for (size_t i = 0; i < chain.size(); ++i) {
+                    length += chain[i].Length;
+                    EXPECT_LE(distance(q, chain[i].Half), source.Bound) << i;
+                    if (i > 0) {
+                        EXPECT_LE(std::hypot(chain[i].Start.X - chain[i - 1].End.X,
+                                      chain[i].Start.Y - chain[i - 1].End.Y),
+                            0.001)
+                            << i;
+                    }
                 }
+                EXPECT_NEAR(length, q.Length, source.LengthTolerance);
             }
-            EXPECT_NEAR(length, q.Length, 0.01);
         }
     }
 }

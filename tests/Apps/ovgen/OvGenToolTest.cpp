@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "OvEllipseDistance.h"
 
 #include <QDir>
 #include <QFile>
@@ -844,13 +845,92 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         drilled = drilled || (std::abs(m.X - 410) <= 0.002 && std::abs(m.Y - 195) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
     EXPECT_TRUE(drilled) << nc.toStdString();
 
-    // An arc of the underside inside a contour on the top is not milled from the top.
-    generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-arc.dxf"), nc, moves);
-    EXPECT_TRUE(messages.contains(QStringLiteral("auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet")))
+    // An arc of the underside inside a contour on the top is not milled from the top, nor
+    // after a round trip through a drawing, which keeps it in the contour (the line before
+    // it would be milled alone); nor is a contour of the underside on a machine that mills
+    // from above only.
+    {
+        const QString drawn = cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-arc.dxf");
+        const QString ldf = Path(QStringLiteral("underside-arc-once.ldf"));
+        const QString back = Path(QStringLiteral("underside-arc-back.dxf"));
+        for (const auto &[from, to] : { std::pair { drawn, ldf }, std::pair { ldf, back } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            ASSERT_TRUE(conv.waitForFinished(120000));
+            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        const struct {
+            QString File;
+            const char *Message;
+            double X0, Y0, X1, Y1; // the region nothing is cut in
+        } undersides[] = {
+            { drawn, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
+                149.99, 500.01, 250.01 },
+            { back, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
+                149.99, 500.01, 250.01 },
+            { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-contour.dxf"), "Konturstartpunkt: Richtung",
+                94.99, 94.99, 255.01, 205.01 },
+        };
+        for (const auto &u : undersides) {
+            SCOPED_TRACE(u.File.toStdString());
+            generate(u.File, nc, moves);
+            EXPECT_TRUE(messages.contains(QString::fromUtf8(u.Message))) << messages.toStdString();
+            for (const TSimMove &m : moves)
+                EXPECT_FALSE(m.Z < -0.001 && m.X > u.X0 && m.X < u.X1 && m.Y > u.Y0 && m.Y < u.Y1)
+                    << "line " << m.Line << " at " << m.X << ", " << m.Y << ", " << m.Z;
+        }
+    }
+
+    // unequal-scale.dxf: the hole of the block placed with scale 2 in X and Y is drilled at
+    // (120, 140), 12 deep, and nothing else is cut: the hole placed with scales (2, 1) and
+    // the start circle placed with (1, 3) are left out (the import names them), so their
+    // lines are named as loose, not milled.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/unequal-scale.dxf"), nc, moves);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Fräslinie: gehört zu keinem Konturanfang: nicht bearbeitet")))
         << messages.toStdString();
-    for (const TSimMove &m : moves)
-        EXPECT_FALSE(m.Z < -0.001 && m.X > 399.99 && m.X < 500.01 && m.Y > 149.99 && m.Y < 250.01)
-            << "line " << m.Line << " at " << m.X << ", " << m.Y << ", " << m.Z;
+    {
+        bool hole = false;
+        for (const TSimMove &m : moves) {
+            const bool there = std::abs(m.X - 120) <= 0.002 && std::abs(m.Y - 140) <= 0.002;
+            hole = hole || (there && std::abs(m.Z + 12) <= 0.002);
+            EXPECT_FALSE(m.Z < -0.001 && !there) << "line " << m.Line << " at " << m.X << ", " << m.Y << ", " << m.Z;
+        }
+        EXPECT_TRUE(hole) << nc.toStdString();
+    }
+
+    // The quarter ellipse item 100 x 40 round (600, 500) of quarter-ellipse.OvLdx (no
+    // precision variable) is milled 5 deep from (700, 500) to (600, 540) along arcs that
+    // stay within 0.1 of it (the NC keeps 0.001); their length is within 0.05 of the
+    // quarter's 115.0656.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/XML/cases/quarter-ellipse.OvLdx"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    {
+        const std::vector<TNcArc> pieces = arcs(nc);
+        ASSERT_GE(pieces.size(), 3u) << nc.toStdString();
+        EXPECT_NEAR(pieces.front().X0, 700, 0.001);
+        EXPECT_NEAR(pieces.front().Y0, 500, 0.001);
+        EXPECT_NEAR(pieces.back().X1, 600, 0.001);
+        EXPECT_NEAR(pieces.back().Y1, 540, 0.001);
+        double length = 0;
+        for (const TNcArc &a : pieces) {
+            const double cx = a.X0 + a.I, cy = a.Y0 + a.J, r = std::hypot(a.I, a.J);
+            const double a0 = std::atan2(-a.J, -a.I);
+            double sweep = std::atan2(a.Y1 - cy, a.X1 - cx) - a0;
+            if (sweep < 0)
+                sweep += 2 * std::numbers::pi; // G3: counter-clockwise
+            length += r * sweep;
+            for (int k = 0; k <= 20; ++k) {
+                const double w = a0 + sweep * k / 20;
+                EXPECT_LE(OvEllipseDistance(100, 40, cx + r * std::cos(w) - 600, cy + r * std::sin(w) - 500), 0.102)
+                    << "arc from " << a.X0 << ", " << a.Y0 << " at " << k << "/20";
+            }
+        }
+        EXPECT_NEAR(length, 115.0656, 0.05);
+        bool deep = false;
+        for (const TSimMove &m : moves)
+            deep = deep || (m.Kind == QLatin1String("G3") && std::abs(m.Z + 5) <= 0.002);
+        EXPECT_TRUE(deep) << nc.toStdString();
+    }
 }
 #endif
 
