@@ -51,6 +51,21 @@ void ReportLinkError(const QString &Text)
         LastShownLinkError() = Text;
 }
 
+// A link lost while switched on takes the log-in with it: the control no longer vouches
+// for the level, so the program falls to the lowest at once and says so (it fell silently
+// when the control answered again).
+void FallToLowestLevel()
+{
+    if (!dmSinumerik || dmSinumerik->AccessLevel() >= LowestAccessLevel)
+        return;
+    const int before = dmSinumerik->AccessLevel();
+    dmSinumerik->SetAccessLevel(LowestAccessLevel);
+    ReportLinkError(QCoreApplication::translate("OvValmor", "Verbindung unterbrochen, Zugriffsstufe %1 statt %2 "
+                                                            "bis zur nächsten Anmeldung")
+                        .arg(LowestAccessLevel)
+                        .arg(before));
+}
+
 std::function<void(bool)> &ConnectedSink()
 {
     static std::function<void(bool)> sink;
@@ -266,12 +281,15 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                          if (dmValmor)
                              module->ToolSync().SetTableControl(dmValmor->TableControl());
                          // Without a link nothing reports (the job list counts as connected).
-                         if (ConnectedSink() && module->Enabled()) {
-                             ConnectedSink()(module->Connected());
-                             module->OnConnectedChanged = [](bool Connected) {
+                         if (module->Enabled()) {
+                             if (ConnectedSink())
+                                 ConnectedSink()(module->Connected());
+                             module->OnConnectedChanged = [link = module.get()](bool Connected) {
                                  // A later failure is told again.
                                  if (Connected)
                                      LastShownLinkError().clear();
+                                 else if (link->Active())
+                                     FallToLowestLevel();
                                  if (ConnectedSink())
                                      ConnectedSink()(Connected);
                              };

@@ -381,8 +381,10 @@ int main(int argc, char *argv[])
             mainForm->show();
         }
         // The documents of this start: the first into the first tab, the others into new
-        // tabs, so that no untitled tab stays.
-        if (dmOrvanoEditor)
+        // tabs, so that no untitled tab stays; the editor shows them.
+        if (OrvanoEditor)
+            OrvanoEditor->OpenCommandLineDocuments(params);
+        else if (dmOrvanoEditor)
             dmOrvanoEditor->OpenCommandLineFiles(params);
         // Readiness for the start program: only this first instance, once the loader has
         // run, from the main loop. Without a bus or with the name taken it runs without.

@@ -11,11 +11,12 @@
 // folder, which is deleted at exit ("Speichern unter..." writes the tool fitting where
 // the user chooses). With
 // --language the windows show the language of that language file. With --screenshot the
-// window, a tool's operating values, the set-up mode tree, the machine frame, the window
-// with the first changer spindle selected and that spindle's edit dialog (also with the
-// whole screen around it), the picture
-// dialog, the tool description dialog, the tool dialog that the palette's "Werkzeug
-// bearbeiten" opens and the file dialog of "Speichern unter..." are grabbed into PNG
+// window, a tool's operating values, the set-up mode tree, the machine frame, the
+// machine's edit dialog on its first page, its zero points and its axes (also with the
+// whole screen around it), the window with the first changer spindle selected and that
+// spindle's edit dialog (also with the whole screen around it), the picture dialog, the
+// tool description dialog, the tool dialog that the palette's "Werkzeug bearbeiten"
+// opens and the file dialog of "Speichern unter..." are grabbed into PNG
 // files and the program ends.
 
 #include "Common/EkGlobalUtilities.h"
@@ -132,6 +133,14 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
                 frame->SelectGroupItem(1, 2);
                 ok &= CfgEditorShot(
                     dialog, Folder, QStringLiteral("configeditor-machinedialog-edges"));
+                // The machine's axes, and the whole screen with the dialog grown for them.
+                frame->SelectGroupItem(0, 1);
+                ok &= CfgEditorShot(
+                    dialog, Folder, QStringLiteral("configeditor-machinedialog-axes"));
+                const QString file
+                    = QDir(Folder).filePath(QStringLiteral("configeditor-machinedialog-screen.png"));
+                if (dialog.screen()->grabWindow(0).save(file))
+                    std::printf("%s\n", qPrintable(file));
             }
             dialog.reject();
         });

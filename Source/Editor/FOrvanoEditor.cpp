@@ -731,7 +731,24 @@ bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
     if (Tag != cCommandLineTag)
         return false;
     FModule.CheckCmdLineParams(Text);
+    if (!TdmOrvanoEditor::CommandLineFiles(SplitCommandLineText(Text)).isEmpty())
+        ShowDocumentsOpened();
     return true;
+}
+
+void TOrvanoEditor::OpenCommandLineDocuments(const QStringList &Arguments)
+{
+    FModule.OpenCommandLineFiles(Arguments);
+    if (!TdmOrvanoEditor::CommandLineFiles(Arguments).isEmpty())
+        ShowDocumentsOpened();
+}
+
+void TOrvanoEditor::ShowDocumentsOpened()
+{
+    // Documents opened in a hidden editor would be opened for nobody to see.
+    show();
+    raise();
+    activateWindow();
 }
 
 void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)

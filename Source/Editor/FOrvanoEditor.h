@@ -98,8 +98,11 @@ public:
     // Tabs may change only while no item is edited and the NC code pane is hidden.
     bool TabChangeAllowed() const;
     // The command line a later start of the program forwards (only with the tag 0xAFAF):
-    // its documents open in new tabs.
+    // its documents open in new tabs and the window comes forward to show them.
     bool CopyData(quint32 Tag, const QString &Text);
+    // The documents named on the program's own command line, the first in the first tab;
+    // when it names any, the window comes forward to show them.
+    void OpenCommandLineDocuments(const QStringList &Arguments);
 
     void ConstructHintChanged(const QString &Hint) override;
     void ConstructChanged() override;
@@ -124,6 +127,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void ShowDocumentsOpened();
     void CreateLayout();
     void CreatePanes();
     void ConnectPanes(bool Value);

@@ -123,14 +123,26 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         EXPECT_EQ(titles.size(), 1);
         EXPECT_EQ(dmOrvanoEditor->OpenDocs().CurrentFileName(), file);
 
-        // A forwarded command line: options and empty items are no documents.
+        // A forwarded command line: options and empty items are no documents. The
+        // hidden editor comes forward with the documents (before, they opened unseen);
+        // options alone leave it hidden.
+        OrvanoEditor->hide();
         EXPECT_FALSE(OrvanoEditor->CopyData(0x1234, BuildCommandLineText({ file })));
+        EXPECT_TRUE(OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x") })));
         EXPECT_EQ(dmOrvanoEditor->OpenDocs().Count(), 1);
+        EXPECT_FALSE(OrvanoEditor->isVisible());
         EXPECT_TRUE(OrvanoEditor->CopyData(
             cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x"), QString(), file })));
         ASSERT_EQ(dmOrvanoEditor->OpenDocs().Count(), 2);
         EXPECT_EQ(dmOrvanoEditor->SelectedDocIndex(), 1);
         EXPECT_EQ(dmOrvanoEditor->AktZelvDoc()->ItemPanel()->DX(), 700);
+        EXPECT_TRUE(OrvanoEditor->isVisible());
+        // The program's own command line likewise.
+        OrvanoEditor->hide();
+        OrvanoEditor->OpenCommandLineDocuments({ QStringLiteral("-x") });
+        EXPECT_FALSE(OrvanoEditor->isVisible());
+        OrvanoEditor->OpenCommandLineDocuments({ QStringLiteral("-x"), file });
+        EXPECT_TRUE(OrvanoEditor->isVisible());
         loader.ShutDown();
     }
     EXPECT_EQ(dmOrvanoEditor, nullptr);

@@ -294,6 +294,30 @@ TEST_F(JoblistModulesTest, TheLaserMenuListsTheHandlersAndSelects)
     FModule->SetLaserControl(nullptr);
 }
 
+// The laser-mode key follows the suspension at once: grey while the link is down or a
+// program is generated, offered again the moment the link is made (before, it stayed
+// grey until a job finished and the laser control spoke again).
+TEST_F(JoblistModulesTest, TheLaserKeyFollowsTheLinkAndTheGenerationAtOnce)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TdmLaserControlModule lasers;
+    TMenuLaser pointer("Laserpointer", true);
+    lasers.LaserControl().AddHandler(&pointer);
+    FModule->SetLaserControl(&lasers.LaserControl());
+    struct TCase {
+        bool Generating, Connected, Offered;
+    };
+    for (const TCase &s : { TCase { false, false, false }, TCase { false, true, true }, TCase { true, true, false },
+                            TCase { false, true, true }, TCase { false, false, false } }) {
+        FModule->SetGenerating(s.Generating);
+        FModule->SetConnected(s.Connected);
+        for (QAction *action : { lasers.ActLasermode, lasers.ActLaserModeNoCaption })
+            EXPECT_EQ(action->isEnabled(), s.Offered) << s.Generating << s.Connected;
+    }
+    FModule->SetLaserControl(nullptr);
+    lasers.LaserControl().RemoveHandler(&pointer);
+}
+
 namespace
 {
 // A view of the job list: counts the times it is asked to draw again.

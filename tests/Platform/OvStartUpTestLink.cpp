@@ -3,6 +3,7 @@
 // runs as with the stand-ins.
 
 #include "../../Apps/OvValmor/OvControlLinkModules.h"
+#include "Common/OvAccess.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/OvTransferTypes.h"
@@ -19,9 +20,11 @@
 #include "Platform/OvSplash.h"
 #include "TTestBus.h"
 
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +45,7 @@ protected:
     {
         SetControlLinkConnectedSink({});
         SetControlLinkReadySink({});
+        SetControlLinkErrorSink({});
         SetLoaderTrace({});
         UnregisterValmorEdition();
         // The next test starts from the stand-ins again.
@@ -231,7 +235,9 @@ TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
 #ifdef OV_CONTROLSIM_EXE
 // Switched on against the simulated control on a private bus: the loader makes the
 // modules, the bus activates the OPC server, the link reports the server ready and the
-// job list's transfer goes to the control; shut down, the server is released and quits.
+// job list's transfer goes to the control. The control lost, the program falls from the
+// level the control gave (2) to the lowest at once and tells the operator why; shut down,
+// the server is released and quits.
 TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl)
 {
     TTestBus bus;
@@ -245,7 +251,7 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     };
     // The variable definitions count as made, so the server connects at once.
     ASSERT_TRUE(write(root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n"));
-    bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--root", root });
+    QProcess &control = bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--root", root });
     ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::MachineswitchName()));
     ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + root.toUtf8() + "\r\n"));
     ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + root.toUtf8() + "/OvOPCSin.DAT\r\n"));
@@ -279,6 +285,25 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     ASSERT_NE(TdmGlobalStore::Instance(), nullptr);
     EXPECT_TRUE(TdmGlobalStore::Instance()->AllowManualForm());
     EXPECT_EQ(TdmGlobalStore::Instance()->AllowConfigEdit(), dmSinumerikOPC->Ready());
+
+    // Logged in at the control (level 2), then the control goes.
+    QStringList operatorTold;
+    SetControlLinkErrorSink([&operatorTold](const QString &Text) {
+        operatorTold << Text;
+        return true;
+    });
+    ASSERT_NE(dmSinumerik, nullptr);
+    QDBusMessage login = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
+                                                        OvDBus::TestControlInterface(), QStringLiteral("SetVariable"));
+    login.setArguments({ QStringLiteral("/Nck/Configuration/accessLevel"), QStringLiteral("2") });
+    ASSERT_EQ(client.call(login).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Access().AccessLevel() == 2; }, 20000));
+    control.kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.last() == false; }, 30000));
+    EXPECT_EQ(dmSinumerik->AccessLevel(), 7);
+    EXPECT_EQ(Access().AccessLevel(), 7);
+    EXPECT_TRUE(operatorTold.join(QLatin1Char('\n')).contains(QStringLiteral("Zugriffsstufe 7 statt 2")))
+        << operatorTold.join(QLatin1Char('\n')).toStdString();
     loader.ShutDown();
     EXPECT_EQ(told.last(), false);
     EXPECT_EQ(dmSinumerikOPC, nullptr);

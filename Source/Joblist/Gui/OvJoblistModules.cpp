@@ -509,8 +509,11 @@ void TdmJoblistModule::SetConnected(bool Value)
 void TdmJoblistModule::UpdateSuspended()
 {
     const bool suspended = FGenerating || !FConnected;
-    if (FLaserControl)
+    // The laser-mode keys follow at once: the laser control's clients are told.
+    if (FLaserControl && FLaserControl->Suspended != suspended) {
         FLaserControl->Suspended = suspended;
+        FLaserControl->Update();
+    }
     FTableControl.SetSuspended(suspended);
 }
 

@@ -7,6 +7,8 @@
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
@@ -21,6 +23,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -328,5 +332,51 @@ TEST_F(TSampleEditFixture, AToolHoldersNameShowsWhole)
         dialog.CancelButton()->click();
     });
     EXPECT_FALSE(dialog.EditData(holder));
+    EXPECT_TRUE(checked);
+}
+
+// The machine dialog opens on its general page and grows to show each page of rows
+// chosen afterwards: the zero points' last columns ("Aktiv", "ModeID") and the axes'
+// "Modulo" are in view without scrolling where the screen has the room, and the dialog
+// never leaves the screen (where the room is short, it is as wide as the screen and the
+// rows scroll).
+TEST_F(TSampleEditFixture, TheMachineDialogGrowsToShowEachPageOfRows)
+{
+    const TProgramEditFrames registered;
+    TFormCfgCustomEdit dialog;
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *machine = qobject_cast<TFrCfgEditMachine *>(dialog.EditFrame());
+        ASSERT_NE(machine, nullptr);
+        ASSERT_GT(machine->GroupCount(), 1);
+        const struct
+        {
+            int Group, Item;
+            const char *Page;
+        } pages[] = { { 0, 1, "Achsen" }, { 1, 1, "Felder" }, { 1, 2, "Anschläge" }, { 1, 3, "Konsolen" } };
+        for (const auto &page : pages) {
+            SCOPED_TRACE(page.Page);
+            machine->SelectGroupItem(page.Group, page.Item);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            auto *rows = qobject_cast<TFrCfgFrameCollection *>(machine->EditFrame());
+            ASSERT_NE(rows, nullptr);
+            ASSERT_GT(rows->RowCount(), 0);
+            const QRect screen = dialog.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+                << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " on "
+                << screen.width() << "x" << screen.height();
+            auto *scroll = rows->findChild<QScrollArea *>(QStringLiteral("ScrollBox"));
+            ASSERT_NE(scroll, nullptr);
+            // Scrolling sideways only where the screen is too narrow for the rows.
+            if (scroll->horizontalScrollBar()->maximum() > 0) {
+                EXPECT_GE(dialog.frameGeometry().width(), screen.width() - 1)
+                    << "rows of " << rows->RowsWidth() << " px scroll in a dialog " << dialog.width() << " px wide";
+            }
+        }
+        checked = true;
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(dynamic_cast<IInterface *>(Loader.Machine())));
     EXPECT_TRUE(checked);
 }

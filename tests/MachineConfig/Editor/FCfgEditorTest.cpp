@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 
 
@@ -669,4 +671,28 @@ TEST_F(TEditorWindowFixture, FilesMarkedReadOnlyAreRefusedByName)
         EXPECT_NE(FileBytes(file), before);
         EXPECT_FALSE(Window->IsModified());
     }
+}
+
+// The window fits the screen it opens on with everything it shows, the long notice of
+// ovcfgeditor's copy included (the whole notice stays in its tool tip); before, the
+// notice alone made the window wider than a 1280-pixel screen.
+TEST_F(TEditorWindowFixture, TheWindowFitsTheScreenWithItsNotice)
+{
+    const QString notice = QStringLiteral("Bearbeitet wird eine Kopie von \"/home/bediener/Orvano/Konfiguration/Werk 2/"
+                                          "Maschine Links\" in \"/home/bediener/.cache/ovcfgeditor/copy-AbCdEf/A/Conf\"; "
+                                          "sie wird beim Beenden gelöscht.");
+    Window->SetNotice(notice);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    QApplication::processEvents();
+    const QRect screen = Window->screen()->availableGeometry();
+    EXPECT_LE(Window->minimumSizeHint().width(), screen.width());
+    EXPECT_TRUE(screen.contains(Window->frameGeometry()))
+        << Window->frameGeometry().width() << "x" << Window->frameGeometry().height() << " on " << screen.width()
+        << "x" << screen.height();
+    auto *label = Window->findChild<QLabel *>(QStringLiteral("StatusNotice"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->toolTip(), notice);
+    EXPECT_LE(Window->mapFromGlobal(label->mapToGlobal(QPoint(label->width(), 0))).x(), Window->width());
 }

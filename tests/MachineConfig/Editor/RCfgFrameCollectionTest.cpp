@@ -13,6 +13,7 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -223,4 +224,45 @@ TEST_F(TCollectionFrameFixture, ZeroPointRowsShowWholeValuesAndScrollSideways)
     EXPECT_TRUE(shown.contains(QRect(modeId->mapTo(scroll->viewport(), QPoint()), modeId->size())));
     // The captions scroll with the rows.
     EXPECT_TRUE(scroll->widget()->isAncestorOf(frame.findChild<QWidget *>("PnlHeader")));
+}
+
+// Chosen in the machine frame, a page of rows wider than the frame asks the frame's
+// container (the machine dialog) for the room to show its rows whole: the rows' width
+// plus what the machine frame shows beside the page (the group bar).
+TEST_F(TCollectionFrameFixture, APageOfRowsAsksTheMachineFramesContainerForItsWidth)
+{
+    TFrCfgEditMachine frame;
+    frame.InitFrame();
+    frame.SetData(static_cast<IInterface *>(Machine));
+    frame.LoadData();
+    frame.resize(700, 312);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    int asked = -1;
+    frame.OnFrameAdjust = [&asked](TFrEditBaseFrame *, int Width, int) { asked = Width; };
+    const struct
+    {
+        int Group, Item;
+        const char *Page;
+    } pages[] = { { 0, 1, "Achsen" }, { 1, 1, "Felder" }, { 1, 2, "Anschläge" }, { 1, 3, "Konsolen" } };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.Page);
+        frame.resize(700, 312);
+        QApplication::processEvents();
+        asked = -1;
+        frame.SelectGroupItem(page.Group, page.Item);
+        auto *rows = qobject_cast<TFrCfgFrameCollection *>(frame.EditFrame());
+        ASSERT_NE(rows, nullptr);
+        QApplication::processEvents();
+        const int beside = frame.width() - rows->width();
+        ASSERT_GT(beside, 0);
+        // Every row's edits whole, beside a vertical scroll bar.
+        EXPECT_GE(rows->RowsWidth(), rows->Row(0)->sizeHint().width());
+        EXPECT_GE(asked, rows->RowsWidth() + beside);
+        frame.resize(std::max(asked, frame.width()), frame.height());
+        QApplication::processEvents();
+        auto *scroll = rows->findChild<QScrollArea *>("ScrollBox");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "in " << frame.width() << " px";
+    }
 }

@@ -230,7 +230,10 @@ void TFormCfgCustomEdit::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int
                        frameSize.height() + extraHeight);
     // A frame that scrolls needs the room of the scroll bar beside it.
     const int scrollBar = wanted.height() > room.height() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    resize(FitToScreen(this, QSize(wanted.width() + scrollBar, wanted.height())));
+    // A shown dialog only grows: a page that asks for less room leaves the size the
+    // user sees (or gave it).
+    const QSize shown = isVisible() ? size() : QSize();
+    resize(FitToScreen(this, QSize(wanted.width() + scrollBar, wanted.height()).expandedTo(shown)));
     const int frameMinimumWidth = std::max(FEditFrame->minimumWidth(), FEditFrame->minimumSizeHint().width());
     const int frameMinimumHeight = std::max(FEditFrame->minimumHeight(), FEditFrame->minimumSizeHint().height());
     setMinimumWidth(std::min(std::max(FDialogButtons->minimumSizeHint().width(),

@@ -1,5 +1,7 @@
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
+#include "MachineConfig/Editor/Gui/OvCfgElidedLabel.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
@@ -111,16 +113,18 @@ void TFormCfgEditor::CreateWindow()
     FStatusBarTop = top;
     top->setObjectName(QStringLiteral("StatusBarTop"));
     top->setSizeGripEnabled(false);
-    const auto addPane = [top](const QString &Caption, QLabel *&Pane) {
+    // The panes take their default width where the window has the room; a narrower
+    // window (a small screen) shortens their texts instead of growing past the screen.
+    const auto addPane = [top](const QString &Caption, TCfgElidedLabel *&Pane) {
         top->addWidget(new QLabel(Caption));
-        Pane = new QLabel;
-        Pane->setMinimumWidth(200);
+        Pane = new TCfgElidedLabel;
+        Pane->SetPreferredWidth(200);
         top->addWidget(Pane);
     };
     addPane(tr("Maschine:"), FStatusMachineFileName);
     addPane(tr("Werkzeuge:"), FStatusToolFileName);
     addPane(tr("Bestückung:"), FStatusConfigFileName);
-    FStatusWriteRefusal = new QLabel;
+    FStatusWriteRefusal = new TCfgElidedLabel;
     FStatusWriteRefusal->setObjectName(QStringLiteral("StatusWriteRefusal"));
     FStatusWriteRefusal->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     FStatusWriteRefusal->hide();
@@ -150,7 +154,7 @@ void TFormCfgEditor::CreateWindow()
     FStatusPane = new QLabel;
     FStatusPane->setObjectName(QStringLiteral("StatusPane"));
     status->addWidget(FStatusPane, 1);
-    FStatusNotice = new QLabel;
+    FStatusNotice = new TCfgElidedLabel;
     FStatusNotice->setObjectName(QStringLiteral("StatusNotice"));
     FStatusNotice->setStyleSheet(QStringLiteral("font-weight: bold"));
     FStatusNotice->hide();
@@ -160,7 +164,7 @@ void TFormCfgEditor::CreateWindow()
     FTree->PopupMenu()->addSeparator();
     FTree->PopupMenu()->addAction(FActDrawingFocus);
     connect(FTree->PopupMenu(), &QMenu::aboutToShow, this, [this] { UpdateDrawingFocusAction(); });
-    resize(900, 650);
+    resize(FitToScreen(this, QSize(900, 650)));
 
     FTree->OnFocusChanged = [this](IInterface *Obj) { SetSelected(Obj); };
     FDrawing->OnSelectedChanged = [this](IInterface *Obj) {
@@ -187,8 +191,7 @@ void TFormCfgEditor::CreateWindow()
 
 void TFormCfgEditor::SetNotice(const QString &Text)
 {
-    FStatusNotice->setText(Text);
-    FStatusNotice->setToolTip(Text);
+    FStatusNotice->SetWholeText(Text);
     FStatusNotice->setVisible(!Text.isEmpty());
 }
 
@@ -206,8 +209,7 @@ void TFormCfgEditor::UpdateWriteRefusal()
     FWriteRefusal = reason.isEmpty()
         ? QString()
         : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
-    FStatusWriteRefusal->setText(FWriteRefusal);
-    FStatusWriteRefusal->setToolTip(FWriteRefusal);
+    FStatusWriteRefusal->SetWholeText(FWriteRefusal);
     FStatusWriteRefusal->setVisible(!FWriteRefusal.isEmpty());
     FActConfigSave->setEnabled(FWriteRefusal.isEmpty());
     FActConfigSaveAs->setEnabled(FWriteRefusal.isEmpty());

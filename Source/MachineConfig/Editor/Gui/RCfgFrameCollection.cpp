@@ -48,11 +48,11 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
     layout->setContentsMargins(0, 0, 0, 0);
     // The rows keep the width their values need and scroll sideways in a narrow frame;
     // the column captions scroll with them.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollBox"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    auto *content = new QWidget(scroll);
+    FScroll = new QScrollArea(this);
+    FScroll->setObjectName(QStringLiteral("ScrollBox"));
+    FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FScroll->setWidgetResizable(true);
+    auto *content = new QWidget(FScroll);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     FPnlHeader = new QWidget(content);
@@ -64,8 +64,8 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
     FRowLayout = new QVBoxLayout(rows);
     FRowLayout->addStretch(1);
     contentLayout->addWidget(rows, 1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll);
+    FScroll->setWidget(content);
+    layout->addWidget(FScroll);
 
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("PopupMenu"));
@@ -176,6 +176,32 @@ void TFrCfgFrameCollection::RebuildFrames()
     }
     host->setUpdatesEnabled(true);
     UpdateActions();
+    AskForRowsWidth();
+}
+
+int TFrCfgFrameCollection::RowsWidth() const
+{
+    if (FRows.empty())
+        return 0;
+    // From the rows themselves: rows just made are shown only later, and a layout leaves
+    // hidden widgets out of its size.
+    int rows = 0;
+    for (const TFrCfgFacet *row : FRows)
+        rows = std::max(rows, row->sizeHint().width());
+    const QMargins rowMargins = FRowLayout->contentsMargins();
+    const int content = std::max(rows + rowMargins.left() + rowMargins.right(),
+                                 FPnlHeader->isVisibleTo(this) ? FPnlHeader->sizeHint().width() : 0);
+    const int scrollBar = FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    return content + scrollBar + 2 * FScroll->frameWidth() + margins.left() + margins.right();
+}
+
+void TFrCfgFrameCollection::AskForRowsWidth()
+{
+    // The container grows as far as the screen lets it; beyond, the rows scroll sideways.
+    const int wanted = RowsWidth();
+    if (wanted > width())
+        AdjustFrameSize(wanted, -1);
 }
 
 void TFrCfgFrameCollection::LoadData()

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class QVBoxLayout;
 class TFrCfgFacet;
 
@@ -52,6 +53,9 @@ public:
     // One caption a column; a line break stacks two words.
     void SetHeaderCaptions(const QStringList &Captions);
     QStringList HeaderCaptions() const;
+    // The width that shows the rows and their captions whole beside a vertical scroll
+    // bar (0 without rows).
+    int RowsWidth() const;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -59,12 +63,15 @@ protected:
 private:
     IChangeableSubStructure *Collection() const;
     void RebuildFrames();
+    // A frame narrower than its rows asks its container for the room they need.
+    void AskForRowsWidth();
     void StructureChanged();
     void UpdateActions();
 
     QString FRowFacet;
     std::vector<TFrCfgFacet *> FRows;
     int FSelectedIndex = -1;
+    QScrollArea *FScroll = nullptr;
     QVBoxLayout *FRowLayout = nullptr;
     QMenu *FPopup = nullptr;
     QAction *FActAdd = nullptr;

@@ -36,9 +36,13 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // --- TFormJoblistBase --------------------------------------------------------------------
 
@@ -272,13 +276,70 @@ void TFormJoblistBase::ShowCloseRefused(int Level)
 namespace
 {
 // A diagnostic window opens centred over the main form (not at the screen's corner, over
-// the menu); moved by the operator it keeps its place.
-void CentreOver(QWidget &Window, const QWidget &Over)
+// the menu), moved down and right past each other diagnostic window standing there (the
+// alarm list stays on top and would hide another one whole), and inside the screen;
+// moved by the operator it keeps its place.
+void CentreOver(QWidget &Window, const QWidget &Over, std::initializer_list<const QWidget *> Others = {})
 {
-    QRect r(QPoint(), Window.size());
-    r.moveCenter(Over.isVisible() ? Over.frameGeometry().center() : Over.screen()->availableGeometry().center());
+    const int border = Window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // Platforms differ in whether the first place of a window names its frame or its
+    // inside: a border's width more keeps it on the screen either way.
+    const QRect area = Over.screen()->availableGeometry().adjusted(0, 0, -2 * border, -2 * border);
+    const auto inside = [&area](QRect R) {
+        if (R.right() > area.right())
+            R.moveRight(area.right());
+        if (R.bottom() > area.bottom())
+            R.moveBottom(area.bottom());
+        R.moveLeft(std::max(R.left(), area.left()));
+        R.moveTop(std::max(R.top(), area.top()));
+        return R;
+    };
+    // The frame the window manager puts around it: its own once shown, else room for a
+    // title bar and borders.
+    const QSize frame = Window.isVisible()
+        ? Window.frameGeometry().size()
+        : Window.size() + QSize(2 * border, Window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    QRect r(QPoint(), frame);
+    r.moveCenter(Over.isVisible() ? Over.frameGeometry().center() : area.center());
+    r = inside(r);
+    // Down and right, or up and left where the screen ends.
+    const int step = 2 * Window.fontMetrics().height();
+    for (size_t tries = 0; tries <= Others.size(); ++tries) {
+        const auto standsThere = [&r, &Window, step](const QWidget *Other) {
+            return Other && Other != &Window && Other->isVisible()
+                && (Other->frameGeometry().topLeft() - r.topLeft()).manhattanLength() < step;
+        };
+        if (std::none_of(Others.begin(), Others.end(), standsThere))
+            break;
+        r.translate(r.right() + step <= area.right() ? step : -step, r.bottom() + step <= area.bottom() ? step : -step);
+        r = inside(r);
+    }
     Window.move(r.topLeft());
 }
+
+// A command that shows a window is checked exactly while the window shows, however the
+// window was closed (its command again, or the window manager's close).
+class TCheckedWhileShown : public QObject
+{
+public:
+    TCheckedWhileShown(QAction &Action, QWidget &Window)
+        : QObject(&Window)
+        , FAction(&Action)
+    {
+        Window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (FAction && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+            FAction->setChecked(static_cast<QWidget *>(Watched)->isVisible());
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QPointer<QAction> FAction;
+};
 
 QWidget *FixedHeightRow(QWidget *Parent, int Height)
 {
@@ -405,13 +466,21 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FAlarmList) {
             FAlarmList = std::make_unique<TAlarmListForm>();
             FAlarmList->Frame()->SetDataSet(FDataSets->Alarm());
-            CentreOver(*FAlarmList, *this);
+            new TCheckedWhileShown(*FActShowAlarmList, *FAlarmList);
+            CentreOver(*FAlarmList, *this, { FAlarmProtocol.get(), FPlcState.get() });
         }
         FAlarmList->setVisible(Checked);
         if (Checked)
             FAlarmList->raise();
     });
-    connect(FActShowAlarmProtocol, &QAction::triggered, this, [this] {
+    // The protocol likewise: its command shows it and closes it again.
+    FActShowAlarmProtocol->setCheckable(true);
+    connect(FActShowAlarmProtocol, &QAction::triggered, this, [this](bool Checked) {
+        if (!Checked) {
+            if (FAlarmProtocol)
+                FAlarmProtocol->hide();
+            return;
+        }
         if (!FAlarmProtocol) {
             FAlarmProtocol = std::make_unique<QWidget>(nullptr, Qt::Window);
             FAlarmProtocol->setWindowTitle(tr("Alarmprotokoll"));
@@ -422,7 +491,8 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
             layout->addWidget(frame);
             frame->SetDataSet(FDataSets->Alarm());
             frame->SetConnected(true);
-            CentreOver(*FAlarmProtocol, *this);
+            new TCheckedWhileShown(*FActShowAlarmProtocol, *FAlarmProtocol);
+            CentreOver(*FAlarmProtocol, *this, { FAlarmList.get(), FPlcState.get() });
         } else if (auto *frame = FAlarmProtocol->findChild<TFrAlarmProtocol *>()) {
             // Opened again: the protocol as the control has it now, not as it was.
             frame->RefreshData();
@@ -438,7 +508,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FPlcState && On) {
             FPlcState = std::make_unique<TPLCStateForm>();
             FPlcState->Sheet()->SetPlc(&PlcModuleHandler());
-            CentreOver(*FPlcState, *this);
+            CentreOver(*FPlcState, *this, { FAlarmList.get(), FAlarmProtocol.get() });
         }
         if (FPlcState)
             FPlcState->setVisible(On);
@@ -481,6 +551,7 @@ void TFormJoblistCommon::UpdateGlobal()
 {
     // The auto-checked commands follow their windows.
     FActShowAlarmList->setChecked(FAlarmList && FAlarmList->isVisible());
+    FActShowAlarmProtocol->setChecked(FAlarmProtocol && FAlarmProtocol->isVisible());
     FActShowPLCState->setChecked(FPlcState && FPlcState->isVisible());
 }
 

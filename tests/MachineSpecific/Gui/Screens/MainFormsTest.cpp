@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -414,6 +415,52 @@ TEST(JoblistMainForm, TheAlarmProtocolIsAskedForEachTimeItOpens)
                 w->close();
     }
     state.Alarm().OnWriteData = nullptr;
+}
+
+// The alarm list and the protocol open apart (the list stays on top and hid the
+// protocol whole when both stood at one place), inside the screen, and each closes by
+// its own command again; a window closed otherwise leaves its command unchecked.
+TEST(JoblistMainForm, TheAlarmListAndTheProtocolOpenApartAndCloseByTheirCommands)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    TJoblistFormSources sources;
+    sources.MachineState = &state;
+    TFormJoblistValmor form(sources);
+    form.show();
+    const auto window = [](const QString &Title) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == Title)
+                return w;
+        return nullptr;
+    };
+    form.ActShowAlarmList()->trigger();
+    form.ActShowAlarmProtocol()->trigger();
+    QWidget *list = window(QStringLiteral("Alarmliste"));
+    QWidget *protocol = window(QStringLiteral("Alarmprotokoll"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_TRUE(list->isVisible() && protocol->isVisible());
+    EXPECT_FALSE(list->frameGeometry().contains(protocol->frameGeometry()));
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(list->frameGeometry()));
+    EXPECT_TRUE(screen.contains(protocol->frameGeometry()));
+    EXPECT_TRUE(form.ActShowAlarmProtocol()->isChecked());
+
+    form.ActShowAlarmProtocol()->trigger();
+    EXPECT_FALSE(protocol->isVisible());
+    EXPECT_FALSE(form.ActShowAlarmProtocol()->isChecked());
+    form.ActShowAlarmProtocol()->trigger();
+    EXPECT_TRUE(protocol->isVisible());
+    for (auto [w, action] : { std::pair { protocol, form.ActShowAlarmProtocol() },
+                              std::pair { list, form.ActShowAlarmList() } }) {
+        w->close();
+        EXPECT_FALSE(action->isChecked()) << w->windowTitle().toStdString();
+        action->trigger(); // opens it again at once
+        EXPECT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
+        action->trigger();
+    }
 }
 
 } // namespace
