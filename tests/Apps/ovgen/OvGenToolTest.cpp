@@ -790,6 +790,44 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         }
     }
 
+    // closed-rounded.dxf written as a drawing and read again: its four lines and four arcs
+    // (off the 0.001 grid) are milled as one closed path 5 deep, from the start point
+    // (327.711, 165.57) round to it, without leaving the cut.
+    {
+        const QString ldf = Path(QStringLiteral("closed-rounded.ldf"));
+        const QString dxf = Path(QStringLiteral("closed-rounded-written.dxf"));
+        for (const auto &[from, to] :
+            { std::pair { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/closed-rounded.dxf"), ldf },
+                std::pair { ldf, dxf } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            ASSERT_TRUE(conv.waitForFinished(120000));
+            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        generate(dxf, nc, moves);
+        EXPECT_EQ(messages, QString());
+        std::vector<TSimMove> cut;
+        const TSimMove *before = nullptr;
+        for (const TSimMove &m : moves) {
+            if (m.Kind == QLatin1String("wait"))
+                continue;
+            if (std::abs(m.Z + 5) <= 0.002) {
+                if (!cut.empty()) {
+                    EXPECT_TRUE(std::abs(before->Z + 5) <= 0.002) << "the cut left at line " << before->Line;
+                }
+                cut.push_back(m);
+            }
+            before = &m;
+        }
+        ASSERT_EQ(cut.size(), 9u) << nc.toStdString(); // the plunge and the eight elements
+        EXPECT_NEAR(cut.front().X, 327.711, 0.002);
+        EXPECT_NEAR(cut.front().Y, 165.57, 0.002);
+        EXPECT_NEAR(cut.back().X, cut.front().X, 0.0005);
+        EXPECT_NEAR(cut.back().Y, cut.front().Y, 0.0005);
+        for (size_t i = 1; i < cut.size(); ++i)
+            EXPECT_EQ(cut[i].Kind, QLatin1String(i % 2 ? "G1" : "G3")) << i;
+    }
+
     // component/Platte.mpr: the component's holes at its positions, (200, 100) + (20, 10)
     // (its hole at (52, 25) switched off by VA "B 0") and (400, 250) + (20, 10), (52, 25);
     // the component whose file is missing is named with the file looked for.
