@@ -970,6 +970,11 @@ TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
             // The reader's reason: on a line of its own, or in brackets after the name.
             EXPECT_TRUE(message.contains(QLatin1Char('\n')) || message.contains(QStringLiteral(" (")))
                 << "no reason given: " << message.toStdString();
+            // A text file is no document: said so, not a bare read error.
+            if (bad == text) {
+                EXPECT_TRUE(message.contains(QStringLiteral("keine Dokumentdatei, sondern eine Textdatei")))
+                    << message.toStdString();
+            }
             EXPECT_EQ(Names().first(), QStringLiteral("a.ldf"));
             EXPECT_EQ(Width(0), 500);
             EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);
