@@ -44,7 +44,7 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     setObjectName(QStringLiteral("dmOrvanoEditor"));
     FGroupWatcher.OnReloaded = [this](const QString &Failure) {
         if (!Failure.isEmpty())
-            ShowMessage(Failure);
+            ShowError(Failure);
     };
     FSimulator = std::make_shared<TNullSimulator>();
     FOpenDocs = std::make_unique<TOpenDocs>([this] {
@@ -221,12 +221,18 @@ void TdmOrvanoEditor::ShowMessage(const QString &Text)
         FMessages->ShowMessage(Text);
 }
 
+void TdmOrvanoEditor::ShowError(const QString &Text)
+{
+    if (FMessages)
+        FMessages->ShowError(Text);
+}
+
 void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Reason)
 {
     QString text = tr("Datei %1 konnte nicht gespeichert werden").arg(FileName);
     if (!Reason.isEmpty())
         text += QLatin1Char('\n') + Reason;
-    ShowMessage(text);
+    ShowError(text);
 }
 
 void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList &Reasons)
@@ -235,7 +241,7 @@ void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList
     for (const QString &reason : Reasons)
         if (!reason.isEmpty())
             lines << reason;
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    ShowError(lines.join(QLatin1Char('\n')));
 }
 
 void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
@@ -361,7 +367,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         }
     }
     if (!FOpenDocs->CanSaveCurrentAs(name)) {
-        ShowMessage(QStringLiteral("Kann nicht speichern solange noch eine Datei\r\n"
+        ShowError(QStringLiteral("Kann nicht speichern solange noch eine Datei\r\n"
                                    "dieses Namens in einem anderen Tab geöffnet ist!\r\n%1")
                         .arg(name));
         return false;
