@@ -4,7 +4,7 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "Editor/OvFailedEvaluations.h"
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/OvConsoleAssignment.h"

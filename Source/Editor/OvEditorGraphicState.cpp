@@ -10,6 +10,8 @@
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdlib>
 

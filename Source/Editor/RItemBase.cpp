@@ -1,7 +1,7 @@
 #include "Editor/RItemBase.h"
 
 #include "Common/Gui/EkDockTabSet.h"
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "Editor/RItmCommon.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
