@@ -279,9 +279,11 @@ TEditorAnswer TdmOrvanoEditor::AskToSaveCurrent()
     EK_ASSERT(doc != nullptr);
     if (!doc->IsModified())
         return TEditorAnswer::Yes;
-    const TEditorAnswer a = FMessages
-        ? FMessages->AskYesNoCancel(tr("Änderungen speichern"))
-        : TEditorAnswer::Cancel;
+    // With several tabs the question names the document it is about.
+    const QString file = FOpenDocs->CurrentFileName();
+    const QString question = tr("Änderungen speichern") + QLatin1Char('\n')
+        + (file.isEmpty() ? tr("<unbenannt>") : QDir::toNativeSeparators(file));
+    const TEditorAnswer a = FMessages ? FMessages->AskYesNoCancel(question) : TEditorAnswer::Cancel;
     if (a != TEditorAnswer::Yes)
         return a == TEditorAnswer::No ? a : TEditorAnswer::Cancel;
     // Only a document that is no longer modified lets the operation go on: a failed,
