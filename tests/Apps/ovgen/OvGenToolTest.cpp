@@ -769,18 +769,25 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(nc.contains(QLatin1String("G41 X75 Y100\r\n"))) << nc.toStdString();
     EXPECT_TRUE(nc.contains(QLatin1String("G1 X525\r\n"))) << nc.toStdString();
 
+    // A foreign file read into a document (Name.ldf) and that written as a drawing: the
+    // drawing's name.
+    const auto throughADrawing = [this](const QString &Foreign, const QString &Name) {
+        const QString ldf = Path(Name + QStringLiteral(".ldf"));
+        const QString dxf = Path(Name + QStringLiteral(".dxf"));
+        for (const auto &[from, to] : { std::pair { Foreign, ldf }, std::pair { ldf, dxf } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            EXPECT_TRUE(conv.waitForFinished(120000));
+            EXPECT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        return dxf;
+    };
+
     // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
     // infeed of 3 is still milled in passes at 3, 6 and 8.
     {
-        const QString ldf = Path(QStringLiteral("pocket-infeed.ldf"));
-        const QString dxf = Path(QStringLiteral("pocket-infeed.dxf"));
-        for (const auto &[from, to] : { std::pair { cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/pocket-infeed.mpr"), ldf },
-                 std::pair { ldf, dxf } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            ASSERT_TRUE(conv.waitForFinished(120000));
-            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
-        }
+        const QString dxf = throughADrawing(
+            cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/pocket-infeed.mpr"), QStringLiteral("pocket-infeed"));
         generate(dxf, nc, moves);
         for (const double depth : { -3.0, -6.0, -8.0 }) {
             bool pass = false;
@@ -794,16 +801,9 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     // (off the 0.001 grid) are milled as one closed path 5 deep, from the start point
     // (327.711, 165.57) round to it, without leaving the cut.
     {
-        const QString ldf = Path(QStringLiteral("closed-rounded.ldf"));
-        const QString dxf = Path(QStringLiteral("closed-rounded-written.dxf"));
-        for (const auto &[from, to] :
-            { std::pair { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/closed-rounded.dxf"), ldf },
-                std::pair { ldf, dxf } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            ASSERT_TRUE(conv.waitForFinished(120000));
-            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
-        }
+        // Written under another name than the drawing read.
+        const QString dxf = throughADrawing(
+            cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/closed-rounded.dxf"), QStringLiteral("closed-rounded-written"));
         generate(dxf, nc, moves);
         EXPECT_EQ(messages, QString());
         std::vector<TSimMove> cut;
