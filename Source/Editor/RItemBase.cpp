@@ -205,6 +205,8 @@ void TFrItemBase::AddPage(QWidget *Panel, const QString &Caption)
         // a page shown by its tab would open out of sight in a pane of limited height.
         FContainerLayout->insertWidget(
             FContainerLayout->indexOf(FDockTabSet) + FDockTabSet->DockClientCount(), dock);
+        // A docked client becomes the current tab: the frame opens on its first page.
+        FDockTabSet->setCurrentIndex(0);
         return;
     }
     QWidget *page = ItemFramePlainPanel(FContainer, QStringLiteral("pnlPage") + QString::number(FPages.size()));
