@@ -4,10 +4,10 @@
 #include "Common/Gui/EkToolButton.h"
 #include "Common/Gui/OvVisualStyleCommon.h"
 
-#include <QFont>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QPainter>
 #include <QSplitter>
