@@ -4,7 +4,7 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "ZelvDoc/OvFailedEvaluations.h"
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/OvConsoleAssignment.h"
@@ -44,7 +44,7 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     setObjectName(QStringLiteral("dmOrvanoEditor"));
     FGroupWatcher.OnReloaded = [this](const QString &Failure) {
         if (!Failure.isEmpty())
-            ShowMessage(Failure);
+            ShowError(Failure);
     };
     FSimulator = std::make_shared<TNullSimulator>();
     FOpenDocs = std::make_unique<TOpenDocs>([this] {
@@ -221,12 +221,18 @@ void TdmOrvanoEditor::ShowMessage(const QString &Text)
         FMessages->ShowMessage(Text);
 }
 
+void TdmOrvanoEditor::ShowError(const QString &Text)
+{
+    if (FMessages)
+        FMessages->ShowError(Text);
+}
+
 void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Reason)
 {
     QString text = tr("Datei %1 konnte nicht gespeichert werden").arg(FileName);
     if (!Reason.isEmpty())
         text += QLatin1Char('\n') + Reason;
-    ShowMessage(text);
+    ShowError(text);
 }
 
 void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList &Reasons)
@@ -235,7 +241,7 @@ void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList
     for (const QString &reason : Reasons)
         if (!reason.isEmpty())
             lines << reason;
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    ShowError(lines.join(QLatin1Char('\n')));
 }
 
 void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
@@ -273,9 +279,11 @@ TEditorAnswer TdmOrvanoEditor::AskToSaveCurrent()
     EK_ASSERT(doc != nullptr);
     if (!doc->IsModified())
         return TEditorAnswer::Yes;
-    const TEditorAnswer a = FMessages
-        ? FMessages->AskYesNoCancel(tr("Änderungen speichern"))
-        : TEditorAnswer::Cancel;
+    // With several tabs the question names the document it is about.
+    const QString file = FOpenDocs->CurrentFileName();
+    const QString question = tr("Änderungen speichern") + QLatin1Char('\n')
+        + (file.isEmpty() ? tr("<unbenannt>") : QDir::toNativeSeparators(file));
+    const TEditorAnswer a = FMessages ? FMessages->AskYesNoCancel(question) : TEditorAnswer::Cancel;
     if (a != TEditorAnswer::Yes)
         return a == TEditorAnswer::No ? a : TEditorAnswer::Cancel;
     // Only a document that is no longer modified lets the operation go on: a failed,
@@ -361,7 +369,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         }
     }
     if (!FOpenDocs->CanSaveCurrentAs(name)) {
-        ShowMessage(QStringLiteral("Kann nicht speichern solange noch eine Datei\r\n"
+        ShowError(QStringLiteral("Kann nicht speichern solange noch eine Datei\r\n"
                                    "dieses Namens in einem anderen Tab geöffnet ist!\r\n%1")
                         .arg(name));
         return false;

@@ -228,6 +228,7 @@ private:
     void SetEditMode(int Mode);
     void DocumentChanged();
     void ShowMessage(const QString &Text);
+    void ShowError(const QString &Text);
     // "Datei ... konnte nicht gespeichert werden", with the reason on a second line.
     void ShowSaveFailed(const QString &FileName, const QString &Reason);
     // "could not be loaded" with the names, and each reader's reason on a line of its own.

@@ -425,7 +425,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     connect(
         FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
     connect(FMRU, &TEkMRU::LoadFailed, this, [this](const QString &Message) {
-        QMessageBox::information(this, windowTitle(), Message, QMessageBox::Ok);
+        QMessageBox::critical(this, windowTitle(), Message, QMessageBox::Ok);
     });
 }
 

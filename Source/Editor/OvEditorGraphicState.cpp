@@ -11,6 +11,7 @@
 #include "ZelvDoc/OvZelvDocTypes.h"
 
 #include <QCoreApplication>
+
 #include <cmath>
 #include <cstdlib>
 

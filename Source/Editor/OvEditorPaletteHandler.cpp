@@ -102,7 +102,7 @@ void TEditorPaletteHandler::CallMacro(const QString &FileName, const QString &Ma
 void TEditorPaletteHandler::Tell(const QString &Text)
 {
     if (IEditorMessages *messages = FEditor.Messages())
-        messages->ShowMessage(Text);
+        messages->ShowError(Text);
 }
 
 void TEditorPaletteHandler::InsertFile(const QString &FileName, bool Group)

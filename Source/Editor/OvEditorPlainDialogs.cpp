@@ -42,6 +42,11 @@ void TEditorPlainDialogs::ShowMessage(const QString &Text)
     QMessageBox::information(FParent, QString(), Text);
 }
 
+void TEditorPlainDialogs::ShowError(const QString &Text)
+{
+    QMessageBox::critical(FParent, QString(), Text);
+}
+
 TEditorAnswer TEditorPlainDialogs::AskYesNoCancel(const QString &Text)
 {
     switch (QMessageBox::question(FParent, QString(), Text,

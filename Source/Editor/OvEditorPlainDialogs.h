@@ -15,6 +15,7 @@ public:
     bool SaveZelvDoc(const QString &Current, QString &FileName) override;
     bool InsertZelvDoc(QStringList &FileNames) override;
     void ShowMessage(const QString &Text) override;
+    void ShowError(const QString &Text) override;
     TEditorAnswer AskYesNoCancel(const QString &Text) override;
 
 private:

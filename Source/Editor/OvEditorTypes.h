@@ -128,6 +128,9 @@ class IEditorMessages : public virtual IInterface
 {
 public:
     virtual void ShowMessage(const QString &Text) = 0;
+    // A failure (a file not loaded or saved, a macro that failed): shown as an error where
+    // the messages have a form of their own for it.
+    virtual void ShowError(const QString &Text) { ShowMessage(Text); }
     // Yes, No and Cancel.
     virtual TEditorAnswer AskYesNoCancel(const QString &Text) = 0;
 };

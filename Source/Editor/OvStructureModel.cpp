@@ -1,7 +1,7 @@
 #include "Editor/OvStructureModel.h"
 
 #include "ZelvDoc/OvFailedEvaluations.h"
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 
 #include "Common/EkCommon.h"
 #include "ItemTypes/OvItemBaseTypes.h"

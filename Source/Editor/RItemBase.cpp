@@ -1,7 +1,7 @@
 #include "Editor/RItemBase.h"
 
 #include "Common/Gui/EkDockTabSet.h"
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "Editor/RItmCommon.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -205,6 +205,8 @@ void TFrItemBase::AddPage(QWidget *Panel, const QString &Caption)
         // a page shown by its tab would open out of sight in a pane of limited height.
         FContainerLayout->insertWidget(
             FContainerLayout->indexOf(FDockTabSet) + FDockTabSet->DockClientCount(), dock);
+        // A docked client becomes the current tab: the frame opens on its first page.
+        FDockTabSet->setCurrentIndex(0);
         return;
     }
     QWidget *page = ItemFramePlainPanel(FContainer, QStringLiteral("pnlPage") + QString::number(FPages.size()));

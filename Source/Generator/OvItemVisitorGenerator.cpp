@@ -8,6 +8,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
@@ -318,7 +319,7 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
         if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && TakesPart(*e) && e->Side() != side) {
             FMessages.append(QCoreApplication::translate("TItemGenerator",
                 "%1: %2 auf Seite %3 in einer Kontur auf Seite %4: die Kontur wird nicht bearbeitet")
-                                 .arg(Item->GetCaption(), e->GetCaption())
+                                 .arg(ItemShownCaption(*Item), ItemShownCaption(*e))
                                  .arg(e->Side())
                                  .arg(side));
             return;

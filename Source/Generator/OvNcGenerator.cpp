@@ -11,6 +11,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
@@ -242,7 +243,7 @@ void TGenerationRec::Notify()
                 text = ToolErrorText(rec.FError);
             if (const QString detail = ToolErrorDetail(*item, rec.FError); !detail.isEmpty())
                 text = QStringLiteral("%1 (%2)").arg(text, detail);
-            FErrorList.append(QStringLiteral("%1: %2").arg(item->GetCaption(), text));
+            FErrorList.append(QStringLiteral("%1: %2").arg(ItemShownCaption(*item), text));
             FHasErrors = true;
         }
         if (OnNotifyItem)
@@ -251,7 +252,7 @@ void TGenerationRec::Notify()
     if (FMachine)
         for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
             const TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
-            QString caption = item ? item->GetCaption() : QString();
+            QString caption = item ? ItemShownCaption(*item) : QString();
             if (const QString part = item && skipped.NamePart ? PartName(*item) : QString(); !part.isEmpty())
                 caption = QCoreApplication::translate("TGenerationRec", "Teil %1, %2").arg(part, caption);
             FErrorList.append(item ? QStringLiteral("%1: %2").arg(caption, skipped.Reason) : skipped.Reason);

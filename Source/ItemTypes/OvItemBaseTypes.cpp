@@ -63,6 +63,20 @@ const QStringList &SharedLocalVarNames(const QStringList &Names, const QString &
     return it->second;
 }
 
+// A document starts with small 32-bit integers (its header word, versions, type ids), so
+// zero bytes come early; a file whose first 512 bytes are all text is a text file given
+// a document's name, not a damaged document.
+bool LooksLikeText(const QByteArray &Data)
+{
+    const qsizetype n = std::min<qsizetype>(Data.size(), 512);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(Data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F)
+            return false;
+    }
+    return n >= 4;
+}
+
 } // namespace
 
 // ----- Class information --------------------------------------------------------------------
@@ -1818,6 +1832,8 @@ void TStreamer::OpenData(const QByteArray &Data, const QString &Name)
         // never an empty document.
         if (Data.size() < 4)
             throw EReadError(QStringLiteral("keine Dokumentdatei: nur %1 Bytes lang").arg(Data.size()));
+        if (LooksLikeText(Data))
+            throw EReadError(QStringLiteral("keine Dokumentdatei, sondern eine Textdatei"));
         const qint32 w = ReadStreamInteger(*FStream);
         if (w < 4096) {
             FVersion = 0;

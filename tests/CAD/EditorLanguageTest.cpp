@@ -2,6 +2,8 @@
 // menus, toolbars, actions and panes show English, no German text is left, and its
 // language menu ticks the same language as the global store's.
 
+#include "ItemTypes/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -95,6 +97,12 @@ TEST_F(EditorLanguage, OpenedInEnglishShowsNoGerman)
     EXPECT_EQ(ItemErrorText(1).toStdString(), "Type");
     EXPECT_EQ(ItemErrorText(11).toStdString(), "Usable length");
     EXPECT_EQ(ItemErrorText(99).toStdString(), "no tools");
+    // The item a message names: its kind in English ("Circular pocket: Type"), its own
+    // info text as the user wrote it.
+    TItemKT pocket;
+    EXPECT_EQ(ItemShownCaption(pocket).toStdString(), "Circular pocket");
+    pocket.SetInfo(QStringLiteral("Griffmulde"));
+    EXPECT_EQ(ItemShownCaption(pocket).toStdString(), "Griffmulde");
 }
 
 TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)

@@ -207,7 +207,10 @@ TEST_F(EditorModuleTest, TheSaveQuestionGoesOnOnlyWhenTheDocumentIsSaved)
     EXPECT_TRUE(FModule->CheckModified());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(FDialogs.Questions.size(), 4);
-    EXPECT_EQ(FDialogs.Questions[0], QStringLiteral("Änderungen speichern"));
+    // Each question names the document: untitled, then under the name it was saved as.
+    EXPECT_EQ(FDialogs.Questions[0], QStringLiteral("Änderungen speichern\n<unbenannt>"));
+    EXPECT_EQ(FDialogs.Questions[3],
+        QStringLiteral("Änderungen speichern\n") + QDir::toNativeSeparators(Path("A/Data/saved.ldf")));
 }
 
 TEST_F(EditorModuleTest, ANewItemEditIsUndoneByCancelAndKeptByPost)

@@ -52,13 +52,15 @@ public:
     bool InsertZelvDoc(QStringList &) override { return false; }
     void ShowMessage(const QString &Text) override { Messages << Text; }
     // Records which tab was current when the question came.
-    TEditorAnswer AskYesNoCancel(const QString &) override
+    TEditorAnswer AskYesNoCancel(const QString &Text) override
     {
+        Questions << Text;
         AskedTabs << FCurrentTab();
         return Replies.isEmpty() ? Reply : Replies.takeFirst();
     }
     QStringList Messages;
     QList<int> AskedTabs;
+    QStringList Questions;
     QString SaveName;
     // Answers in turn; Reply once they are used up.
     QList<TEditorAnswer> Replies;
@@ -288,9 +290,14 @@ TEST_F(EditorTabsTest, EveryChangedTabIsAskedAboutBeforeTheEnd)
     // "Nein" for the first, "Abbrechen" for the second: the program stays and the first
     // is still marked, so it is asked about again at the next end.
     FDialogs.AskedTabs.clear();
+    FDialogs.Questions.clear();
     FDialogs.Replies = { TEditorAnswer::No, TEditorAnswer::Cancel };
     EXPECT_FALSE(FModule->CheckAllModified());
     EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2, 0 }));
+    // Each question names its document.
+    EXPECT_EQ(FDialogs.Questions,
+        QStringList({ QStringLiteral("Änderungen speichern\n") + QDir::toNativeSeparators(DataDir() + QStringLiteral("/c.ldf")),
+            QStringLiteral("Änderungen speichern\n") + QDir::toNativeSeparators(DataDir() + QStringLiteral("/a.ldf")) }));
     EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(2)->IsModified());
     EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
     EXPECT_EQ(FModule->SelectedDocIndex(), 1);
@@ -315,6 +322,14 @@ TEST_F(EditorTabsTest, EveryChangedTabIsAskedAboutBeforeTheEnd)
     FDialogs.AskedTabs.clear();
     EXPECT_TRUE(FModule->CheckAllModified());
     EXPECT_TRUE(FDialogs.AskedTabs.isEmpty());
+
+    // An untitled document is named as its tab names it.
+    FModule->AddDoc();
+    Modify(3);
+    FDialogs.Questions.clear();
+    FDialogs.Reply = TEditorAnswer::Cancel;
+    EXPECT_FALSE(FModule->CheckAllModified());
+    EXPECT_EQ(FDialogs.Questions, QStringList({ QStringLiteral("Änderungen speichern\n<unbenannt>") }));
 }
 
 // When the program must end without asking, every changed document is kept as a new
@@ -970,6 +985,11 @@ TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
             // The reader's reason: on a line of its own, or in brackets after the name.
             EXPECT_TRUE(message.contains(QLatin1Char('\n')) || message.contains(QStringLiteral(" (")))
                 << "no reason given: " << message.toStdString();
+            // A text file is no document: said so, not a bare read error.
+            if (bad == text) {
+                EXPECT_TRUE(message.contains(QStringLiteral("keine Dokumentdatei, sondern eine Textdatei")))
+                    << message.toStdString();
+            }
             EXPECT_EQ(Names().first(), QStringLiteral("a.ldf"));
             EXPECT_EQ(Width(0), 500);
             EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);

@@ -38,7 +38,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
@@ -51,6 +53,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -776,4 +780,54 @@ TEST_F(EditorWindowTest, DelDeletesInTheStructureTreeAndTheVariablesGrid)
     EXPECT_EQ(list.IndexOf(QStringLiteral("A")), -1);
     EXPECT_NE(list.IndexOf(QStringLiteral("B")), -1);
     FWindow->SetVariablesVisible(false);
+}
+
+// The window's own message boxes show a failure with the error icon: a file that cannot
+// be loaded (a text file named as a document) and a document that cannot be saved (into
+// a folder that is not there).
+TEST_F(EditorWindowTest, FailuresAreShownWithTheErrorIcon)
+{
+    FWindow.reset();
+    FModule->SetMessages(nullptr);
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(FModule->Messages(), nullptr);
+    FModule->AktDoc()->ClearModified(); // no question before the load
+    const QString text = DataDir() + QStringLiteral("/liste.ldf");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Holz, Leim, Schrauben\n");
+    }
+    struct TShown {
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QString Text;
+    };
+    const struct {
+        const char *Road;
+        std::function<void()> Run;
+        const char *Told;
+    } cases[] = {
+        { "load", [&] { FModule->LoadFromFile(text); }, "konnte nicht geladen werden" },
+        { "save", [&] { FModule->SaveAs(Path("fehlt/ordner/neu.ldf")); }, "konnte nicht gespeichert werden" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Road);
+        std::vector<TShown> shown;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown.push_back({ box->icon(), box->text() });
+                box->done(QMessageBox::Ok);
+            }
+        });
+        closer.start();
+        c.Run();
+        closer.stop();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Icon, QMessageBox::Critical);
+        EXPECT_TRUE(shown[0].Text.contains(QLatin1String(c.Told))) << shown[0].Text.toStdString();
+    }
 }

@@ -351,8 +351,20 @@ TEST_F(ItemFramesTest, FlyingTabsDockEachPage)
     ASSERT_NE(frame, nullptr);
     // The main controls stay where they are; each further page is a docked tab.
     EXPECT_EQ(frame->PageCaptions().join(QLatin1Char('|')), QStringLiteral("Allgemein|Technologie|Magic Points"));
+    // A frame opens on its first page, not on the last one docked.
+    auto *tabs = frame->Container()->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(frame->ShowPage(QStringLiteral("Magic Points")));
     EXPECT_FALSE(frame->ShowPage(QStringLiteral("Home")));
+    delete frame;
+    // So does the drilling row's, of two pages.
+    frame = Open(Add<TItemLRVert>());
+    ASSERT_NE(frame, nullptr);
+    tabs = frame->Container()->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(frame->PageCaptions().join(QLatin1Char('|')), QStringLiteral("Allgemein|Technologie"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
     delete frame;
 }
 

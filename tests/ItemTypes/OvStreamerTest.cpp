@@ -357,3 +357,30 @@ TEST_F(StreamTest, ATruncatedDocumentNamesFileAndPositionInGerman)
         EXPECT_TRUE(e.Message().startsWith("/x/cut.ldf: Stream-Lesefehler an Position ")) << e.what();
     }
 }
+
+// A text file given a document's name is told as such, naming the file, whatever its
+// first bytes make of the header (a skip form past the end, a skip form inside a long
+// text, a negative word read as the old format), instead of a bare stream read error.
+TEST_F(StreamTest, ATextFileIsToldToBeNoDocument)
+{
+    const struct {
+        const char *Name;
+        QByteArray Data;
+    } cases[] = {
+        { "short text", QByteArray("Einkaufsliste\nHolz, Leim, Schrauben\n") },
+        { "long text", QByteArray("Zeile mit Text\r\n").repeated(3000) },
+        { "umlaut in the first word", QByteArray("Tür\tgriff\n") },
+        { "four characters", QByteArray("abcd") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStreamer s;
+        try {
+            s.OpenData(c.Data, QStringLiteral("/x/liste.ldf"));
+            s.ReadItem(nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("/x/liste.ldf: keine Dokumentdatei, sondern eine Textdatei"));
+        }
+    }
+}

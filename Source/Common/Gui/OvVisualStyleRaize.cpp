@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QPainter>
 #include <QSplitter>
@@ -275,6 +276,14 @@ void TVisualStyleRaize::DrawTab(
     gradient.setColorAt(0, ColorToQColor(start));
     gradient.setColorAt(1, ColorToQColor(stop));
     TabCanvas->fillRect(R, gradient);
+    // The reversed gradient alone looks like the others' (the same two colours): the
+    // current tab also gets a bar in the hot colour along its foot and bold text.
+    QFont font = tabs->font();
+    if (Selected) {
+        TabCanvas->fillRect(QRect(R.left(), R.bottom() - 2, R.width(), 3), ColorToQColor(VisualStyleSet().HotColor()));
+        font.setBold(true);
+    }
+    TabCanvas->setFont(font);
     TabCanvas->setBrush(Qt::NoBrush);
     TabCanvas->setPen(tabs->palette().color(QPalette::WindowText));
     TabCanvas->drawText(R, Qt::AlignCenter | Qt::TextSingleLine, tabs->tabText(Index));

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPrinter>
 #include <QtDebug>
@@ -102,6 +103,34 @@ QImage Badge(const QColor &Color, bool Bar)
         painter.drawEllipse(QRectF(6, 6, 4, 4));
     }
     return image;
+}
+
+// A language's flag as its menu entry shows it. A menu draws a checked entry's icon in
+// place of the tick (only sunken), so the language in force would look like any other:
+// its flag carries the tick itself, drawn over the flag's lower right.
+QIcon LanguageFlagIcon(const QImage &Flag)
+{
+    const QPixmap flag = QPixmap::fromImage(Flag);
+    QPixmap ticked = flag;
+    {
+        QPainter painter(&ticked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal w = ticked.width(), h = ticked.height();
+        QPainterPath tick;
+        tick.moveTo(w * 0.35, h * 0.62);
+        tick.lineTo(w * 0.55, h * 0.85);
+        tick.lineTo(w * 0.95, h * 0.25);
+        painter.setPen(QPen(Qt::white, std::max<qreal>(3, h / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(tick);
+        painter.setPen(QPen(QColor(0, 120, 0), std::max<qreal>(1.5, h / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(tick);
+    }
+    QIcon icon;
+    icon.addPixmap(flag, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(ticked, QIcon::Normal, QIcon::On);
+    icon.addPixmap(ticked, QIcon::Active, QIcon::On);
+    icon.addPixmap(flag, QIcon::Active, QIcon::Off);
+    return icon;
 }
 
 } // namespace
@@ -685,7 +714,7 @@ void TdmGlobalStore::PopulateLanguageMenu(QMenu *AMenuItem, int AGroupIndex)
     for (QAction *entry : entries) {
         const int flag = entry->property("imageIndex").toInt();
         if (flag >= 0 && flag < FlagsImageList.Count())
-            entry->setIcon(QIcon(QPixmap::fromImage(FlagsImageList.Image(flag))));
+            entry->setIcon(LanguageFlagIcon(FlagsImageList.Image(flag)));
     }
     AMenuItem->addActions(entries);
 }

@@ -5,6 +5,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
+#include "ImportExport/DXF/OvDxfContourJoints.h"
 #include "ImportExport/DXF/OvDxfDrawnExtents.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
@@ -229,6 +230,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     VisitAllItems(file.get());
     while (!FGroupStack.empty())
         PopBlockLevel();
+    JoinDxfContourEnds(*FItemPlatte);
     return std::move(FItemPlatte);
 }
 

@@ -77,7 +77,10 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
     }
     if (FListed.insert(Item).second) {
         ExportConditionHolds(*Item, FOmitted);
+        const size_t before = FOmitted.size();
         AddValueFormChanges(*Item, false, FOmitted);
+        if (FOmitted.size() > before)
+            FChanges[Item] = { before, FOmitted.size() };
     }
     TItemVisitor::VisitItem(Item);
 }
@@ -156,10 +159,25 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     FLoose.clear();
     VisitChildren(Item);
     Item->InvalidateMinMax();
+    std::vector<TItemBase *> left;
     for (TItemBase *e : FLoose)
         if (FTaken.count(e) == 0)
-            Omit(e, QT_TRANSLATE_NOOP("TExportOmission", "Konturelement ohne Kontur nicht exportiert"));
+            left.push_back(e);
+    // What is left out is not written in another form either.
+    std::vector<bool> dropped(FOmitted.size(), false);
+    for (TItemBase *e : left)
+        if (const auto it = FChanges.find(e); it != FChanges.end())
+            for (size_t i = it->second.first; i < it->second.second; ++i)
+                dropped[i] = FOmitted[i].Changed;
+    TExportOmissions kept;
+    for (size_t i = 0; i < FOmitted.size(); ++i)
+        if (!dropped[i])
+            kept.push_back(std::move(FOmitted[i]));
+    FOmitted = std::move(kept);
+    for (TItemBase *e : left)
+        Omit(e, QT_TRANSLATE_NOOP("TExportOmission", "Konturelement ohne Kontur nicht exportiert"));
     FLoose.clear();
+    FChanges.clear();
 }
 
 void TItemVisitorMpr::VisitItemPanel(TItemPanel *Item)

@@ -14,7 +14,9 @@
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 class TItemVisitorMpr : public TItemVisitor,
                         public virtual IKonturVisitor,
@@ -108,4 +110,7 @@ private:
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.
     std::vector<TItemBase *> FLoose;
+    // Where in FOmitted each item's "written in another form" entries begin and end: an
+    // item left out after all (a loose ellipse) is not also listed as written.
+    std::unordered_map<const TItemBase *, std::pair<size_t, size_t>> FChanges;
 };

@@ -252,6 +252,7 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     };
     FHooks.Message
         = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
+    FHooks.Error = [this](const QString &Text) { QMessageBox::critical(this, windowTitle(), Text); };
     FHooks.OpenDocuments = [](const QString &FileName, const QStringList &Files) {
         if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
             editor->TryLoadMultiFiles(FileName, Files);
@@ -545,6 +546,14 @@ void TFrEditorNesting::ShowMessage(const QString &Text)
         FHooks.Message(Text);
 }
 
+void TFrEditorNesting::ShowError(const QString &Text)
+{
+    if (FHooks.Error)
+        FHooks.Error(Text);
+    else
+        ShowMessage(Text);
+}
+
 bool TFrEditorNesting::ReadFile(const QString &FileName, bool Replace)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
@@ -569,12 +578,12 @@ bool TFrEditorNesting::ReadFile(const QString &FileName, bool Replace)
             // A plan rewrites its own sheets without asking.
             HandleSolutionFiles(solution, FileName);
         } else {
-            ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
+            ShowError(tr("unbekanntes Datenformat: \"%1\"")
                             .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
             return false;
         }
     } catch (const Exception &error) {
-        ShowMessage(error.Message());
+        ShowError(error.Message());
         return false;
     }
     return true;
@@ -604,7 +613,7 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("xprt") && ext != QLatin1String("csv")) {
-        ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
+        ShowError(tr("unbekanntes Datenformat: \"%1\"")
                         .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
         return false;
     }
@@ -623,7 +632,7 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
         else
             SaveCutPartListToCsv(list, FileName);
     } catch (const Exception &error) {
-        ShowMessage(error.Message());
+        ShowError(error.Message());
         return false;
     }
     SetCurrentFileName(FileName);
@@ -733,7 +742,7 @@ int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
         KeepEmptyLastRow();
     }
     if (!failed.isEmpty())
-        ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
+        ShowError(tr("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
     return loaded;
 }
 
@@ -798,7 +807,7 @@ void TFrEditorNesting::ResolvePartList(const TCutPartList &PartList, const QStri
         if (!FStockFileName.isEmpty() && QFileInfo::exists(FStockFileName))
             LoadCutStockListFromCsv(job->Stock, FStockFileName);
     } catch (const Exception &error) {
-        ShowMessage(error.Message());
+        ShowError(error.Message());
         return;
     }
     BeginOptimize();
@@ -842,7 +851,7 @@ void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
     EndOptimize();
     // A nesting that raised saves nothing: a plan saved before stays as it was.
     if (!Job->Error.isEmpty()) {
-        ShowMessage(Job->Error);
+        ShowError(Job->Error);
         return;
     }
     const QString planFile = NestingStem(Job->FileName) + QStringLiteral(".xpln");
@@ -872,7 +881,7 @@ void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
     try {
         SaveCutSolutionToFile(Job->Solution, planFile, Job->Config.UseRelativePathNames);
     } catch (const Exception &error) {
-        ShowMessage(error.Message());
+        ShowError(error.Message());
         return;
     }
     // Sheets of the earlier plan that the new one has not: an operator must not machine
@@ -923,7 +932,7 @@ void TFrEditorNesting::HandleSolutionFiles(TCutSolution &Solution, const QString
     if (!files.isEmpty() && FHooks.OpenDocuments)
         FHooks.OpenDocuments(PlanFile, files);
     if (!failure.isEmpty())
-        ShowMessage(failure);
+        ShowError(failure);
 }
 
 void TFrEditorNesting::RestoreState(const TCustomIniFile &Ini)

@@ -64,6 +64,8 @@ public:
             const QString &Text, QMessageBox::StandardButtons Buttons)>
             Ask;
         std::function<void(const QString &Text)> Message;
+        // A failure (a file not read or written, a nesting that raised); Message when unset.
+        std::function<void(const QString &Text)> Error;
         // The editor replaces its open documents by these (nothing for an empty list).
         std::function<void(const QString &FileName, const QStringList &Files)> OpenDocuments;
         // The editor closes its tabs of these files; false when one stays open.
@@ -142,6 +144,7 @@ private:
     void NestingDone(const std::shared_ptr<TNestingJob> &Job);
     void HandleSolutionFiles(TCutSolution &Solution, const QString &PlanFile);
     void ShowMessage(const QString &Text);
+    void ShowError(const QString &Text);
     void CellChanged(int Row, int Column);
     void KeepEmptyLastRow();
     void UpdateCaption();

@@ -403,3 +403,67 @@ TEST(OvConvCases, ContoursComeBackAsContours)
         }
     }
 }
+
+// A closed contour of four lines and four arcs off the 0.001 grid (closed-rounded.dxf: a
+// rounded rectangle turned by 30 degrees). Lines are read rounded to 0.001 and arcs as
+// drawn, so each line used to end up to 0.0005 beside its arcs. Read, written as a
+// drawing (with blocks and without) and read again, it stays one closed contour: every
+// element starts where the one before it ends, the last ends where the first starts, the
+// arcs keep the centres of the file and the lines its ends within 0.001.
+TEST(OvConvCases, AClosedContourStaysClosedThroughADrawing)
+{
+    const QString drawing = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/closed-rounded.dxf");
+    // From the file: the ARC centres (radius 20.123456) and the LINE ends, in contour order.
+    const TPlanePoint centres[] = { { 543.3505747, 313.3060746 }, { 482.5975307, 418.5334336 },
+        { 256.8963387, 288.2247896 }, { 317.6493827, 182.9974306 } };
+    const std::array<TPlanePoint, 2> lines[] = { { { { 327.7111107, 165.5700065 }, { 553.4123027, 295.8786505 } } },
+        { { { 560.7779988, 323.3678026 }, { 500.0249548, 428.5951616 } } },
+        { { { 472.5358027, 435.9608577 }, { 246.8346107, 305.6522137 } } },
+        { { { 239.4689146, 278.1630616 }, { 300.2219586, 172.9357026 } } } };
+    const auto check = [&](const QString &Ldf) {
+        SCOPED_TRACE(Ldf.toStdString());
+        const TContourTree tree = ContourTree(Ldf);
+        ASSERT_EQ(tree.Contours.size(), 1u);
+        EXPECT_EQ(tree.Loose, 0);
+        QStringList classes;
+        for (int i = 0; i < 4; ++i)
+            classes << QStringLiteral("TItemLine") << QStringLiteral("TItemArc");
+        EXPECT_EQ(tree.Contours[0], classes);
+        const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf });
+        ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+        const auto pieces = CurvePieces(geom.Out);
+        ASSERT_EQ(pieces.size(), 8u) << geom.Out.toStdString();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const TPlanePoint &end = pieces[i][2];
+            const TPlanePoint &next = pieces[(i + 1) % pieces.size()][0];
+            EXPECT_EQ(end.X, next.X) << i << "\n" << geom.Out.toStdString();
+            EXPECT_EQ(end.Y, next.Y) << i << "\n" << geom.Out.toStdString();
+        }
+        static const QRegularExpression centre(QStringLiteral("^Bogen TItemArc .*: M (\\S+),(\\S+),\\S+ "),
+            QRegularExpression::MultilineOption);
+        int arc = 0;
+        for (auto it = centre.globalMatch(geom.Out); it.hasNext() && arc < 4; ++arc) {
+            const auto m = it.next();
+            EXPECT_NEAR(m.captured(1).toDouble(), centres[arc].X, 1e-6) << arc;
+            EXPECT_NEAR(m.captured(2).toDouble(), centres[arc].Y, 1e-6) << arc;
+        }
+        EXPECT_EQ(arc, 4);
+        for (int i = 0; i < 4; ++i)
+            for (int end = 0; end < 2; ++end) {
+                EXPECT_NEAR(pieces[size_t(2 * i)][size_t(2 * end)].X, lines[i][size_t(end)].X, 0.001) << i;
+                EXPECT_NEAR(pieces[size_t(2 * i)][size_t(2 * end)].Y, lines[i][size_t(end)].Y, 0.001) << i;
+            }
+    };
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("closed-rounded.ldf"));
+    ASSERT_EQ(RunTool(OVCONV_EXE, { drawing, first }).Code, 0);
+    check(first);
+    for (const QStringList &options : { QStringList(), QStringList { QStringLiteral("--no-blocks") } }) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const QString written = dir.filePath(QStringLiteral("written%1.dxf").arg(options.size()));
+        ASSERT_EQ(RunTool(OVCONV_EXE, options + QStringList { first, written }).Code, 0);
+        const QString back = written + QStringLiteral(".ldf");
+        ASSERT_EQ(RunTool(OVCONV_EXE, { written, back }).Code, 0);
+        check(back);
+    }
+}

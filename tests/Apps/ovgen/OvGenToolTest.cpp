@@ -798,18 +798,25 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(nc.contains(QLatin1String("G41 X75 Y100\r\n"))) << nc.toStdString();
     EXPECT_TRUE(nc.contains(QLatin1String("G1 X525\r\n"))) << nc.toStdString();
 
+    // A foreign file read into a document (Name.ldf) and that written as a drawing: the
+    // drawing's name.
+    const auto throughADrawing = [this](const QString &Foreign, const QString &Name) {
+        const QString ldf = Path(Name + QStringLiteral(".ldf"));
+        const QString dxf = Path(Name + QStringLiteral(".dxf"));
+        for (const auto &[from, to] : { std::pair { Foreign, ldf }, std::pair { ldf, dxf } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            EXPECT_TRUE(conv.waitForFinished(120000));
+            EXPECT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        return dxf;
+    };
+
     // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
     // infeed of 3 is still milled in passes at 3, 6 and 8.
     {
-        const QString ldf = Path(QStringLiteral("pocket-infeed.ldf"));
-        const QString dxf = Path(QStringLiteral("pocket-infeed.dxf"));
-        for (const auto &[from, to] : { std::pair { cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/pocket-infeed.mpr"), ldf },
-                 std::pair { ldf, dxf } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            ASSERT_TRUE(conv.waitForFinished(120000));
-            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
-        }
+        const QString dxf = throughADrawing(
+            cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/pocket-infeed.mpr"), QStringLiteral("pocket-infeed"));
         generate(dxf, nc, moves);
         for (const double depth : { -3.0, -6.0, -8.0 }) {
             bool pass = false;
@@ -817,6 +824,37 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
                 pass = pass || (m.Kind == QLatin1String("G1") && std::abs(m.Z - depth) <= 0.002);
             EXPECT_TRUE(pass) << depth << "\n" << nc.toStdString();
         }
+    }
+
+    // closed-rounded.dxf written as a drawing and read again: its four lines and four arcs
+    // (off the 0.001 grid) are milled as one closed path 5 deep, from the start point
+    // (327.711, 165.57) round to it, without leaving the cut.
+    {
+        // Written under another name than the drawing read.
+        const QString dxf = throughADrawing(
+            cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/closed-rounded.dxf"), QStringLiteral("closed-rounded-written"));
+        generate(dxf, nc, moves);
+        EXPECT_EQ(messages, QString());
+        std::vector<TSimMove> cut;
+        const TSimMove *before = nullptr;
+        for (const TSimMove &m : moves) {
+            if (m.Kind == QLatin1String("wait"))
+                continue;
+            if (std::abs(m.Z + 5) <= 0.002) {
+                if (!cut.empty()) {
+                    EXPECT_TRUE(std::abs(before->Z + 5) <= 0.002) << "the cut left at line " << before->Line;
+                }
+                cut.push_back(m);
+            }
+            before = &m;
+        }
+        ASSERT_EQ(cut.size(), 9u) << nc.toStdString(); // the plunge and the eight elements
+        EXPECT_NEAR(cut.front().X, 327.711, 0.002);
+        EXPECT_NEAR(cut.front().Y, 165.57, 0.002);
+        EXPECT_NEAR(cut.back().X, cut.front().X, 0.0005);
+        EXPECT_NEAR(cut.back().Y, cut.front().Y, 0.0005);
+        for (size_t i = 1; i < cut.size(); ++i)
+            EXPECT_EQ(cut[i].Kind, QLatin1String(i % 2 ? "G1" : "G3")) << i;
     }
 
     // component/Platte.mpr: the component's holes at its positions, (200, 100) + (20, 10)

@@ -364,6 +364,10 @@ TEST_F(VisualStyleTest, CustomTabsAreDrawnInTheLightPair)
     // The selected tab runs the other way.
     const QRect first = tabs.tabRect(0);
     EXPECT_NEAR(image.pixelColor(first.left(), first.top() + 1).red(), C(VisualStyleHandlersLightTo).red(), 8);
+    // Only the current tab has the bar in the hot colour along its foot, so it can be told
+    // from the others.
+    EXPECT_EQ(image.pixelColor(first.center().x(), first.bottom() - 1), C(VisualStyleHandlersHot));
+    EXPECT_NE(image.pixelColor(second.center().x(), second.bottom() - 1), C(VisualStyleHandlersHot));
 }
 
 TEST_F(VisualStyleTest, ToolBarPaintsItsGradient)

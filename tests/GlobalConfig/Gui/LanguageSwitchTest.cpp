@@ -107,6 +107,15 @@ TEST_F(LanguageSwitchTest, TheProgramsLanguageFilesOfferGermanAndEnglish)
     for (const QAction *a : store.LanguageMenu()->actions())
         flags << QString::number(a->property("imageIndex").toInt());
     EXPECT_EQ(flags, QStringList({ "0", "1" }));
+    // A menu draws a checked entry's icon instead of its tick: the flag of the language
+    // in force carries the tick, the other is the plain flag.
+    for (const QAction *a : store.LanguageMenu()->actions()) {
+        SCOPED_TRACE(a->text().toStdString());
+        const QImage off = a->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off).toImage();
+        const QImage on = a->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::On).toImage();
+        EXPECT_FALSE(off.isNull());
+        EXPECT_NE(on, off);
+    }
 }
 
 // German -> English -> German with the configuration dialog open: every caption follows

@@ -8,6 +8,7 @@
 #include "ImportExport/MPR/MprSupport.h"
 #include "ImportExport/MPR/OvItemVisitorMpr.h"
 #include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -226,6 +227,30 @@ TEST(MprExport, LeftOutItemsAreListed)
     const QStringList lines = MprExportLines(*board, &omitted);
     EXPECT_EQ(omitted.size(), 2);
     EXPECT_TRUE(omitted.join(u'\n').contains(QStringLiteral("DIN-Code")));
+}
+
+// An ellipse outside every contour is left out and listed once as such, not also as
+// written as arcs; one inside a contour is written as arcs and listed so.
+TEST(MprExport, ALooseEllipseIsListedOnlyAsLeftOut)
+{
+    auto board = MprExportBoard();
+    const auto ellipse = [](TItemBaseList &List, const TVektor &Centre) {
+        auto *e = static_cast<TItemEllipse *>(List.AddElement(std::make_unique<TItemEllipse>()));
+        e->PCenter().SetRef(Centre);
+        e->Radius1().SetValue(100);
+        e->Radius2().SetValue(50);
+    };
+    ellipse(*board, { 300, 200, 0 });
+    auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+    k->Position().SetRef({ 500, 100, 0 });
+    ellipse(*k, { 400, 100, 0 });
+    const QString caption = TItemEllipse().GetDefaultCaption();
+    QStringList omitted;
+    MprExportLines(*board, &omitted);
+    EXPECT_EQ(omitted,
+        QStringList({ caption + QStringLiteral(": Ellipse als Bögen geschrieben"),
+            caption + QStringLiteral(": Konturelement ohne Kontur nicht exportiert") }))
+        << omitted.join(u'\n').toStdString();
 }
 
 // Import -> export -> import: the panel and every item but the drilling rows (written

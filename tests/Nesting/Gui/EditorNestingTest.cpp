@@ -41,6 +41,10 @@ protected:
         Pane = std::make_unique<TFrEditorNesting>();
         Pane->SetStockFileName(QString()); // the default sheet
         Pane->Hooks().Message = [this](const QString &Text) { Messages << Text; };
+        Pane->Hooks().Error = [this](const QString &Text) {
+            Messages << Text;
+            Errors << Text;
+        };
         Pane->Hooks().Ask = [this](const QString &Text, QMessageBox::StandardButtons) {
             Questions << Text;
             return Answer;
@@ -95,6 +99,7 @@ protected:
 
     std::unique_ptr<TFrEditorNesting> Pane;
     QStringList Messages;
+    QStringList Errors; // the messages shown as failures
     QStringList Questions;
     QStringList Opened;
     QMessageBox::StandardButton Answer = QMessageBox::Yes;
@@ -123,6 +128,8 @@ TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndApp
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(Path("Broken.ldf") + QStringLiteral(" ("))) << Messages[0].toStdString();
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("konnte nicht geladen werden")));
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("keine Dokumentdatei, sondern eine Textdatei")));
+    EXPECT_EQ(Errors, Messages);
 
     ASSERT_EQ(Pane->RowCount(), 4);
     EXPECT_EQ(Pane->Grid()->rowCount(), 5); // and the blank row to type into

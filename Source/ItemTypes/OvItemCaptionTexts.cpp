@@ -1,4 +1,6 @@
-#include "Editor/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
+
+#include "ItemTypes/OvItemBaseTypes.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -44,4 +46,9 @@ const char *const cItemCaptionContext = "TItemCaption";
 QString ItemCaptionText(const QString &Caption)
 {
     return QCoreApplication::translate(cItemCaptionContext, Caption.toUtf8().constData());
+}
+
+QString ItemShownCaption(const TItemBase &Item)
+{
+    return Item.Info().trimmed().isEmpty() ? ItemCaptionText(Item.GetDefaultCaption()) : Item.GetCaption();
 }
