@@ -4999,6 +4999,20 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TItemGenerator</name>
+    <message>
+        <source>%1: Bohrung auf Seite %2 bei X %3, Y %4 liegt außerhalb der Platte (%5 x %6): nicht gebohrt</source>
+        <translation>%1: drilling on side %2 at X %3, Y %4 lies outside the panel (%5 x %6): not drilled</translation>
+    </message>
+</context>
+<context>
+    <name>TItemVisitorOffPanel</name>
+    <message>
+        <source>%1: Seite %2 bei X %3, Y %4</source>
+        <translation>%1: side %2 at X %3, Y %4</translation>
+    </message>
+</context>
+<context>
     <name>TMachX</name>
     <message>
         <source>Seite %1 bei X %2, Y %3 ist von außen nicht erreichbar (vor ihr liegt Material der Platte, wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht gebohrt</source>
@@ -5846,6 +5860,10 @@ Replace them?</translation>
     <message>
         <source>Datei %1 konnte nicht gespeichert werden</source>
         <translation>File %1 could not be saved</translation>
+    </message>
+    <message>
+        <source>Nach dem Drehen liegen diese Bohrungen außerhalb der Platte (%1 x %2) und werden nicht gebohrt (&quot;Rückgängig&quot; holt sie zurück):</source>
+        <translation>After the turn these drillings lie outside the panel (%1 x %2) and will not be drilled (&quot;Undo&quot; brings them back):</translation>
     </message>
     <message>
         <source>Die Auswahl wurde nicht ausgelagert; sie bleibt im Dokument.</source>

@@ -21,6 +21,7 @@
 #include "Platform/OvSingleInstance.h"
 #include "Simulation/OvSimulatorTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvItemVisitorOffPanel.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 
 #include <QDateTime>
@@ -225,6 +226,33 @@ void TdmOrvanoEditor::ShowError(const QString &Text)
 {
     if (FMessages)
         FMessages->ShowError(Text);
+}
+
+void TdmOrvanoEditor::TurnSelection(int Axis, bool Copy)
+{
+    TZelvDoc *doc = AktZelvDoc();
+    if (!doc)
+        return;
+    doc->TurnAround(Axis, Copy);
+    // A group keeps the box it spans through a turn; where that box is not square a
+    // quarter turn carries its items past the panel's edges. The turn stays (undo takes
+    // it back), and the user learns which drillings now lie beside the board, in one
+    // message, before generation leaves them out.
+    TItemVisitorOffPanel offPanel;
+    for (int i = 0; i < doc->SelectList().Count(); ++i)
+        offPanel.VisitItem(doc->SelectList().Items(i));
+    const QStringList &places = offPanel.Places();
+    if (places.isEmpty())
+        return;
+    constexpr qsizetype cMaxListed = 20;
+    QStringList lines { tr("Nach dem Drehen liegen diese Bohrungen außerhalb der Platte (%1 x %2) und werden "
+                           "nicht gebohrt (\"Rückgängig\" holt sie zurück):")
+                            .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(1) : 0))
+                            .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(2) : 0)) };
+    lines << places.mid(0, cMaxListed);
+    if (places.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(places.size() - cMaxListed);
+    ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Reason)
@@ -1413,7 +1441,7 @@ void TdmOrvanoEditor::CreateActions()
     };
     for (const TTurn &t : turns)
         AddAction(t.Name, tr(t.Caption), tr(t.Hint), {},
-            [doc, t] { doc()->TurnAround(t.Axis, t.Copy); });
+            [this, t] { TurnSelection(t.Axis, t.Copy); });
     AddAction("ActFileNew", tr("Neu"), tr("Neue Platte"),
         QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDocument(); });
     AddAction("ActFileOpen", tr("Öffnen..."), tr("Platte laden"),

@@ -229,6 +229,9 @@ private:
     void DocumentChanged();
     void ShowMessage(const QString &Text);
     void ShowError(const QString &Text);
+    // Turns (or mirrors) the selection, or the whole workpiece when nothing is selected,
+    // and names the drillings the turn carried off the board.
+    void TurnSelection(int Axis, bool Copy);
     // "Datei ... konnte nicht gespeichert werden", with the reason on a second line.
     void ShowSaveFailed(const QString &FileName, const QString &Reason);
     // "could not be loaded" with the names, and each reader's reason on a line of its own.

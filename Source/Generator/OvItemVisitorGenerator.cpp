@@ -112,6 +112,8 @@ void TItemGenerator::VisitItemGruppe(TItemGruppe *Item)
 void TItemGenerator::VisitItem3dPlane(TItem3dPlane *Item)
 {
     TGeneratorRestore<TTransformation> keep(FTransformation);
+    TGeneratorRestore<bool> inPlane(FInWorkingPlane);
+    FInWorkingPlane = true;
     Item->Recalc();
     FTransformation.AddTransformation(
         Item->GetGeoOrigin(), Item->GetGeoRotation(), Item->GetGeoSlope(), Item->GetGeoTurn());
@@ -188,6 +190,22 @@ void TItemGenerator::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Po
     const TVektor &Direction, int Index, Extended Diameter, Extended Depth, bool Through)
 {
     const TVektor p = Item->DoTransformation(Point);
+    // A bore whose hole does not meet the board (a group turned a quarter round in a box
+    // that is not square carries its items past the panel's edges) would be drilled in
+    // the air beside the part; on a face it would start where the face has no material.
+    // The user learns which one stays undrilled and where it lies. A working plane
+    // places its items by its own placement, not in the panel's outline.
+    if (!FInWorkingPlane && !Item->InPanel(p.x, p.y, Diameter / 2)) {
+        FMessages.append(QCoreApplication::translate("TItemGenerator",
+            "%1: Bohrung auf Seite %2 bei X %3, Y %4 liegt außerhalb der Platte (%5 x %6): nicht gebohrt")
+                             .arg(Item->GetCaption())
+                             .arg(Side)
+                             .arg(double(p.x))
+                             .arg(double(p.y))
+                             .arg(double(Item->GetPanelD(1)))
+                             .arg(double(Item->GetPanelD(2))));
+        return;
+    }
     const TVektor dir = Item->DoTransformation(Point + Direction) - p;
     const int feed = Item->Feed().Value();
     const int toolType = Item->Tooltype().Value();

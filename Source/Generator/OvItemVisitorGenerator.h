@@ -58,7 +58,8 @@ public:
 
     const TTransformation &Transformation() const { return FTransformation; }
     // What the user must read besides the program: external groups whose file was not
-    // found (their machining is missing), each with the file looked for.
+    // found (their machining is missing), each with the file looked for, and the items
+    // left unmachined because of where they lie.
     const QStringList &Messages() const { return FMessages; }
 
 private:
@@ -78,4 +79,6 @@ private:
     // The text whose contour is being visited.
     TItemText *FText = nullptr;
     QStringList FMessages;
+    // Inside a working plane: its items lie in the plane's frame.
+    bool FInWorkingPlane = false;
 };

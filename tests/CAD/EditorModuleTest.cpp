@@ -636,3 +636,64 @@ TEST_F(EditorModuleTest, TheVariablesWindowShowsItsColumnsAndRowButtons)
     ASSERT_NE(FModule->AktZelvDoc()->VarLocal(), nullptr);
     EXPECT_EQ(FModule->AktZelvDoc()->VarLocal()->Count(), before + 1);
 }
+
+// A group keeps the box it spans (here the whole 938 x 300 board) through a turn, so a
+// quarter turn takes its items round that box's corner: turned right, (x, y) goes to
+// (y, 300 - x). The dowel of the front face (side 2) at X 469 lands in the left
+// face (side 1) at Y -169, beside the board; the dowel of the left face at Y 50 lands in
+// the back face (side 4) at X 50, on it. The turn stays, the user is told which drilling
+// left the board, and undo brings it back. A mirror keeps everything on the board and
+// says nothing.
+TEST_F(EditorModuleTest, ATurnThatCarriesDrillingsOffTheBoardNamesThem)
+{
+    FModule->AktZelvDoc()->ItemPlatte()->SetSize(938, 300, 19);
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    auto part = std::make_unique<TItemGruppe>();
+    part->SetInfo(QStringLiteral("Blende"));
+    auto *group = static_cast<TItemGruppe *>(doc->AddItem(std::move(part), nullptr));
+    const auto add = [&](const char *Info, int Side, const TVektor &At) {
+        auto d = std::make_unique<TItemBohrung>();
+        d->SetInfo(QString::fromUtf8(Info));
+        d->SetSide(Side);
+        d->Pos().SetRef(At);
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(20);
+        return static_cast<TItemBohrung *>(doc->AddItem(std::move(d), group));
+    };
+    TItemBohrung *front = add("Dübel vorn", 2, { 469, 0, 9.5 });
+    TItemBohrung *left = add("Dübel links", 1, { 0, 50, 9.5 });
+    doc->SelectList().ClearSelection();
+    doc->SelectItem(group);
+    FDialogs.Messages.clear();
+
+    QAction *right = FModule->Action(QStringLiteral("ActRotateCenterRight"));
+    ASSERT_NE(right, nullptr);
+    right->trigger();
+    ASSERT_EQ(FDialogs.Messages.size(), 1) << FDialogs.Messages.join(u'|').toStdString();
+    EXPECT_EQ(FDialogs.Messages[0],
+        QStringLiteral("Nach dem Drehen liegen diese Bohrungen außerhalb der Platte (938 x 300) und werden nicht "
+                       "gebohrt (\"Rückgängig\" holt sie zurück):\nDübel vorn: Seite 1 bei X 0, Y -169"))
+        << FDialogs.Messages[0].toStdString();
+    EXPECT_EQ(front->Side(), 1);
+    EXPECT_EQ(left->Side(), 4);
+    const TVektor turned = front->GetRefPoint(front->Pos());
+    EXPECT_NEAR(double(turned.x), 0, 1e-9);
+    EXPECT_NEAR(double(turned.y), -169, 1e-9);
+
+    FDialogs.Messages.clear();
+    FModule->Action(QStringLiteral("ActUndo"))->trigger();
+    ASSERT_EQ(FModule->AktZelvDoc()->ItemPlatte()->Count(), 1);
+    auto *back = dynamic_cast<TItemGruppe *>(FModule->AktZelvDoc()->ItemPlatte()->Items(0));
+    ASSERT_NE(back, nullptr);
+    auto *again = dynamic_cast<TItemBohrung *>(back->Items(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Side(), 2);
+    const TVektor restored = again->GetRefPoint(again->Pos());
+    EXPECT_NEAR(double(restored.x), 469, 1e-9);
+    EXPECT_NEAR(double(restored.y), 0, 1e-9);
+
+    doc->SelectList().ClearSelection();
+    doc->SelectItem(back);
+    FModule->Action(QStringLiteral("ActObjMirrorX"))->trigger();
+    EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
+}

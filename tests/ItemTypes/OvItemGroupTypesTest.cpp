@@ -7,6 +7,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkKonturen.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypesTestItems.h"
 
 #include "Common/EkInifilesExt.h"
@@ -1017,5 +1018,46 @@ TEST_F(GroupTest, TurnedGroupsPutTheirSideDrillingsWhereTheTurnedPartHasThem)
         EXPECT_NEAR(double(d->Direction().x), double(c.TurnedNormal.x), 1e-12);
         EXPECT_NEAR(double(d->Direction().y), double(c.TurnedNormal.y), 1e-12);
         EXPECT_NEAR(double(d->Direction().z), double(c.TurnedNormal.z), 1e-12);
+    }
+}
+
+// Grooves in the side faces (and one on top) of the same 400 x 400 x 19 panel, turned with
+// their group by the same hand-worked rules: both ends move with the face, so the
+// groove of the front face from X 100 to 300, turned right, runs in the left face from
+// Y 300 to 100.
+TEST_F(GroupTest, TurnedGroupsPutTheirSideGroovesWhereTheTurnedPartHasThem)
+{
+    struct Case {
+        int Code;
+        int Side;
+        TVektor P0, P1;
+        int TurnedSide;
+        TVektor TurnedP0, TurnedP1;
+    };
+    const Case cases[] = {
+        { -3, 0, { 100, 50, 0 }, { 300, 50, 0 }, 0, { 50, 300, 0 }, { 50, 100, 0 } },
+        { -3, 1, { 0, 50, 9.5 }, { 0, 250, 9.5 }, 4, { 50, 400, 9.5 }, { 250, 400, 9.5 } },
+        { -3, 2, { 100, 0, 9.5 }, { 300, 0, 9.5 }, 1, { 0, 300, 9.5 }, { 0, 100, 9.5 } },
+        { -3, 3, { 400, 50, 9.5 }, { 400, 250, 9.5 }, 2, { 50, 0, 9.5 }, { 250, 0, 9.5 } },
+        { -3, 4, { 100, 400, 9.5 }, { 300, 400, 9.5 }, 3, { 400, 300, 9.5 }, { 400, 100, 9.5 } },
+        { 3, 2, { 100, 0, 9.5 }, { 300, 0, 9.5 }, 3, { 400, 100, 9.5 }, { 400, 300, 9.5 } },
+        { 23, 2, { 100, 0, 9.5 }, { 300, 0, 9.5 }, 4, { 300, 400, 9.5 }, { 100, 400, 9.5 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.Code << ", side " << c.Side);
+        auto board = Board(400, 400, 19);
+        auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+        auto *n = static_cast<TItemNut *>(g->AddElement(std::make_unique<TItemNut>()));
+        n->SetSide(c.Side);
+        n->P0().SetRef(c.P0);
+        n->P1().SetRef(c.P1);
+        g->TurnAround(c.Code);
+        EXPECT_EQ(n->Side(), c.TurnedSide);
+        for (const auto &[got, want] : { std::pair { n->GetRefPoint(n->P0()), c.TurnedP0 },
+                 std::pair { n->GetRefPoint(n->P1()), c.TurnedP1 } }) {
+            EXPECT_NEAR(double(got.x), double(want.x), 1e-9);
+            EXPECT_NEAR(double(got.y), double(want.y), 1e-9);
+            EXPECT_NEAR(double(got.z), double(want.z), 1e-9);
+        }
     }
 }

@@ -484,6 +484,49 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         s.WriteItem(&board);
         s.CloseFile();
     }
+    // A group spanning a 938 x 300 x 19 board turned right as the editor turns it; the
+    // group keeps the board's box, so its items turn about that box's corner and not all
+    // of them land on the board. Worked out by hand ((x, y) goes to (y, 300 - x)): the
+    // dowel of the front face (side 2) at X 469 goes to the left face (side 1) at Y -169,
+    // beside the board; the drilling of the left face at Y 50 to the back face (side 4)
+    // at X 50, on the board; the top drilling at (600, 50) to (50, -300).
+    const QString turned = Path(QStringLiteral("Gedreht.ldf"));
+    {
+        TItemPlatte board;
+        board.SetSize(938, 300, 19);
+        auto *group = static_cast<TItemGruppe *>(board.AddElement(std::make_unique<TItemGruppe>()));
+        const auto add = [group](const QString &Info, int Side, const TVektor &At, Extended Depth) {
+            auto *d = static_cast<TItemBohrung *>(group->AddElement(std::make_unique<TItemBohrung>()));
+            d->SetInfo(Info);
+            d->SetSide(Side);
+            d->Pos().SetRef(At);
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(Depth);
+        };
+        add(QStringLiteral("Dübel vorn"), 2, { 469, 0, 9.5 }, 20);
+        add(QStringLiteral("Dübel links"), 1, { 0, 50, 9.5 }, 20);
+        add(QStringLiteral("Dübel oben"), 0, { 600, 50, 0 }, 12);
+        group->TurnAround(-3);
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(turned);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+#ifdef LDFGEOM_EXE
+    // The document read back lists the turned drillings where the hand says, each with
+    // the normal of its new face.
+    {
+        QProcess geom;
+        geom.start(QStringLiteral(LDFGEOM_EXE), { turned });
+        ASSERT_TRUE(geom.waitForFinished(120000));
+        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
+        const QString listed = QString::fromUtf8(geom.readAllStandardOutput());
+        for (const char *line : { "Seite 1 Index 0: P 0,-169,9.5 R -1,0,0 D 8 T 20\n",
+                 "Seite 4 Index 0: P 50,300,9.5 R 0,1,0 D 8 T 20\n", "Seite 0 Index 0: P 50,-300,0 R 0,0,-1 D 8 T 12\n" })
+            EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.toStdString();
+    }
+#endif
     const struct {
         TSource Source;
         QString File;
@@ -508,6 +551,12 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Document, deleted, { 600, 400, 19 }, 0,
           { QStringLiteral("Variable W: variable \"N\" not found"),
             QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar") } },
+        // The turned group: the drillings that left the board are named and not drilled.
+        { Document, turned, { 938, 300, 19 }, 1,
+          { QStringLiteral("Dübel vorn: Bohrung auf Seite 1 bei X 0, Y -169 liegt außerhalb der Platte (938 x 300): "
+                           "nicht gebohrt"),
+            QStringLiteral("Dübel oben: Bohrung auf Seite 0 bei X 50, Y -300 liegt außerhalb der Platte (938 x 300): "
+                           "nicht gebohrt") } },
         // A drilling in a tilted plane (generation's own document, the sample's clamping
         // document as it was): no tool of the machine drills in its direction, the user
         // reads so.
