@@ -5004,6 +5004,10 @@ Replace them?</translation>
         <source>%1: Bohrung auf Seite %2 bei X %3, Y %4 liegt außerhalb der Platte (%5 x %6): nicht gebohrt</source>
         <translation>%1: drilling on side %2 at X %3, Y %4 lies outside the panel (%5 x %6): not drilled</translation>
     </message>
+    <message>
+        <source>%1: Nut auf Seite %2: Nuten werden nur auf der Oberseite bearbeitet, nicht bearbeitet</source>
+        <translation>%1: groove on side %2: grooves are cut on the top side only, not machined</translation>
+    </message>
 </context>
 <context>
     <name>TItemVisitorOffPanel</name>

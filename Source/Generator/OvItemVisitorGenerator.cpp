@@ -243,8 +243,15 @@ void TItemGenerator::VisitItemDIN(TItemDIN *Item)
 
 void TItemGenerator::VisitItemNut(TItemNut *Item)
 {
-    if (Item->Side() != 0)
+    // Grooves are cut from the top only; one drawn on another face (or turned onto one)
+    // would otherwise be left out without a word.
+    if (Item->Side() != 0) {
+        FMessages.append(QCoreApplication::translate("TItemGenerator",
+            "%1: Nut auf Seite %2: Nuten werden nur auf der Oberseite bearbeitet, nicht bearbeitet")
+                             .arg(Item->GetCaption())
+                             .arg(Item->Side()));
         return;
+    }
     TVektor a0, a1, b0, b1;
     Extended startZ = 0;
     Extended endZ = 0;

@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,32 @@ TEST(ItemGenerator, GrooveCodeBlockAndCups)
     TxNcGen clamp;
     GenTranslate(QStringLiteral("Aufspannung.ldf"), clamp);
     EXPECT_EQ(GenCountObjects(clamp)[QStringLiteral("TNC_Sauger")], 3);
+}
+
+// A groove on a face other than the top is not cut (grooves are cut from the top only),
+// and generation says which one and why instead of leaving it out silently.
+TEST(ItemGenerator, AGrooveOnASideFaceIsNamedNotCut)
+{
+    for (const int side : { 0, 1, 2, 5 }) {
+        SCOPED_TRACE(side);
+        TxNcGen gen;
+        QStringList messages;
+        TEvaluatedDocumentReader reader(GeneratorSample(QStringLiteral("Tischplatte.ldf")));
+        reader.ForEachItem([&](TItemBase &Root) {
+            auto *board = dynamic_cast<TItemBaseList *>(&Root);
+            ASSERT_NE(board, nullptr);
+            for (int i = 0; i < board->Count(); ++i)
+                if (auto *groove = dynamic_cast<TItemNut *>(board->Items(i)))
+                    groove->SetSide(side);
+            TItemGenerator generator(&gen);
+            generator.VisitItem(&Root);
+            messages << generator.Messages();
+        });
+        const int grooves = GenCountObjects(gen)[QStringLiteral("TNC_NT")];
+        const QStringList told = messages.filter(QStringLiteral(": Nut auf Seite %1: ").arg(side));
+        EXPECT_EQ(grooves, side == 0 ? 1 : 0);
+        EXPECT_EQ(told.size(), side == 0 ? 0 : 1) << messages.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A text is machined as its contour, in the text's name: the NC object carries the
