@@ -211,11 +211,14 @@ void TOrvanoEditor::CreateLayout()
             if (FModule.CanGenerate())
                 FModule.GenerateNcCode();
         },
-        [this](int Width) {
-            QList<int> sizes = FCodeSplitter->sizes();
-            const int total = sizes.value(0) + sizes.value(1);
-            FCodeSplitter->setSizes({ Width, std::max(total - Width, 1) });
-        });
+        [this](int Width) { SetCodePanelWidth(Width); });
+}
+
+void TOrvanoEditor::SetCodePanelWidth(int Width)
+{
+    const QList<int> sizes = FCodeSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    FCodeSplitter->setSizes({ Width, std::max(total - Width, 1) });
 }
 
 void TOrvanoEditor::CreateMenusAndToolbars()
@@ -236,7 +239,11 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         "ActAutoGenerate", tr("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
     QAction *panelData
         = windowAction("ActShowPanelData", tr("Plattenparameter anzeigen"),
-            [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
+            [this] {
+                // The user's word holds over the room made for the NC code.
+                FPanelDataGaveWay = false;
+                FPanelBottom->setVisible(!FPanelBottom->isVisible());
+            });
     panelData->setToolTip(tr("Plattendaten anzeigen"));
     panelData->setCheckable(true);
     panelData->setChecked(true);
@@ -532,6 +539,36 @@ bool TOrvanoEditor::NcCodeVisible() const
 void TOrvanoEditor::SetNcCodeVisible(bool Value)
 {
     FSidePanes->SetVisible(TEditorSidePane::NcCode, Value);
+    if (NcCodeVisible())
+        MakeRoomForNcCode();
+    else
+        RestorePanelData();
+}
+
+void TOrvanoEditor::MakeRoomForNcCode()
+{
+    // Beside the drawing the panel data leave the drawing and the code pane too little
+    // room on a 1280-pixel screen: the drawing stops at its smallest width and the
+    // program's lines are cut. While the program shows, the panel data give way.
+    const TFrBaseEditorFrame *pane = FSidePanes->Pane(TEditorSidePane::NcCode);
+    if (!pane || !FPanelBottomInLeft || FPanelBottom->isHidden())
+        return;
+    const int room = FCodeSplitter->width() - FCodeSplitter->handleWidth() - FGraphic->minimumSizeHint().width();
+    if (pane->LastWidth() <= room)
+        return;
+    FPanelBottom->hide();
+    FPanelDataGaveWay = true;
+    // The splitter takes the freed width now; the pane then gets what it asked for.
+    FPanelLeft->layout()->activate();
+    SetCodePanelWidth(pane->LastWidth());
+}
+
+void TOrvanoEditor::RestorePanelData()
+{
+    if (!FPanelDataGaveWay)
+        return;
+    FPanelDataGaveWay = false;
+    FPanelBottom->show();
 }
 
 bool TOrvanoEditor::StructureVisible() const
@@ -769,6 +806,9 @@ void TOrvanoEditor::UpdateNow()
     FModule.UpdateActions();
     // The item editor pane tells nobody when it starts or ends editing.
     FSidePanes->UpdateLayout();
+    // The NC code pane also goes with its document or another side pane.
+    if (!NcCodeVisible())
+        RestorePanelData();
     if (QAction *a = WindowAction(QStringLiteral("ActAutoGenerate")))
         a->setEnabled(FModule.CanGenerate());
     if (QAction *a = WindowAction(QStringLiteral("ActShowPanelData")))

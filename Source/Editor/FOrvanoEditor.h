@@ -133,6 +133,12 @@ private:
     void ConnectPanes(bool Value);
     void CreateMenusAndToolbars();
     void MovePanelBottom(bool IntoLeft);
+    // The side panes' panel gets that width from the drawing beside it.
+    void SetCodePanelWidth(int Width);
+    // While the NC code pane shows, panel data beside the drawing that leave the pane too
+    // little room for its lines are hidden; they come back when the pane goes.
+    void MakeRoomForNcCode();
+    void RestorePanelData();
     bool FocusInGraphicArea() const;
     // The module's "Löschen" when it is enabled now.
     void DeleteSelected();
@@ -159,6 +165,8 @@ private:
     QString FCadHint;
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
+    // The panel data beside the drawing were hidden to make room for the NC code.
+    bool FPanelDataGaveWay = false;
     std::vector<QMenu *> FItemMenus;
     QMenu *FLanguageMenu = nullptr;
     QMenu *FExtrasMenu = nullptr;

@@ -14,6 +14,7 @@
 #include "CAD/OvCadConstructors.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvLengthEdit.h"
+#include "Editor/REditorPalette.h"
 #include "Editor/REditorPanel.h"
 #include "Editor/RNcCodeView.h"
 #include "Editor/RNcCodeViewer.h"
@@ -635,37 +636,55 @@ TEST_F(EditorWindowTest, EveryToolbarButtonShowsAt1280Pixels)
 
 // In a 1280-pixel window the NC code pane opens as wide as it asks: for its longest line
 // (up to half the window) when a program came while it was closed, otherwise the width
-// the user last gave it, wide or narrow.
+// the user last gave it, wide or narrow. 782 pixels high is the window maximised on a
+// 1280 x 800 screen under a title bar: there the panel data stand beside the drawing and
+// give way while the program shows, and come back when the pane goes.
 TEST_F(EditorWindowTest, TheNcCodePaneOpensAsWideAsItAsksAt1280Pixels)
 {
-    ShowWithProgramPanes({ 1280, 800 });
-    auto *pane = FWindow->findChild<TFrNcCodeViewer *>();
-    ASSERT_NE(pane, nullptr);
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
-    // A tool change with its comment, as the sample machine's programs have them.
-    const QString line = QStringLiteral("N216 OV_CHANGETOOLPOS(3,-1,30,2,3,4000,0,2,-73.068,450,0); Saegeblatt 300");
-    pane->SetNcCode(QStringLiteral("N10 G0\n") + line + QStringLiteral("\nN20 M30\n"));
-    FWindow->SetNcCodeVisible(true);
-    settle();
-    ASSERT_TRUE(pane->isVisible());
-    EXPECT_GE(pane->width(), pane->LastWidth() - 2);
-    // Whole, or cut only where the drawing keeps its half.
-    if (pane->LastWidth() < FWindow->width() / 2 - 8)
-        EXPECT_EQ(pane->NcView()->horizontalScrollBar()->maximum(), 0) << pane->width();
-    else
-        EXPECT_GE(pane->width(), FWindow->width() / 2 - 8);
-
-    for (const int width : { 420, 220 }) {
-        SCOPED_TRACE(width);
-        FWindow->SetNcCodeVisible(false);
+    for (const int height : { 800, 782 }) {
+        SCOPED_TRACE(height);
+        ShowWithProgramPanes({ 1280, height });
+        auto *pane = FWindow->findChild<TFrNcCodeViewer *>();
+        ASSERT_NE(pane, nullptr);
+        const auto settle = [] {
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::processEvents();
+        };
+        // The sample installation's palette: one row of six buttons makes it 365 pixels wide.
+        auto *palette = FWindow->findChild<TFrEditorPalette *>();
+        ASSERT_NE(palette, nullptr);
+        palette->LoadPalette(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Orvano.plt"));
         settle();
-        pane->SetLastWidth(width);
+        auto *panelData = FWindow->findChild<TFrEditorPanel *>();
+        ASSERT_NE(panelData, nullptr);
+        EXPECT_EQ(FWindow->PanelBottomInLeft(), height < 800);
+        // A tool change with its comment, as the sample machine's programs have them.
+        const QString line
+            = QStringLiteral("N216 OV_CHANGETOOLPOS(3,-1,30,2,3,4000,0,2,-73.068,450,0); Saegeblatt 300");
+        pane->SetNcCode(QStringLiteral("N10 G0\n") + line + QStringLiteral("\nN20 M30\n"));
         FWindow->SetNcCodeVisible(true);
         settle();
-        EXPECT_NEAR(pane->width(), width, 8);
+        ASSERT_TRUE(pane->isVisible());
+        EXPECT_GE(pane->width(), pane->LastWidth() - 2);
+        // Whole, or cut only where the drawing keeps its half.
+        if (pane->LastWidth() < FWindow->width() / 2 - 8)
+            EXPECT_EQ(pane->NcView()->horizontalScrollBar()->maximum(), 0) << pane->width();
+        else
+            EXPECT_GE(pane->width(), FWindow->width() / 2 - 8);
+
+        for (const int width : { 420, 220 }) {
+            SCOPED_TRACE(width);
+            FWindow->SetNcCodeVisible(false);
+            settle();
+            EXPECT_TRUE(panelData->isVisible());
+            pane->SetLastWidth(width);
+            FWindow->SetNcCodeVisible(true);
+            settle();
+            EXPECT_NEAR(pane->width(), width, 8);
+        }
+        FWindow->SetNcCodeVisible(false);
+        settle();
+        EXPECT_TRUE(panelData->isVisible());
     }
 }
 
