@@ -18,13 +18,25 @@ TOwnEvaluation::TOwnEvaluation(TItemBase &Item, bool CreateUnknownNames)
         }
     }
     TSimpleVariables *context = FContext.get();
-    FItem.SetOnEvaluate([context](IInterface *Sender, const QString &E, QVariant &R) {
-        context->Evaluate(Sender, E, R);
+    // A document that fails its first evaluation (a damaged file) must not leave its
+    // item calling into this object's context after the throw.
+    try {
+        Hook(context);
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void TOwnEvaluation::Hook(TSimpleVariables *Context)
+{
+    FItem.SetOnEvaluate([Context](IInterface *Sender, const QString &E, QVariant &R) {
+        Context->Evaluate(Sender, E, R);
     });
     // The names a document gives every workpiece, as the document gives them: the
     // panel's size and offset and the precisions (an imported MPR depth "DZ-6" is 6 above
     // the underside, not -6).
-    if (auto *board = dynamic_cast<TItemPlatte *>(&Item); board && board->Panel()) {
+    if (auto *board = dynamic_cast<TItemPlatte *>(&FItem); board && board->Panel()) {
         const TItemPanel &panel = *board->Panel();
         const std::pair<const char *, double> defaults[] = { { "DX", panel.DX() }, { "DY", panel.DY() },
             { "DZ", panel.DZ() }, { "OX", panel.OX() }, { "OY", panel.OY() }, { "OZ", panel.OZ() },
@@ -41,11 +53,18 @@ TOwnEvaluation::TOwnEvaluation(TItemBase &Item, bool CreateUnknownNames)
 
 TOwnEvaluation::~TOwnEvaluation()
 {
+    Release();
+}
+
+void TOwnEvaluation::Release() noexcept
+{
     FItem.SetOnEvaluate({});
     if (FNoCreation)
         FNoCreation->EnableAutoCreation();
     if (FDefaultsPushed)
         FContext->RemoveVariables(QStringLiteral("Default"));
+    FDefaultsPushed = false;
     if (FPushed)
         FContext->PopVariables();
+    FPushed = false;
 }

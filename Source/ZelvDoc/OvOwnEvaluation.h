@@ -23,9 +23,13 @@ public:
     TOwnEvaluation &operator=(const TOwnEvaluation &) = delete;
 
 private:
+    void Hook(TSimpleVariables *Context);
+    void Release() noexcept;
+
     TItemBase &FItem;
-    std::unique_ptr<TSimpleVariables> FContext;
+    // Before the context, which refers to it until the context ends.
     TVariableList FDefaults;
+    std::unique_ptr<TSimpleVariables> FContext;
     TVariableList *FNoCreation = nullptr;
     bool FPushed = false;
     bool FDefaultsPushed = false;
