@@ -129,6 +129,10 @@ private:
     void ConnectPanes(bool Value);
     void CreateMenusAndToolbars();
     void MovePanelBottom(bool IntoLeft);
+    // The side pane gives way to the drawing, down to its own minimum, so that the drawing
+    // keeps a third of the window's width (on the event loop's turn, after the layouts).
+    void QueueDrawingShare();
+    void KeepDrawingShare();
     bool FocusInGraphicArea() const;
     // The module's "Löschen" when it is enabled now.
     void DeleteSelected();
@@ -155,6 +159,7 @@ private:
     QString FCadHint;
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
+    bool FSharePending = false;
     std::vector<QMenu *> FItemMenus;
     QMenu *FLanguageMenu = nullptr;
     QMenu *FExtrasMenu = nullptr;

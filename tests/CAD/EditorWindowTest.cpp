@@ -15,6 +15,7 @@
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvLengthEdit.h"
 #include "Editor/REditorPanel.h"
+#include "Common/Gui/RBasePalette.h"
 #include "Editor/RNcCodeView.h"
 #include "Editor/RNcCodeViewer.h"
 #include "Editor/OvEditorSidePanes.h"
@@ -776,4 +777,48 @@ TEST_F(EditorWindowTest, DelDeletesInTheStructureTreeAndTheVariablesGrid)
     EXPECT_EQ(list.IndexOf(QStringLiteral("A")), -1);
     EXPECT_NE(list.IndexOf(QStringLiteral("B")), -1);
     FWindow->SetVariablesVisible(false);
+}
+
+// On the small operator panel (1024 x 768) the drawing keeps a third of the window's
+// width with the structure tree or the NC code beside it: the palette (whose pages
+// scroll their buttons) and the side pane give way, the panel data beside the drawing
+// keeps its fields wide enough for a board's length, and every pane lies within the window.
+TEST_F(EditorWindowTest, OnTheSmallPanelTheDrawingKeepsAThirdWithASidePaneOpen)
+{
+    ShowWithProgramPanes({ 1024, 768 });
+    auto *palette = FWindow->findChild<TFrBasePalette *>();
+    ASSERT_NE(palette, nullptr);
+    QWidget *page = palette->PageCount() > 0 ? palette->Page(0) : palette->AddPage();
+    for (const char *caption : { "Dübel 8", "Loch 5", "Topf 35", "Durch 8", "Reihe 5", "Kante 8" })
+        palette->AddActionButton(page, new QAction(QString::fromUtf8(caption), palette));
+    auto *panel = FWindow->findChild<TFrEditorPanel *>();
+    ASSERT_NE(panel, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *Name;
+        void (TOrvanoEditor::*Show)(bool);
+    } cases[] = { { "Struktur", &TOrvanoEditor::SetStructureVisible }, { "NC-Code", &TOrvanoEditor::SetNcCodeVisible } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        (FWindow.get()->*c.Show)(true);
+        settle();
+        ASSERT_EQ(FWindow->width(), 1024);
+        EXPECT_GE(FWindow->Graphic().PaintBox()->width(), FWindow->width() / 3);
+        const QRect window = FWindow->rect();
+        for (const char *name : { "FrEditorPalette", "CodePanel", "PanelBottom" }) {
+            auto *pane = FWindow->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(pane, nullptr) << name;
+            EXPECT_TRUE(pane->isVisible()) << name;
+            EXPECT_GE(pane->width(), pane->minimumSizeHint().width()) << name;
+            EXPECT_TRUE(window.contains(QRect(pane->mapTo(FWindow.get(), QPoint()), pane->size()))) << name;
+        }
+        for (const char *name : { "FldDX", "FldDY", "FldDZ", "FldSafe3" }) {
+            const QLineEdit *field = panel->Field(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_GE(field->width(), field->sizeHint().width()) << name;
+        }
+    }
 }
