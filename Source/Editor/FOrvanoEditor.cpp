@@ -180,7 +180,11 @@ void TOrvanoEditor::CreateLayout()
     FCodeSplitter->setStretchFactor(1, 1);
     FGraphic->installEventFilter(this);
     FCodeSplitter->installEventFilter(this);
-    connect(FCodeSplitter, &QSplitter::splitterMoved, this, [this] { QueueDrawingShare(); });
+    connect(FCodeSplitter, &QSplitter::splitterMoved, this, [this] {
+        // Dragged by the user: that is the pane's width now.
+        FPaneWidthBeforeShare = 0;
+        QueueDrawingShare();
+    });
     // No stretch: a box layout counts an item with stretch as wanting only its minimum,
     // and then gave the palette and the panel data their whole widths before the drawing.
     h->addWidget(FCodeSplitter);
@@ -218,10 +222,12 @@ void TOrvanoEditor::CreateLayout()
                 FModule.GenerateNcCode();
         },
         [this](int Width) {
+            FPaneWidthBeforeShare = 0;
             QList<int> sizes = FCodeSplitter->sizes();
             const int total = sizes.value(0) + sizes.value(1);
             FCodeSplitter->setSizes({ Width, std::max(total - Width, 1) });
-        });
+        },
+        [this] { return SidePaneUserWidth(); });
 }
 
 void TOrvanoEditor::CreateMenusAndToolbars()
@@ -681,7 +687,7 @@ void TOrvanoEditor::SaveFormState(TCustomIniFile &Ini)
     Ini.WriteBool(section, QStringLiteral("Maximized"), isMaximized());
     if (TFrBaseEditorFrame *current = FSidePanes->CurrentEditorFrame())
         if (current->isVisible())
-            current->SetLastWidth(current->width());
+            current->SetLastWidth(SidePaneUserWidth());
     for (const TEditorSidePane kind :
         { TEditorSidePane::NcCode, TEditorSidePane::Structure, TEditorSidePane::Nesting })
         if (TFrBaseEditorFrame *pane = FSidePanes->Pane(kind))
@@ -915,10 +921,31 @@ void TOrvanoEditor::KeepDrawingShare()
     if (sizes.size() < 2)
         return;
     const int missing = width() / 3 - FGraphic->PaintBox()->width();
-    const int spare = sizes[0] - FCodePanel->minimumSizeHint().width();
-    const int give = std::min(missing, spare);
-    if (give > 0)
+    if (missing > 0) {
+        const int give = std::min(missing, sizes[0] - FCodePanel->minimumSizeHint().width());
+        if (give <= 0)
+            return;
+        if (FPaneWidthBeforeShare == 0)
+            FPaneWidthBeforeShare = sizes[0];
         FCodeSplitter->setSizes({ sizes[0] - give, sizes[1] + give });
+        return;
+    }
+    // With room again (a wider window) the pane gets back towards the user's width.
+    if (FPaneWidthBeforeShare == 0)
+        return;
+    const int back = std::min(-missing, FPaneWidthBeforeShare - sizes[0]);
+    if (back > 0)
+        FCodeSplitter->setSizes({ sizes[0] + back, sizes[1] - back });
+    if (sizes[0] + back >= FPaneWidthBeforeShare)
+        FPaneWidthBeforeShare = 0;
+}
+
+int TOrvanoEditor::SidePaneUserWidth() const
+{
+    if (FPaneWidthBeforeShare > 0)
+        return FPaneWidthBeforeShare;
+    const TFrBaseEditorFrame *current = FSidePanes->CurrentEditorFrame();
+    return current ? current->width() : 0;
 }
 
 void TOrvanoEditor::changeEvent(QEvent *Event)

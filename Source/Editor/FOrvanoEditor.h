@@ -133,6 +133,9 @@ private:
     // keeps a third of the window's width (on the event loop's turn, after the layouts).
     void QueueDrawingShare();
     void KeepDrawingShare();
+    // The width the user gave the side pane (dragging the splitter, or the pane's own
+    // width when it was shown), also while it is shown narrower for the drawing's share.
+    int SidePaneUserWidth() const;
     bool FocusInGraphicArea() const;
     // The module's "Löschen" when it is enabled now.
     void DeleteSelected();
@@ -160,6 +163,8 @@ private:
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
     bool FSharePending = false;
+    // The side pane's width before it gave way to the drawing; 0 while it has that width.
+    int FPaneWidthBeforeShare = 0;
     std::vector<QMenu *> FItemMenus;
     QMenu *FLanguageMenu = nullptr;
     QMenu *FExtrasMenu = nullptr;

@@ -4,6 +4,7 @@
 // question before generating.
 
 #include "CAD/DCadHandler.h"
+#include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
@@ -821,4 +822,53 @@ TEST_F(EditorWindowTest, OnTheSmallPanelTheDrawingKeepsAThirdWithASidePaneOpen)
             EXPECT_GE(field->width(), field->sizeHint().width()) << name;
         }
     }
+}
+
+// The side pane gives way to the drawing on the small panel only for as long as the window
+// is narrow: in a wider window it has the width the user gave it again, and that width,
+// not the narrowed one, is what the pane keeps when hidden and what the settings keep for
+// the next window.
+TEST_F(EditorWindowTest, TheSidePaneKeepsTheUsersWidthWhileItGivesWayOnTheSmallPanel)
+{
+    const int users = 360;
+    const auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    ShowWithProgramPanes({ 1024, 768 });
+    TFrBaseEditorFrame *pane = FWindow->SidePanes().Pane(TEditorSidePane::Structure);
+    ASSERT_NE(pane, nullptr);
+    pane->SetLastWidth(users);
+    FWindow->SetStructureVisible(true);
+    settle();
+    ASSERT_LT(pane->width(), users - 8); // narrowed for the drawing
+    EXPECT_GE(FWindow->Graphic().PaintBox()->width(), FWindow->width() / 3);
+    TMemIniFile saved(QString {});
+    FWindow->SaveFormState(saved);
+    EXPECT_EQ(saved.ReadInteger(pane->StateSection(), QStringLiteral("LastWidth"), 0), users);
+
+    FWindow->resize(1280, 800);
+    settle();
+    EXPECT_EQ(FWindow->size(), QSize(1280, 800));
+    EXPECT_EQ(pane->width(), users);
+
+    // Narrowed again and hidden there: shown again in the wide window, it is as wide as before.
+    FWindow->resize(1024, 768);
+    settle();
+    EXPECT_LT(pane->width(), users - 8);
+    FWindow->SetStructureVisible(false);
+    settle();
+    EXPECT_EQ(pane->LastWidth(), users);
+
+    // A new window on the big screen, from the settings the small panel saved.
+    saved.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Width"), 1280);
+    saved.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Height"), 800);
+    ShowWithProgramPanes({ 1280, 800 });
+    pane = FWindow->SidePanes().Pane(TEditorSidePane::Structure);
+    ASSERT_NE(pane, nullptr);
+    FWindow->RestoreFormState(saved);
+    FWindow->SetStructureVisible(true);
+    settle();
+    EXPECT_EQ(FWindow->size(), QSize(1280, 800));
+    EXPECT_EQ(pane->width(), users);
 }
