@@ -14,6 +14,7 @@
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
 #include "Editor/OvEditorPlainDialogs.h"
+#include "Editor/OvYieldingPaneItem.h"
 #include "Editor/REditorItems.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/REditorStructure.h"
@@ -177,7 +178,16 @@ void TOrvanoEditor::CreateLayout()
     FGraphic->SetModules(&FModule, &FHandler);
     FCodeSplitter->addWidget(FGraphic);
     FCodeSplitter->setStretchFactor(1, 1);
-    h->addWidget(FCodeSplitter, 1);
+    FGraphic->installEventFilter(this);
+    FCodeSplitter->installEventFilter(this);
+    connect(FCodeSplitter, &QSplitter::splitterMoved, this, [this] {
+        // Dragged by the user: that is the pane's width now.
+        FPaneWidthBeforeShare = 0;
+        QueueDrawingShare();
+    });
+    // No stretch: a box layout counts an item with stretch as wanting only its minimum,
+    // and then gave the palette and the panel data their whole widths before the drawing.
+    h->addWidget(FCodeSplitter);
     v->addWidget(FPanelLeft, 1);
     FPanelBottom = new QFrame(main);
     FPanelBottom->setObjectName(QStringLiteral("PanelBottom"));
@@ -211,11 +221,14 @@ void TOrvanoEditor::CreateLayout()
             if (FModule.CanGenerate())
                 FModule.GenerateNcCode();
         },
-        [this](int Width) { SetCodePanelWidth(Width); });
+        [this](int Width) { SetCodePanelWidth(Width); },
+        [this] { return SidePaneUserWidth(); });
 }
 
 void TOrvanoEditor::SetCodePanelWidth(int Width)
 {
+    // The pane's own width: what the user gave it, not a width it gave way to.
+    FPaneWidthBeforeShare = 0;
     const QList<int> sizes = FCodeSplitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     FCodeSplitter->setSizes({ Width, std::max(total - Width, 1) });
@@ -499,7 +512,13 @@ void TOrvanoEditor::CreatePanes()
         FVariables = f.Variables(this);
     if (f.Palette && (FPalette = f.Palette(this))) {
         FPalette->setObjectName(QStringLiteral("FrEditorPalette"));
-        static_cast<QBoxLayout *>(FPanelLeft->layout())->insertWidget(0, FPalette);
+        // Its pages scroll their buttons sideways: on a narrow screen the palette gives
+        // way before the drawing does, and it shows its whole row where there is room.
+        FPalette->setParent(FPanelLeft);
+        auto *box = static_cast<QBoxLayout *>(FPanelLeft->layout());
+        box->insertItem(0, new TYieldingPaneItem(FPalette)); // owned by the layout
+        box->setStretch(0, 1);
+        FPalette->show();
     }
 }
 
@@ -706,7 +725,7 @@ void TOrvanoEditor::SaveFormState(TCustomIniFile &Ini)
     Ini.WriteBool(section, QStringLiteral("Maximized"), isMaximized());
     if (TFrBaseEditorFrame *current = FSidePanes->CurrentEditorFrame())
         if (current->isVisible())
-            current->SetLastWidth(current->width());
+            current->SetLastWidth(SidePaneUserWidth());
     for (const TEditorSidePane kind :
         { TEditorSidePane::NcCode, TEditorSidePane::Structure, TEditorSidePane::Nesting })
         if (TFrBaseEditorFrame *pane = FSidePanes->Pane(kind))
@@ -931,11 +950,60 @@ void TOrvanoEditor::MovePanelBottom(bool IntoLeft)
     // Beside the drawing the pane stacks its groups; below it they stand side by side.
     if (FPanelDataPane)
         FPanelDataPane->setProperty("BesideDrawing", IntoLeft);
+    // Beside the drawing the pane keeps the width its fields need to show their values
+    // whole; the palette and the side pane give way instead.
+    FPanelBottom->setSizePolicy(IntoLeft ? QSizePolicy::Minimum : QSizePolicy::Preferred,
+        FPanelBottom->sizePolicy().verticalPolicy());
     if (IntoLeft) {
         static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FPanelBottom);
     } else {
         static_cast<QBoxLayout *>(centralWidget()->layout())->addWidget(FPanelBottom);
     }
+}
+
+void TOrvanoEditor::QueueDrawingShare()
+{
+    // Not inside the splitter's own layout pass, whose resize events bring us here.
+    if (FSharePending)
+        return;
+    FSharePending = true;
+    QMetaObject::invokeMethod(this, [this] { KeepDrawingShare(); }, Qt::QueuedConnection);
+}
+
+void TOrvanoEditor::KeepDrawingShare()
+{
+    FSharePending = false;
+    if (!FCodePanel->isVisible())
+        return;
+    const QList<int> sizes = FCodeSplitter->sizes();
+    if (sizes.size() < 2)
+        return;
+    const int missing = width() / 3 - FGraphic->PaintBox()->width();
+    if (missing > 0) {
+        const int give = std::min(missing, sizes[0] - FCodePanel->minimumSizeHint().width());
+        if (give <= 0)
+            return;
+        if (FPaneWidthBeforeShare == 0)
+            FPaneWidthBeforeShare = sizes[0];
+        FCodeSplitter->setSizes({ sizes[0] - give, sizes[1] + give });
+        return;
+    }
+    // With room again (a wider window) the pane gets back towards the user's width.
+    if (FPaneWidthBeforeShare == 0)
+        return;
+    const int back = std::min(-missing, FPaneWidthBeforeShare - sizes[0]);
+    if (back > 0)
+        FCodeSplitter->setSizes({ sizes[0] + back, sizes[1] - back });
+    if (sizes[0] + back >= FPaneWidthBeforeShare)
+        FPaneWidthBeforeShare = 0;
+}
+
+int TOrvanoEditor::SidePaneUserWidth() const
+{
+    if (FPaneWidthBeforeShare > 0)
+        return FPaneWidthBeforeShare;
+    const TFrBaseEditorFrame *current = FSidePanes->CurrentEditorFrame();
+    return current ? current->width() : 0;
 }
 
 void TOrvanoEditor::changeEvent(QEvent *Event)
@@ -1042,6 +1110,12 @@ void TOrvanoEditor::wheelEvent(QWheelEvent *Event)
 
 bool TOrvanoEditor::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == FGraphic && Event->type() == QEvent::Resize)
+        QueueDrawingShare();
+    // The splitter's wish grows and shrinks with the side pane it shows, but it does not
+    // tell the window's layout, which then handed that room to the palette.
+    if (Watched == FCodeSplitter && Event->type() == QEvent::LayoutRequest)
+        FCodeSplitter->updateGeometry();
     // The tab strip does not change documents by the wheel: the turn is the window's.
     if (Watched == FTabs && Event->type() == QEvent::Wheel) {
         wheelEvent(static_cast<QWheelEvent *>(Event));

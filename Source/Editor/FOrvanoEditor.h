@@ -139,6 +139,13 @@ private:
     // little room for its lines are hidden; they come back when the pane goes.
     void MakeRoomForNcCode();
     void RestorePanelData();
+    // The side pane gives way to the drawing, down to its own minimum, so that the drawing
+    // keeps a third of the window's width (on the event loop's turn, after the layouts).
+    void QueueDrawingShare();
+    void KeepDrawingShare();
+    // The width the user gave the side pane (dragging the splitter, or the pane's own
+    // width when it was shown), also while it is shown narrower for the drawing's share.
+    int SidePaneUserWidth() const;
     bool FocusInGraphicArea() const;
     // The module's "Löschen" when it is enabled now.
     void DeleteSelected();
@@ -167,6 +174,9 @@ private:
     bool FPanelBottomInLeft = false;
     // The panel data beside the drawing were hidden to make room for the NC code.
     bool FPanelDataGaveWay = false;
+    bool FSharePending = false;
+    // The side pane's width before it gave way to the drawing; 0 while it has that width.
+    int FPaneWidthBeforeShare = 0;
     std::vector<QMenu *> FItemMenus;
     QMenu *FLanguageMenu = nullptr;
     QMenu *FExtrasMenu = nullptr;

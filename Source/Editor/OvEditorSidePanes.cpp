@@ -9,14 +9,17 @@ TEditorPaneFactories &EditorPaneFactories()
 }
 
 TEditorSidePanes::TEditorSidePanes(QWidget &Panel, std::function<bool()> ItemEditorActive,
-    std::function<void()> Generate, std::function<void(int)> SetWidth)
+    std::function<void()> Generate, std::function<void(int)> SetWidth, std::function<int()> UserWidth)
     : FPanel(Panel)
     , FItemEditorActive(std::move(ItemEditorActive))
     , FGenerate(std::move(Generate))
     , FSetWidth(std::move(SetWidth))
+    , FUserWidth(std::move(UserWidth))
 {
     if (!FSetWidth)
         FSetWidth = [this](int Width) { FPanel.resize(Width, FPanel.height()); };
+    if (!FUserWidth)
+        FUserWidth = [this] { return FCurrent ? FCurrent->width() : 0; };
     if (!FPanel.layout()) {
         auto *layout = new QHBoxLayout(&FPanel); // owned by the panel
         layout->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +59,7 @@ void TEditorSidePanes::SetCurrentEditorFrame(TFrBaseEditorFrame *Pane)
     if (Pane == FCurrent)
         return;
     if (FCurrent)
-        FCurrent->SetLastWidth(FCurrent->width());
+        FCurrent->SetLastWidth(FUserWidth());
     FCurrent = Pane;
     if (Pane)
         FSetWidth(Pane->LastWidth());
@@ -108,7 +111,7 @@ void TEditorSidePanes::UpdateLayout()
         // The pane keeps the width the user gave it for when it is shown again; only a
         // pane laid out in the shown panel has a width of its own.
         if (FCurrent && FPanel.isVisible())
-            FCurrent->SetLastWidth(FCurrent->width());
+            FCurrent->SetLastWidth(FUserWidth());
         FCurrent = nullptr;
         FPanel.hide();
         return;

@@ -38,8 +38,10 @@ public:
     // Panel: the shared panel (the panes are put into its layout). ItemEditorActive:
     // whether the item editor pane is active. Generate: starts NC generation when the
     // NC code pane is shown. SetWidth: gives the panel a width (by default it is resized).
+    // UserWidth: the width the user gave the shown panel, which the current pane keeps for
+    // next time (by default the pane's width; the window may show it narrower for a while).
     TEditorSidePanes(QWidget &Panel, std::function<bool()> ItemEditorActive, std::function<void()> Generate,
-        std::function<void(int)> SetWidth = {});
+        std::function<void(int)> SetWidth = {}, std::function<int()> UserWidth = {});
     ~TEditorSidePanes();
     TEditorSidePanes(const TEditorSidePanes &) = delete;
     TEditorSidePanes &operator=(const TEditorSidePanes &) = delete;
@@ -67,6 +69,7 @@ private:
     std::function<bool()> FItemEditorActive;
     std::function<void()> FGenerate;
     std::function<void(int)> FSetWidth;
+    std::function<int()> FUserWidth;
     bool FSwitching = false;
     TFrBaseEditorFrame *FPanes[3] = { nullptr, nullptr, nullptr };
     TFrBaseEditorFrame *FCurrent = nullptr;

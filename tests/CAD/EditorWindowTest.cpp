@@ -4,6 +4,7 @@
 // question before generating.
 
 #include "CAD/DCadHandler.h"
+#include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
@@ -16,6 +17,7 @@
 #include "Editor/OvLengthEdit.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/REditorPanel.h"
+#include "Common/Gui/RBasePalette.h"
 #include "Editor/RNcCodeView.h"
 #include "Editor/RNcCodeViewer.h"
 #include "Editor/OvEditorSidePanes.h"
@@ -849,4 +851,97 @@ TEST_F(EditorWindowTest, FailuresAreShownWithTheErrorIcon)
         EXPECT_EQ(shown[0].Icon, QMessageBox::Critical);
         EXPECT_TRUE(shown[0].Text.contains(QLatin1String(c.Told))) << shown[0].Text.toStdString();
     }
+}
+
+// On the small operator panel (1024 x 768) the drawing keeps a third of the window's
+// width with the structure tree or the NC code beside it: the palette (whose pages
+// scroll their buttons) and the side pane give way, the panel data beside the drawing
+// keeps its fields wide enough for a board's length, and every pane lies within the window.
+TEST_F(EditorWindowTest, OnTheSmallPanelTheDrawingKeepsAThirdWithASidePaneOpen)
+{
+    ShowWithProgramPanes({ 1024, 768 });
+    auto *palette = FWindow->findChild<TFrBasePalette *>();
+    ASSERT_NE(palette, nullptr);
+    QWidget *page = palette->PageCount() > 0 ? palette->Page(0) : palette->AddPage();
+    for (const char *caption : { "Dübel 8", "Loch 5", "Topf 35", "Durch 8", "Reihe 5", "Kante 8" })
+        palette->AddActionButton(page, new QAction(QString::fromUtf8(caption), palette));
+    auto *panel = FWindow->findChild<TFrEditorPanel *>();
+    ASSERT_NE(panel, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *Name;
+        void (TOrvanoEditor::*Show)(bool);
+    } cases[] = { { "Struktur", &TOrvanoEditor::SetStructureVisible }, { "NC-Code", &TOrvanoEditor::SetNcCodeVisible } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        (FWindow.get()->*c.Show)(true);
+        settle();
+        ASSERT_EQ(FWindow->width(), 1024);
+        EXPECT_GE(FWindow->Graphic().PaintBox()->width(), FWindow->width() / 3);
+        const QRect window = FWindow->rect();
+        for (const char *name : { "FrEditorPalette", "CodePanel", "PanelBottom" }) {
+            auto *pane = FWindow->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(pane, nullptr) << name;
+            EXPECT_TRUE(pane->isVisible()) << name;
+            EXPECT_GE(pane->width(), pane->minimumSizeHint().width()) << name;
+            EXPECT_TRUE(window.contains(QRect(pane->mapTo(FWindow.get(), QPoint()), pane->size()))) << name;
+        }
+        for (const char *name : { "FldDX", "FldDY", "FldDZ", "FldSafe3" }) {
+            const QLineEdit *field = panel->Field(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_GE(field->width(), field->sizeHint().width()) << name;
+        }
+    }
+}
+
+// The side pane gives way to the drawing on the small panel only for as long as the window
+// is narrow: in a wider window it has the width the user gave it again, and that width,
+// not the narrowed one, is what the pane keeps when hidden and what the settings keep for
+// the next window.
+TEST_F(EditorWindowTest, TheSidePaneKeepsTheUsersWidthWhileItGivesWayOnTheSmallPanel)
+{
+    const int users = 360;
+    const auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    ShowWithProgramPanes({ 1024, 768 });
+    TFrBaseEditorFrame *pane = FWindow->SidePanes().Pane(TEditorSidePane::Structure);
+    ASSERT_NE(pane, nullptr);
+    pane->SetLastWidth(users);
+    FWindow->SetStructureVisible(true);
+    settle();
+    ASSERT_LT(pane->width(), users - 8); // narrowed for the drawing
+    EXPECT_GE(FWindow->Graphic().PaintBox()->width(), FWindow->width() / 3);
+    TMemIniFile saved(QString {});
+    FWindow->SaveFormState(saved);
+    EXPECT_EQ(saved.ReadInteger(pane->StateSection(), QStringLiteral("LastWidth"), 0), users);
+
+    FWindow->resize(1280, 800);
+    settle();
+    EXPECT_EQ(FWindow->size(), QSize(1280, 800));
+    EXPECT_EQ(pane->width(), users);
+
+    // Narrowed again and hidden there: shown again in the wide window, it is as wide as before.
+    FWindow->resize(1024, 768);
+    settle();
+    EXPECT_LT(pane->width(), users - 8);
+    FWindow->SetStructureVisible(false);
+    settle();
+    EXPECT_EQ(pane->LastWidth(), users);
+
+    // A new window on the big screen, from the settings the small panel saved.
+    saved.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Width"), 1280);
+    saved.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Height"), 800);
+    ShowWithProgramPanes({ 1280, 800 });
+    pane = FWindow->SidePanes().Pane(TEditorSidePane::Structure);
+    ASSERT_NE(pane, nullptr);
+    FWindow->RestoreFormState(saved);
+    FWindow->SetStructureVisible(true);
+    settle();
+    EXPECT_EQ(FWindow->size(), QSize(1280, 800));
+    EXPECT_EQ(pane->width(), users);
 }
