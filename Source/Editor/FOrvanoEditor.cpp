@@ -58,6 +58,10 @@ namespace
 
 // Below this client height the panel data pane moves beside the graphic.
 constexpr int OrvanoEditorSmallHeight = 800;
+// Narrower than a 1280-pixel screen (the small operator panels), a side pane gives way so
+// that the drawing keeps a third of the window; from 1280 on the panes keep the width
+// they ask for (the NC code shows its lines whole) and the drawing has the rest.
+constexpr int OrvanoEditorSmallWidth = 1280;
 
 } // namespace
 
@@ -978,7 +982,8 @@ void TOrvanoEditor::KeepDrawingShare()
     const QList<int> sizes = FCodeSplitter->sizes();
     if (sizes.size() < 2)
         return;
-    const int missing = width() / 3 - FGraphic->PaintBox()->width();
+    const int share = width() < OrvanoEditorSmallWidth ? width() / 3 : 0;
+    const int missing = share - FGraphic->PaintBox()->width();
     if (missing > 0) {
         const int give = std::min(missing, sizes[0] - FCodePanel->minimumSizeHint().width());
         if (give <= 0)
