@@ -144,3 +144,35 @@ TEST(LinkModules, StateTextsInTheOperatorSoftwaresLanguage)
         EXPECT_EQ(texts.Text(20, 1), "1") << language;
     }
 }
+
+namespace
+{
+class TDeliveredSinumerikOPC : public TdmSinumerikOPC
+{
+public:
+    using TdmSinumerikOPC::DataChange;
+    using TdmSinumerikOPC::TdmSinumerikOPC;
+};
+} // namespace
+
+// When the control goes, the server resends its last values with uncertain quality;
+// a log-in the lost link withdrew must not come back from them.
+TEST(LinkModules, ValuesTheServerNoLongerVouchesForAreNotTaken)
+{
+    QTemporaryDir dir;
+    TdmSinumerik state{TMmcFolders(dir.path())};
+    TdmAxisData axes;
+    TDeliveredSinumerikOPC opc(TSinumerikOpcSettings{}, state, axes);
+    state.SetAccessLevel(7);
+    opc.DataChange(TdmSinumerikOPC::gAccessData, 0, 2, OpcQuality::Good);
+    EXPECT_EQ(state.AccessLevel(), 2);
+    state.SetAccessLevel(7);
+    for (const quint16 quality : {OpcQuality::Uncertain, OpcQuality::Bad})
+        opc.DataChange(TdmSinumerikOPC::gAccessData, 0, 2, quality);
+    EXPECT_EQ(state.AccessLevel(), 7);
+    // The server's own state is always its own to tell.
+    opc.DataChange(TdmSinumerikOPC::gStatus, 0, false, OpcQuality::Good);
+    EXPECT_FALSE(opc.ServerReady());
+    opc.DataChange(TdmSinumerikOPC::gStatus, 0, true, OpcQuality::Uncertain);
+    EXPECT_TRUE(opc.ServerReady());
+}

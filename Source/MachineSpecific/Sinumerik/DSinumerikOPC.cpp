@@ -202,9 +202,13 @@ QString TdmSinumerikOPC::SubProgName(int TableId, int EdgeId, int Index)
     return name + QStringLiteral(".spf");
 }
 
-void TdmSinumerikOPC::DataChange(int Group, int Item, const QVariant &Value, quint16)
+void TdmSinumerikOPC::DataChange(int Group, int Item, const QVariant &Value, quint16 Quality)
 {
     if (!Value.isValid() || Value.isNull())
+        return;
+    // Once the control is gone the server resends its last values as no longer vouched
+    // for; taking them would bring back a log-in the lost link has just withdrawn.
+    if (Group != gStatus && (Quality & OpcQuality::Good) != OpcQuality::Good)
         return;
     try {
         switch (Group) {

@@ -180,7 +180,8 @@ void TOpcSimpleClient::FirstRead()
             const TOpcReadResult &result = results[item];
             if (FOnDataChange)
                 FOnDataChange(static_cast<int>(index), item,
-                              result.Error == OpcResult::Ok ? result.Value : QVariant(), 0, 0);
+                              result.Error == OpcResult::Ok ? result.Value : QVariant(), result.Quality,
+                              result.TimeStamp);
         }
     }
 }
