@@ -32,9 +32,14 @@ qint64 TStartSequencer::Launch(const TStarterRec &entry)
     process.setStandardInputFile(QProcess::nullDevice());
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-        Q_EMIT Warning(QStringLiteral("%1 could not be started").arg(process.program()));
+        // A program that is not ready is started again on every tick: its failure is
+        // told once, not ten times a second.
+        if (FFailedLaunch != process.program())
+            Q_EMIT Warning(QStringLiteral("%1 could not be started").arg(process.program()));
+        FFailedLaunch = process.program();
         return 0;
     }
+    FFailedLaunch.clear();
     return pid;
 }
 

@@ -53,4 +53,6 @@ private:
     TPhase FPhase = TPhase::Idle;
     qint64 FPid = 0;
     QDeadlineTimer FWaitEnd;
+    // The program whose start failed last, told once until a start succeeds.
+    QString FFailedLaunch;
 };

@@ -1362,8 +1362,22 @@ QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, co
     a->setStatusTip(Hint);
     if (!Key.isEmpty())
         a->setShortcut(Key);
+    // A failing document operation is told with its caption; it never leaves the event
+    // loop, which would end the program with every open document.
     if (Execute)
-        connect(a, &QAction::triggered, this, [Execute = std::move(Execute)] { Execute(); });
+        connect(a, &QAction::triggered, this, [this, a, Execute = std::move(Execute)] {
+            const auto tell = [this, a](const QString &Reason) {
+                const QString what = a->text().isEmpty() ? a->toolTip() : a->text();
+                ShowError(QStringLiteral("%1: %2").arg(QString(what).remove(QLatin1Char('&')), Reason));
+            };
+            try {
+                Execute();
+            } catch (const Exception &e) {
+                tell(e.Message());
+            } catch (const std::exception &e) {
+                tell(QString::fromUtf8(e.what()));
+            }
+        });
     FActions.push_back(a);
     return a;
 }

@@ -697,3 +697,38 @@ TEST_F(EditorModuleTest, ATurnThatCarriesDrillingsOffTheBoardNamesThem)
     FModule->Action(QStringLiteral("ActObjMirrorX"))->trigger();
     EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
 }
+
+// "Zufügen" of an item edited inside a working plane while copies go into the edited
+// item's group: the plane is no group, so the document refuses. The editor tells it with
+// the command's name, adds nothing, and goes on (the refusal once ended the program).
+TEST_F(EditorModuleTest, ACommandThatFailsIsToldAndTheEditorGoesOn)
+{
+    EditorModuleViewer pane;
+    FModule->SetItemEditor(&pane);
+    GlbCfgSystem()->SetCloneToGroup(true);
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    auto *plane = static_cast<TItemCustomPlane *>(doc->AddItem(std::make_unique<TItem3dPlane>(), nullptr));
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    TItemBase *edited = doc->AddItem(std::move(line), plane);
+    ASSERT_EQ(plane->Count(), 1);
+    doc->SetAktItem(edited);
+    FModule->EditAktItem();
+    QAction *add = FModule->Action(QStringLiteral("ActItemAdd"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    FDialogs.Messages.clear();
+    add->trigger();
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_EQ(FDialogs.Messages[0], QStringLiteral("Zufügen: Invalid class typecast"));
+    EXPECT_EQ(plane->Count(), 1);
+    // The copy goes where it may once the setting is off.
+    GlbCfgSystem()->SetCloneToGroup(false);
+    if (!doc->EdItem()) {
+        doc->SetAktItem(edited);
+        FModule->EditAktItem();
+    }
+    add->trigger();
+    EXPECT_EQ(FDialogs.Messages.size(), 1);
+    FModule->SetItemEditor(nullptr);
+}

@@ -163,12 +163,14 @@ TEST(LinkModules, ValuesTheServerNoLongerVouchesForAreNotTaken)
     TdmSinumerik state{TMmcFolders(dir.path())};
     TdmAxisData axes;
     TDeliveredSinumerikOPC opc(TSinumerikOpcSettings{}, state, axes);
-    state.SetAccessLevel(7);
-    opc.DataChange(TdmSinumerikOPC::gAccessData, 0, 2, OpcQuality::Good);
-    EXPECT_EQ(state.AccessLevel(), 2);
-    state.SetAccessLevel(7);
-    for (const quint16 quality : {OpcQuality::Uncertain, OpcQuality::Bad})
+    // A change and the first read after switching on (quality 0) are taken.
+    for (const quint16 quality : {OpcQuality::Good, quint16(0)}) {
+        state.SetAccessLevel(7);
         opc.DataChange(TdmSinumerikOPC::gAccessData, 0, 2, quality);
+        EXPECT_EQ(state.AccessLevel(), 2) << quality;
+    }
+    state.SetAccessLevel(7);
+    opc.DataChange(TdmSinumerikOPC::gAccessData, 0, 2, OpcQuality::Uncertain);
     EXPECT_EQ(state.AccessLevel(), 7);
     // The server's own state is always its own to tell.
     opc.DataChange(TdmSinumerikOPC::gStatus, 0, false, OpcQuality::Good);

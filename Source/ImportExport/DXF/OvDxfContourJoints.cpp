@@ -9,10 +9,6 @@
 namespace
 {
 
-// The largest distance per axis at which two ends are taken as one point: the chaining of
-// a contour's elements uses the same.
-constexpr double cJointTolerance = 0.001;
-
 // Axes count from 1. True when A and B are the same point measured alike, but not to the bit.
 bool NearlyJoined(TPointRef &A, TPointRef &B)
 {
@@ -20,7 +16,7 @@ bool NearlyJoined(TPointRef &A, TPointRef &B)
     for (int i = 1; i <= 3; ++i) {
         const TPosRef &a = A.Pos(i);
         const TPosRef &b = B.Pos(i);
-        if (a.RefType() != b.RefType() || !(std::fabs(a.Offset() - b.Offset()) <= cJointTolerance))
+        if (a.RefType() != b.RefType() || !(std::fabs(a.Offset() - b.Offset()) <= cDxfJointTolerance))
             return false;
         same = same && a.Offset() == b.Offset();
     }

@@ -8,5 +8,9 @@
 
 class TItemGruppe;
 
+// The largest distance per axis at which two ends are taken as one point, both when the
+// elements are chained into contours and when their ends are joined here.
+inline constexpr double cDxfJointTolerance = 0.001;
+
 // Every contour among Root's children, at any depth.
 void JoinDxfContourEnds(TItemGruppe &Root);

@@ -579,7 +579,8 @@ public:
     {
     }
     void Add(const TVektor &P, int Index) { FCells[Key(Cell(P))].push_back({ P, Index }); }
-    // The smallest index still present whose point matches P within 0.001; -1 when none.
+    // The smallest index still present whose point matches P within the joint tolerance;
+    // -1 when none.
     int Find(const TVektor &P, const std::vector<bool> &Taken) const
     {
         const auto c = Cell(P);
@@ -606,10 +607,11 @@ private:
     };
     std::array<long long, 3> Cell(const TVektor &P) const
     {
-        // Cells of 0.002; beyond +-4e18 cells (and for a point that is not a number) all
-        // points share the outermost cell, which Matches still tells apart.
+        // Cells twice the tolerance wide, so that a match lies in a neighbouring cell;
+        // beyond +-4e18 cells (and for a point that is not a number) all points share
+        // the outermost cell, which Matches still tells apart.
         const auto f = [](Extended V) {
-            const double c = std::floor(double(V / 0.002L));
+            const double c = std::floor(double(V / (2 * Extended(cDxfJointTolerance))));
             if (std::isnan(c))
                 return 0LL;
             return (long long)std::clamp(c, -4e18, 4e18);
@@ -629,7 +631,7 @@ private:
     }
     bool Matches(const TVektor &A, const TVektor &B) const
     {
-        const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= 0.001L; };
+        const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= Extended(cDxfJointTolerance); };
         switch (FPlane) {
         case 1: return eq(A.x, B.x) && eq(A.y, B.y);
         case 2: return eq(A.y, B.y) && eq(A.z, B.z);

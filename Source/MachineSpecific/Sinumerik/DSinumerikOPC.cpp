@@ -206,9 +206,10 @@ void TdmSinumerikOPC::DataChange(int Group, int Item, const QVariant &Value, qui
 {
     if (!Value.isValid() || Value.isNull())
         return;
-    // Once the control is gone the server resends its last values as no longer vouched
-    // for; taking them would bring back a log-in the lost link has just withdrawn.
-    if (Group != gStatus && (Quality & OpcQuality::Good) != OpcQuality::Good)
+    // Once the control is gone the server resends its last values as uncertain; taking
+    // them would bring back a log-in the lost link has just withdrawn. (The first read
+    // after switching on comes with quality 0 and is taken.)
+    if (Group != gStatus && (Quality & OpcQuality::Good) == (OpcQuality::Uncertain & OpcQuality::Good))
         return;
     try {
         switch (Group) {

@@ -180,8 +180,7 @@ void TOpcSimpleClient::FirstRead()
             const TOpcReadResult &result = results[item];
             if (FOnDataChange)
                 FOnDataChange(static_cast<int>(index), item,
-                              result.Error == OpcResult::Ok ? result.Value : QVariant(), result.Quality,
-                              result.TimeStamp);
+                              result.Error == OpcResult::Ok ? result.Value : QVariant(), 0, 0);
         }
     }
 }

@@ -128,4 +128,21 @@ TEST_F(StartSequence, ARunningProgramIsNotStartedAgain)
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
+// A program missing from the installation is retried while the sequence waits for it,
+// but its failure is told once.
+TEST_F(StartSequence, AMissingProgramIsToldOnceWhileItIsRetried)
+{
+    TStartConfig config;
+    config.Entries.push_back(Entry(Bus.Dir() + QStringLiteral("/NotInstalled"), {}, 0,
+                                   QStringLiteral("org.orvano.Missing"), QStringLiteral("/org/orvano/Missing")));
+    TStartSequencer sequencer(config, Client, Bus.Environment());
+    QSignalSpy warnings(&sequencer, &TStartSequencer::Warning);
+    QSignalSpy finished(&sequencer, &TStartSequencer::Finished);
+    sequencer.Start();
+    QTest::qWait(10 * TStartSequencer::TickMs);
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.front().front().toString().contains(QLatin1String("NotInstalled could not be started")));
+}
+
 } // namespace
