@@ -10,21 +10,13 @@ namespace
 {
 
 // The external groups of the tree that follow their file, nested ones too.
-void CollectFollowingGroups(TItemBase &Item, std::vector<TItemExternalGroup *> &Groups)
-{
-    if (auto *group = dynamic_cast<TItemExternalGroup *>(&Item); group && group->AutoReload())
-        Groups.push_back(group);
-    if (auto *list = dynamic_cast<IItemList *>(&Item))
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (TItemBase *child = list->GetItems(i))
-                CollectFollowingGroups(*child, Groups);
-}
-
 std::vector<TItemExternalGroup *> FollowingGroups(TZelvDoc &Doc)
 {
     std::vector<TItemExternalGroup *> groups;
     if (TItemBase *root = Doc.ItemPlatte())
-        CollectFollowingGroups(*root, groups);
+        for (TItemExternalGroup *group : ExternalGroupsOf(*root))
+            if (group->AutoReload())
+                groups.push_back(group);
     return groups;
 }
 
