@@ -244,14 +244,20 @@ void TdmOrvanoEditor::TurnSelection(int Axis, bool Copy)
     const QStringList &places = offPanel.Places();
     if (places.isEmpty())
         return;
+    ShowListed(tr("Nach dem Drehen liegen diese Bohrungen außerhalb der Platte (%1 x %2) und werden "
+                  "nicht gebohrt (\"Rückgängig\" holt sie zurück):")
+                   .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(1) : 0))
+                   .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(2) : 0)),
+        places);
+}
+
+void TdmOrvanoEditor::ShowListed(const QString &Title, const QStringList &Lines)
+{
     constexpr qsizetype cMaxListed = 20;
-    QStringList lines { tr("Nach dem Drehen liegen diese Bohrungen außerhalb der Platte (%1 x %2) und werden "
-                           "nicht gebohrt (\"Rückgängig\" holt sie zurück):")
-                            .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(1) : 0))
-                            .arg(double(doc->ItemPlatte() ? doc->ItemPlatte()->GetPanelD(2) : 0)) };
-    lines << places.mid(0, cMaxListed);
-    if (places.size() > cMaxListed)
-        lines << tr("... und %1 weitere").arg(places.size() - cMaxListed);
+    QStringList lines { Title };
+    lines << Lines.mid(0, cMaxListed);
+    if (Lines.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(Lines.size() - cMaxListed);
     ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
@@ -276,19 +282,14 @@ void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissi
 {
     if (Omitted.empty())
         return;
-    // A long list would outgrow the screen: the first ones and how many more. What the
-    // file lacks comes before what it holds in another form.
-    constexpr std::size_t cMaxListed = 20;
-    const TExportOmissions listed = ExportOmissionsInOrder(Omitted);
-    QStringList lines { tr("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder stehen "
-                           "in anderer Form darin (das Format kann sie nicht so aufnehmen):")
-                            .arg(FileName) };
-    for (std::size_t i = 0; i < std::min(listed.size(), cMaxListed); ++i)
-        lines << QStringLiteral("%1 (%2)").arg(
-            ItemCaptionText(listed[i].Caption), ExportOmissionReason(listed[i]));
-    if (listed.size() > cMaxListed)
-        lines << tr("... und %1 weitere").arg(listed.size() - cMaxListed);
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    // What the file lacks comes before what it holds in another form.
+    QStringList lines;
+    for (const TExportOmission &o : ExportOmissionsInOrder(Omitted))
+        lines << QStringLiteral("%1 (%2)").arg(ItemCaptionText(o.Caption), ExportOmissionReason(o));
+    ShowListed(tr("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder stehen "
+                  "in anderer Form darin (das Format kann sie nicht so aufnehmen):")
+                   .arg(FileName),
+        lines);
 }
 
 // ----- documents ---------------------------------------------------------------------------
@@ -1335,12 +1336,7 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
         messages << Rec->Failure();
     if (messages.isEmpty())
         return;
-    constexpr qsizetype cMaxListed = 20;
-    QStringList lines { tr("Meldungen der NC-Erzeugung:") };
-    lines << messages.mid(0, cMaxListed);
-    if (messages.size() > cMaxListed)
-        lines << tr("... und %1 weitere").arg(messages.size() - cMaxListed);
-    ShowMessage(lines.join(QLatin1Char('\n')));
+    ShowListed(tr("Meldungen der NC-Erzeugung:"), messages);
 }
 
 // ----- actions -----------------------------------------------------------------------------

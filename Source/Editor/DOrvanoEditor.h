@@ -229,6 +229,9 @@ private:
     void DocumentChanged();
     void ShowMessage(const QString &Text);
     void ShowError(const QString &Text);
+    // A title and the first lines of a list under it; a long list would outgrow the screen,
+    // so the rest is counted.
+    void ShowListed(const QString &Title, const QStringList &Lines);
     // Turns (or mirrors) the selection, or the whole workpiece when nothing is selected,
     // and names the drillings the turn carried off the board.
     void TurnSelection(int Axis, bool Copy);
