@@ -2,8 +2,7 @@
 
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
-
-#include <utility>
+#include "ZelvDoc/OvSystemVariables.h"
 
 TOwnEvaluation::TOwnEvaluation(TItemBase &Item, bool CreateUnknownNames)
     : FItem(Item)
@@ -37,13 +36,10 @@ void TOwnEvaluation::Hook(TSimpleVariables *Context)
     // panel's size and offset and the precisions (an imported MPR depth "DZ-6" is 6 above
     // the underside, not -6).
     if (auto *board = dynamic_cast<TItemPlatte *>(&FItem); board && board->Panel()) {
-        const TItemPanel &panel = *board->Panel();
-        const std::pair<const char *, double> defaults[] = { { "DX", panel.DX() }, { "DY", panel.DY() },
-            { "DZ", panel.DZ() }, { "OX", panel.OX() }, { "OY", panel.OY() }, { "OZ", panel.OZ() },
-            { "_SystemEllipsePrecision", 0 }, { "_SystemTextPrecision", 8 } };
-        for (const auto &[name, value] : defaults)
-            if (board->ParamVariables().IndexOf(QLatin1String(name)) < 0)
-                FDefaults.Add(QLatin1String(name), value);
+        const QStringList &names = SystemVariableNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (board->ParamVariables().IndexOf(names[i]) < 0)
+                FDefaults.Add(names[i], SystemVariableValue(board->Panel(), i));
         // Below the document's own variables, which new names go to.
         FContext->InsertVariables(0, &FDefaults, QStringLiteral("Default"));
         FDefaultsPushed = true;

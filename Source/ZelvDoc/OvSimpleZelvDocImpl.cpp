@@ -1,4 +1,5 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "ZelvDoc/OvSystemVariables.h"
 #include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
@@ -112,10 +113,6 @@ QByteArray FileDigest(const QString &FileName)
         return {};
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
-
-const QStringList SystemVariableNames { QStringLiteral("DX"), QStringLiteral("DY"),
-    QStringLiteral("DZ"), QStringLiteral("OX"), QStringLiteral("OY"), QStringLiteral("OZ"),
-    QStringLiteral("_SystemEllipsePrecision"), QStringLiteral("_SystemTextPrecision") };
 
 // The panel's parameter that a global variable of the same name drives (index 0..5).
 TExpBase &PanelParameter(TItemPanel &Panel, int Index)
@@ -914,19 +911,9 @@ void TSimpleZelvDoc::LoadGlobals()
 void TSimpleZelvDoc::UpdateSystemVariables()
 {
     TItemPanel *panel = ItemPanel();
-    const auto value = [panel](int I) -> double {
-        if (I == 6)
-            return 0;
-        if (I == 7)
-            return 8;
-        if (!panel)
-            return 0;
-        const double v[6]
-            = { panel->DX(), panel->DY(), panel->DZ(), panel->OX(), panel->OY(), panel->OZ() };
-        return v[I];
-    };
-    for (int i = 0; i < SystemVariableNames.size(); ++i) {
-        const QString &name = SystemVariableNames[i];
+    const QStringList &names = SystemVariableNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
         if (FVarGlobal->IndexOf(name) >= 0) {
             if (FVarDefault->IndexOf(name) >= 0)
                 FVarDefault->Remove(name);
@@ -936,7 +923,7 @@ void TSimpleZelvDoc::UpdateSystemVariables()
                     p.SetExpression(name);
             }
         } else
-            FVarDefault->Add(name, value(i));
+            FVarDefault->Add(name, SystemVariableValue(panel, i));
     }
 }
 
