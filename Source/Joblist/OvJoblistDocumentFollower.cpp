@@ -210,7 +210,10 @@ bool TJoblistDocumentFollower::Reload(size_t Index)
     const std::shared_ptr<IZelvDoc> doc = placed.Doc.lock();
     if (!doc)
         return false;
-    const auto [edge, part] = PlaceOf(*doc);
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const auto place = PlaceOf(*doc);
+    const auto edge = place.first;
+    const auto part = place.second;
     const std::shared_ptr<IEdge> e = FJoblist.GetEdge(edge);
     if (!e)
         return false;
