@@ -126,7 +126,11 @@ void TSingleInstance::Listen()
                     text.truncate(zero);
                 socket->write("\x01", 1);
                 socket->flush();
-                Q_EMIT CommandLineReceived(text);
+                // The receiver may run a modal loop (an error box about a file it could not
+                // open), in which the sender's hang-up deletes this socket: it hears of the
+                // text only after this handler has returned.
+                QMetaObject::invokeMethod(
+                    this, [this, text] { Q_EMIT CommandLineReceived(text); }, Qt::QueuedConnection);
             });
         }
     });

@@ -43,7 +43,8 @@ public:
     bool SendCommandLine(const QString &Text, int TimeoutMs = 5000) const;
 
 Q_SIGNALS:
-    // The first instance received a later instance's text (tag 0xAFAF only).
+    // The first instance received a later instance's text (tag 0xAFAF only); emitted from
+    // the event loop after the connection's handler, so a receiver may open modal windows.
     void CommandLineReceived(const QString &Text);
 
 private:

@@ -1,6 +1,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "Common/Gui/EkProgramGuard.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -19,13 +20,15 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 namespace
 {
 
 // The widgets need an application object; it is torn down before the process ends,
-// so that nothing of it is left for the leak check.
+// so that nothing of it is left for the leak check. It is the programs' own, whose event
+// loop survives a failure nobody caught.
 class TApplicationEnvironment : public ::testing::Environment
 {
 public:
@@ -34,12 +37,12 @@ public:
         static int argc = 1;
         static char name[] = "test_platform";
         static char *argv[] = { name, nullptr };
-        FApp = std::make_unique<QApplication>(argc, argv);
+        FApp = std::make_unique<TOvApplication>(argc, argv);
     }
     void TearDown() override { FApp.reset(); }
 
 private:
-    std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<TOvApplication> FApp;
 };
 [[maybe_unused]] ::testing::Environment *const gApplicationEnvironment
     = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment); // gtest owns it
@@ -424,6 +427,48 @@ TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
         EXPECT_EQ(TdmOrvanoEditorStub::Instance()->OpenedDocuments().mid(before), c.Opened);
     }
     loader.ShutDown();
+}
+
+// The receiver of a handed-over text may show a modal box (a file it cannot open); the
+// later instance hangs up while the box is open, and the connection goes. The first
+// instance lives on and takes the next hand-over.
+TEST(SingleInstance, AReceiverMayRunAModalLoopWhileTheSenderHangsUp)
+{
+    QTemporaryDir runtime;
+    TSingleInstance first(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_TRUE(first.IsFirstInstance());
+    TSingleInstance second(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_FALSE(second.IsFirstInstance());
+    QStringList received;
+    std::atomic<bool> hungUp = false;
+    QObject::connect(&first, &TSingleInstance::CommandLineReceived, &first, [&](const QString &text) {
+        received << text;
+        // As a message box does: a loop of its own until the user answers, here until
+        // the sender is gone and its hang-up has been handled.
+        QEventLoop box;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (hungUp)
+                QTimer::singleShot(100, &box, &QEventLoop::quit);
+        });
+        poll.start(10);
+        QTimer::singleShot(5000, &box, &QEventLoop::quit);
+        box.exec();
+    });
+    for (const QString &file : { QStringLiteral("/data/text.ldf"), QStringLiteral("/data/next.ldf") }) {
+        SCOPED_TRACE(file.toStdString());
+        hungUp = false;
+        bool sent = false;
+        std::thread sender([&] {
+            sent = second.SendCommandLine(BuildCommandLineText({ file }), 3000);
+            hungUp = true; // the sender's socket is closed when SendCommandLine returns
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() > 0 && received.last().contains(file); }, 5000));
+        sender.join();
+        EXPECT_TRUE(sent);
+        QTest::qWait(200); // whatever the hang-up left behind runs now
+    }
+    EXPECT_EQ(received.size(), 2);
 }
 
 // Only a well-formed message with the command-line tag reaches the program; a message
