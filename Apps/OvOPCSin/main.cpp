@@ -8,6 +8,8 @@
 
 #include "Platform/Opc/OvDBusTypes.h"
 
+#include "Common/Gui/EkProgramGuard.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -72,7 +74,8 @@ QString ProgramPath(int argc, char *argv[])
 }
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+int RunServer(int &argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -98,8 +101,8 @@ int main(int argc, char *argv[])
     }
 
     const bool headless = line.Headless || NoDisplay();
-    std::unique_ptr<QCoreApplication> app = headless ? std::make_unique<QCoreApplication>(argc, argv)
-                                                     : std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app = headless ? std::unique_ptr<QCoreApplication>(std::make_unique<TOvCoreApplication>(argc, argv))
+                                                     : std::make_unique<TOvApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("OvOPCSin"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
     OvDBus::RegisterDBusTypes();
@@ -142,4 +145,10 @@ int main(int argc, char *argv[])
     const int result = QCoreApplication::exec();
     form.reset();
     return result;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return RunProgram("OvOPCSin", [&] { return RunServer(argc, argv); });
 }

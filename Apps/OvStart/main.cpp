@@ -5,6 +5,7 @@
 #include "TStartWindow.h"
 
 #include "Common/EkEventLoopExitGuard.h"
+#include "Common/Gui/EkProgramGuard.h"
 #include "Platform/Opc/OvDBusTypes.h"
 
 #include <QApplication>
@@ -23,14 +24,15 @@ const char cStartHelp[] =
     "before the next one starts. Ends when the last program is ready.\n";
 }
 
-int main(int argc, char *argv[])
+namespace {
+int RunStart(int &argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(cStartHelp, stdout);
             return 0;
         }
-    QApplication app(argc, argv);
+    TOvApplication app(argc, argv);
     OvDBus::RegisterDBusTypes();
     const QString folder = QCoreApplication::applicationDirPath();
     const QString ini = StartIniFileName(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(),
@@ -53,4 +55,10 @@ int main(int argc, char *argv[])
     sequencer.Start();
     const TEventLoopExitGuard lostDisplay;
     return QApplication::exec();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return RunProgram("OvStart", [&] { return RunStart(argc, argv); });
 }

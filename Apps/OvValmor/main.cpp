@@ -8,6 +8,7 @@
 #include "Common/OvAccess.h"
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkCloseApplication.h"
+#include "Common/Gui/EkProgramGuard.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/FEditActionBase.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
@@ -156,13 +157,33 @@ void QuitOnTerminationSignals(QObject *parent)
         ::sigaction(signal, &action, nullptr);
 }
 
+// The folders of the configuration and the documents that exist but may not be written
+// (an installation protected from its users, a read-only mount).
+QStringList WriteProtectedFolders()
+{
+    QStringList result;
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    if (!pathes)
+        return result;
+    for (const QString &folder : { pathes->FullConfDir(), pathes->FullLdfDir() }) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!clean.isEmpty() && QFileInfo(clean).isDir() && !result.contains(clean)
+            && ::access(QFile::encodeName(clean).constData(), W_OK) != 0)
+            result << clean;
+    }
+    return result;
+}
+
 } // namespace
 
 // The job-list modules the loader creates in their steps (null before and after).
 TdmTableControlModule *dmTableControlModule = nullptr;
 TdmJoblistModule *dmJoblistModule = nullptr;
 
-int main(int argc, char *argv[])
+namespace
+{
+
+int RunValmor(int &argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -170,7 +191,7 @@ int main(int argc, char *argv[])
             return 0;
         }
 
-    QApplication app(argc, argv);
+    TOvApplication app(argc, argv);
     SetOwnVersionResource(OvVersionResource);
     // The stored visual style reaches the controls through these handlers.
     InstallVisualStyleHandlers();
@@ -361,6 +382,10 @@ int main(int argc, char *argv[])
     TCrashReporter reporter;
     reporter.SetReportFile(UserDocumentsFile(QStringLiteral("bugreport.txt")));
     reporter.Install();
+    // A failure nobody caught in the event loop is reported there, and the program goes on.
+    app.Failures.WriteReport = [&reporter](const QString &Reason) {
+        return reporter.WriteReport(Reason) ? reporter.ReportFile() : QString();
+    };
     TActionRecorder recorder;
     ActionRecorder() = &recorder;
     {
@@ -386,6 +411,20 @@ int main(int argc, char *argv[])
             OrvanoEditor->OpenCommandLineDocuments(params);
         else if (dmOrvanoEditor)
             dmOrvanoEditor->OpenCommandLineFiles(params);
+        // A program whose folders cannot be written still starts and works; it says so
+        // once, in the operator's messages (which also go to standard error).
+        QTimer::singleShot(0, &loader, [] {
+            const QStringList folders = WriteProtectedFolders();
+            if (folders.isEmpty())
+                return;
+            const QString text = QObject::tr("Das Programm arbeitet schreibgeschützt: in diese Ordner kann "
+                                             "nicht geschrieben werden, Änderungen darin werden nicht gespeichert:\n%1")
+                                     .arg(QDir::toNativeSeparators(folders.join(QLatin1Char('\n'))));
+            if (dmJoblistModule)
+                Q_EMIT dmJoblistModule->Message(text);
+            else
+                std::fprintf(stderr, "OvValmor: %s\n", qPrintable(text));
+        });
         // Readiness for the start program: only this first instance, once the loader has
         // run, from the main loop. Without a bus or with the name taken it runs without.
         TStVersionInfo version;
@@ -411,6 +450,7 @@ int main(int argc, char *argv[])
         }
     }
     ActionRecorder() = nullptr;
+    app.Failures.WriteReport = nullptr;
     reporter.Uninstall();
     UnregisterValmorEdition();
     DoneEditorConsoleServer();
@@ -424,4 +464,11 @@ int main(int argc, char *argv[])
     }
     GlobalConfigFinalize(); // writes the configuration back
     return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return RunProgram("OvValmor", [&] { return RunValmor(argc, argv); });
 }

@@ -3,7 +3,9 @@
 // program and its version, the call stack of that moment and the files that the
 // registered handlers attach (the global store attaches its recording of the user's
 // actions). The bug-report command makes one of the current moment and shows it;
-// a fatal signal or an exception nobody caught writes one before the process ends.
+// a failure that reached the program's event loop gets one through the application
+// object, and the program goes on (Common/Gui/EkProgramGuard.h); a fatal signal or an
+// exception nobody caught elsewhere writes one before the process ends.
 //
 // While installed, the reporter is the one the global store reaches through
 // CrashReporter(). Only one reporter is installed at a time.

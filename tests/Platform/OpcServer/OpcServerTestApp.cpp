@@ -1,6 +1,7 @@
 // The bus tests need an application object for their event loops, and the window's test
 // a widget application on the offscreen platform; it is torn down before the process
 // ends, so that nothing of it is left for the leak check.
+#include "Common/Gui/EkProgramGuard.h"
 #include "Platform/Opc/OvDBusTypes.h"
 
 #include <QApplication>
@@ -19,13 +20,13 @@ public:
         static char name[] = "test_opcserver";
         static char *argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        FApp = std::make_unique<QApplication>(argc, argv);
+        FApp = std::make_unique<TOvApplication>(argc, argv); // the program's own
         OvDBus::RegisterDBusTypes();
     }
     void TearDown() override { FApp.reset(); }
 
 private:
-    std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<TOvApplication> FApp;
 };
 [[maybe_unused]] ::testing::Environment *const gOpcServerTestApp =
     ::testing::AddGlobalTestEnvironment(new TOpcServerTestApp); // gtest owns it

@@ -6,6 +6,9 @@
 
 #include "FSinumerikOpcServer.h"
 
+#include "Common/EkCommon.h"
+#include "Common/Gui/EkProgramGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -107,4 +110,35 @@ TEST_F(OvOPCSinWindowTest, FollowsTheServerAndAsksBeforeResetAndEnd)
     EXPECT_TRUE(form.isVisible());
     AnswerNextBox(QMessageBox::Yes, asked);
     EXPECT_TRUE(form.close());
+}
+
+// A failure nobody caught in a handler of the window reaches the program's event loop:
+// it is told with its text (and on standard error), and the server and its window go on.
+TEST_F(OvOPCSinWindowTest, AFailureInAHandlerOfTheWindowIsToldAndTheServerGoesOn)
+{
+    StartControl(false);
+    StartServer();
+    TFormSinumerikOpcServer form(*Program);
+    form.showNormal();
+    auto *app = dynamic_cast<TOvApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int before = app->Failures.Count();
+    bool after = false;
+    ::testing::internal::CaptureStderr();
+    QMetaObject::invokeMethod(
+        &form, [] { throw Exception(QStringLiteral("Fehler im Fenster")); }, Qt::QueuedConnection);
+    QTimer::singleShot(50, &form, [&after] { after = true; });
+    const bool goesOn = QTest::qWaitFor([&] { return after; }, 5000);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(goesOn);
+    EXPECT_EQ(app->Failures.Count(), before + 1);
+    EXPECT_NE(told.find("Fehler im Fenster"), std::string::npos) << told;
+    QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("EventLoopFailureBox") && w->isVisible())
+            box = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Fehler im Fenster")));
+    EXPECT_TRUE(form.isVisible());
+    box->close();
 }
