@@ -2,8 +2,11 @@
 #include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
+
+#include <cstdio>
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,21 +107,30 @@ void TMaterialList::FileNameChanged(int Code)
 
 void TMaterialList::Reload()
 {
-    if (FPathes)
+    if (!FPathes)
+        return;
+    // Made with the editor's panes at start and on every change of the settings: a list
+    // that cannot be written where it belongs still serves (the program says itself when
+    // its configuration folder is read-only), and the log names the file.
+    try {
         LoadFromFile(FPathes->FullCutStockFileName());
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+    }
 }
 
 void TMaterialList::LoadFromFile(const QString &FileName)
 {
     FItems.clear();
     QString text;
+    bool created = false;
     if (QFile::exists(FileName)) {
         QByteArray bytes;
         if (ReadFileContent(FileName, cMaxTextFileSize, bytes).isEmpty())
             text = DecodeAnsiText(bytes);
     } else {
         text = QString::fromLatin1(MaterialDBDefaultText);
-        SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));
+        created = true;
     }
     const QStringList lines = SplitTextLines(text);
     for (qsizetype l = 1; l < lines.size(); ++l) {
@@ -148,4 +160,8 @@ void TMaterialList::LoadFromFile(const QString &FileName)
     }
     if (OnChanged)
         OnChanged(this);
+    // The default list is in use even when it cannot be written (a configuration folder
+    // the user may not write); the failure is the caller's to tell.
+    if (created)
+        SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));
 }

@@ -54,8 +54,11 @@ public:
     void LoadNames(QStringList &Target) const;
 
     // A missing file is created with the default content; unreadable lines are skipped.
-    // A file that cannot be created raises EInOutError naming it.
+    // A file that cannot be created raises EInOutError naming it, after the default
+    // content has been taken into the list.
     void LoadFromFile(const QString &FileName);
+    // LoadFromFile with the folder settings' file; a file that cannot be created is named
+    // on standard error, and the default content serves.
     void Reload();
 
     void MaterialDBChanged() override { Reload(); }

@@ -136,6 +136,10 @@ TEST(NestingSettings, MaterialDatabase)
     EXPECT_EQ(list.Items(0).Material, QString::fromUtf8("Büche"));
     EXPECT_THROW(list.Items(1), EListError);
     EXPECT_THROW(list.LoadFromFile(dir.filePath("missing/folder/MaterialDB.csv")), EInOutError);
+    // The default list is taken all the same: a configuration folder the user may not
+    // write keeps the program going with it.
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Material, "Standard");
 }
 
 } // namespace
