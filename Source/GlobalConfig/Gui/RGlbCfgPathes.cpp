@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 // Base folder codes: 0 common base, 1 user base, 2 common application data, 3 program
 // base, 4 configuration folder.
 struct TFrGlbCfgPathes::TFieldDef {
@@ -72,6 +75,8 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok;
     };
+    TellNotCreated
+        = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
     auto *folders = new QGroupBox(this);
     auto *files = new QGroupBox(this);
     Texts().Add([folders, files] {
@@ -255,11 +260,35 @@ void TFrGlbCfgPathes::SaveData()
     }
 }
 
+namespace
+{
+
+// Makes Folder with its missing parents; the system's reason when that fails, else empty.
+QString MakeFolderPath(const QString &Folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+    qsizetype from = 1;
+    while (from <= path.size()) {
+        qsizetype end = path.indexOf(u'/', from);
+        if (end < 0)
+            end = path.size();
+        const QString part = path.left(end);
+        from = end + 1;
+        if (QFileInfo(part).isDir())
+            continue;
+        if (::mkdir(QFile::encodeName(part).constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(part).isDir()))
+            return qt_error_string(errno);
+    }
+    return QString();
+}
+
+} // namespace
+
 bool TFrGlbCfgPathes::Validate()
 {
     const bool legacy = FPathes.FolderLocationType() == fltNone;
     QStringList missing;
-    std::vector<QString> folders;
+    std::vector<std::pair<QString, QString>> folders; // caption, folder
     for (const TPathesField field : TestOrder) {
         if (!legacy && (field == pfTempDir || field == pfHelpDir))
             continue;
@@ -269,7 +298,7 @@ bool TFrGlbCfgPathes::Validate()
         const QString folder = Resolved(field);
         if (!QFileInfo(folder).isDir()) {
             missing << tr(DefOf(edit)->Caption) + QStringLiteral(": ") + folder;
-            folders.push_back(folder);
+            folders.push_back({ tr(DefOf(edit)->Caption), folder });
         }
     }
     if (missing.isEmpty())
@@ -278,8 +307,15 @@ bool TFrGlbCfgPathes::Validate()
         + missing.join(u'\n') + QStringLiteral("\n\n") + tr("Diese Verzeichnisse werden angelegt.");
     if (!ConfirmCreate(FrameCaption(), text))
         return false;
-    for (const QString &folder : folders)
-        if (!QDir().mkpath(folder))
-            throw Exception(tr("%1: Verzeichnis kann nicht angelegt werden").arg(folder));
-    return true;
+    // A folder that cannot be made (below a plain file, where the user may not write)
+    // leaves the page invalid and the dialog open, each named with the system's reason.
+    QStringList failed;
+    for (const auto &[caption, folder] : folders)
+        if (const QString reason = MakeFolderPath(folder); !reason.isEmpty())
+            failed << tr("%1: Verzeichnis kann nicht angelegt werden: %2 (%3)").arg(caption, folder, reason);
+    if (failed.isEmpty())
+        return true;
+    if (TellNotCreated)
+        TellNotCreated(FrameCaption(), failed.join(u'\n'));
+    return false;
 }

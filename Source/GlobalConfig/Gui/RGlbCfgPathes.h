@@ -22,12 +22,15 @@ public:
     int FrameGroup() const override { return 0; }
     void LoadData() override;
     void SaveData() override;
-    // Asks to create the missing folders; Cancel makes the page invalid.
+    // Asks to create the missing folders; Cancel makes the page invalid, and so does a
+    // folder that cannot be made (each is named with the system's reason).
     bool Validate() override;
 
     // The question about missing folders (title, text): true for OK. Defaults to a
     // warning box with OK and Cancel.
     std::function<bool(const QString &, const QString &)> ConfirmCreate;
+    // Tells that folders could not be made (title, text). Defaults to a warning box.
+    std::function<void(const QString &, const QString &)> TellNotCreated;
 
     QLineEdit *Field(TPathesField Field) const;
     // The folder or file a field stands for.

@@ -17,6 +17,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgWorkListManager.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
 #include "OvOffscreenApp.h"
 #include "QStringPrintTo.h"
@@ -263,6 +264,48 @@ TEST_F(GlbEditTest, FoldersPageAsksBeforeCreatingMissingFolders)
     dlg.OkButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(missing).isDir());
+}
+
+// OK with folders that cannot be made (one below a plain file, one in a folder the user
+// may not write): each is named with the system's reason, the others are made, and the
+// dialog stays open on the page, which is invalid, as Cancel would leave it.
+TEST_F(GlbEditTest, FoldersThatCannotBeMadeAreNamedAndTheDialogStaysOpen)
+{
+    if (RanAsOtherUser())
+        return;
+    Open("[System]\r\nLdfDir=Plain\\Docs\r\nGrpDir=Locked\\Groups\r\nMacroDir=Fine\\Macros\r\n");
+    TFormGlbEdit dlg;
+    auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+    const QString underFile = pathes->Resolved(pfLdfDir);
+    const QString locked = pathes->Resolved(pfGroupDir);
+    const QString fine = pathes->Resolved(pfMacroDir);
+    WriteFile(QFileInfo(underFile).absolutePath(), "a plain file");
+    const QString lockedParent = QFileInfo(locked).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(lockedParent));
+    ASSERT_TRUE(QFile::setPermissions(lockedParent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    pathes->ConfirmCreate = [](const QString &, const QString &) { return true; };
+    QString title, told;
+    pathes->TellNotCreated = [&](const QString &Title, const QString &Text) {
+        title = Title;
+        told = Text;
+    };
+    dlg.show();
+    dlg.SetSelectedFrame(0);
+    dlg.OkButton()->click();
+    QFile::setPermissions(lockedParent, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.CurrentFrame(), pathes);
+    EXPECT_EQ(title, pathes->FrameCaption());
+    const QStringList lines = told.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << told.toStdString();
+    // The system's reason, in its language ("Not a directory").
+    EXPECT_TRUE(told.contains(QStringLiteral("LDF-Dateien: Verzeichnis kann nicht angelegt werden: ") + underFile
+        + QStringLiteral(" (")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(locked + QStringLiteral(" (Permission denied)"))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo(fine).isDir());
+    EXPECT_FALSE(QFileInfo::exists(locked));
 }
 
 namespace
