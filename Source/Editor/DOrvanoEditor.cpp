@@ -3,6 +3,7 @@
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "ZelvDoc/OvFailedEvaluations.h"
 #include "ItemTypes/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
@@ -1088,8 +1089,9 @@ void TdmOrvanoEditor::FillItemMenu(const std::vector<QMenu *> &Menus)
         QAction *a = target.addAction(ItemCaptionText(reg.GetCaption(i)));
         a->setData(id);
         a->setProperty("GroupIndex", group);
-        connect(a, &QAction::triggered, this,
-            [this, id] { EditNewItem(ItemRegistry().Id2Item(id, nullptr, QString())); });
+        connect(a, &QAction::triggered, this, [this, a, id] {
+            RunCommand(CommandCaption(a), [this, id] { EditNewItem(ItemRegistry().Id2Item(id, nullptr, QString())); });
+        });
     }
     for (QMenu *m : Menus)
         if (m)
@@ -1349,6 +1351,14 @@ QAction *TdmOrvanoEditor::Action(const QString &Name) const
     return nullptr;
 }
 
+bool TdmOrvanoEditor::RunCommand(const QString &Caption, const std::function<void()> &Command)
+{
+    TdmOrvanoEditor *editor = Instance();
+    return RunGuardedCommand(Caption, Command,
+        editor && editor->Messages() ? TCommandFailureSink([editor](const QString &Text) { editor->ShowError(Text); })
+               : TCommandFailureSink());
+}
+
 QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, const QString &Hint,
     const QKeySequence &Key, std::function<void()> Execute)
 {
@@ -1361,19 +1371,10 @@ QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, co
     // A failing document operation is told with its caption; it never leaves the event
     // loop, which would end the program with every open document.
     if (Execute)
-        connect(a, &QAction::triggered, this, [this, a, Execute = std::move(Execute)] {
-            const auto tell = [this, a](const QString &Reason) {
-                const QString what = a->text().isEmpty() ? a->toolTip() : a->text();
-                ShowError(QStringLiteral("%1: %2").arg(QString(what).remove(QLatin1Char('&')), Reason));
-            };
-            try {
-                Execute();
-            } catch (const Exception &e) {
-                tell(e.Message());
-            } catch (const std::exception &e) {
-                tell(QString::fromUtf8(e.what()));
-            }
-        });
+        connect(a, &QAction::triggered, this,
+            [this, a, Execute = std::move(Execute)] {
+                RunGuardedCommand(CommandCaption(a), Execute, [this](const QString &Text) { ShowError(Text); });
+            });
     FActions.push_back(a);
     return a;
 }

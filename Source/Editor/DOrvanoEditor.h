@@ -37,6 +37,10 @@ public:
 
     // The one module, or null.
     static TdmOrvanoEditor *Instance();
+    // Runs a command of the editor's windows (a menu entry, a button, a key): a failure
+    // is told with Caption among the editor's messages (a box without the module) and
+    // never leaves the event loop. True when the command ran through.
+    static bool RunCommand(const QString &Caption, const std::function<void()> &Command);
 
     IEditableZelvDoc *AktDoc() const;
     TZelvDoc *AktZelvDoc() const;

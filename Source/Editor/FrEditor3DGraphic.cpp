@@ -1,6 +1,7 @@
 #include "Editor/FrEditor3DGraphic.h"
 
 #include "CAD/DCadHandler.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/EkScreenCursors.h"
 #include "Common/Gui/ShDropFiles.h"
 #include "Editor/DOrvanoEditor.h"
@@ -70,28 +71,36 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         SetTransparent(settings->Transparent());
         SetAnimated(settings->Animated());
     }
+    // The view toggles keep their state in the settings; a failure there is told with the
+    // toggle's caption and leaves the view as switched.
     connect(ActTransparent(), &QAction::triggered, this, [this] {
-        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
-            settings->BeginUpdate();
-            settings->SetTransparent(Transparent());
-            settings->EndUpdate();
-        }
+        TdmOrvanoEditor::RunCommand(CommandCaption(ActTransparent()), [this] {
+            if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+                settings->BeginUpdate();
+                settings->SetTransparent(Transparent());
+                settings->EndUpdate();
+            }
+        });
     });
     connect(ActAnimated(), &QAction::triggered, this, [this] {
-        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
-            settings->BeginUpdate();
-            settings->SetAnimated(Animated());
-            settings->EndUpdate();
-        }
+        TdmOrvanoEditor::RunCommand(CommandCaption(ActAnimated()), [this] {
+            if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+                settings->BeginUpdate();
+                settings->SetAnimated(Animated());
+                settings->EndUpdate();
+            }
+        });
     });
     FActOnlyTools->setVisible(false);
     connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
-        FSimDrawer.SetOnlyTools(!Checked);
-        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
-            settings->BeginUpdate();
-            settings->SetOnlyTools(!Checked);
-            settings->EndUpdate();
-        }
+        TdmOrvanoEditor::RunCommand(CommandCaption(FActOnlyTools), [this, Checked] {
+            FSimDrawer.SetOnlyTools(!Checked);
+            if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+                settings->BeginUpdate();
+                settings->SetOnlyTools(!Checked);
+                settings->EndUpdate();
+            }
+        });
         // The outline is rebuilt with the next paint; a moving playback does that anyway.
         if (!Simulator()->Moving()) {
             FNeedsUpdate = true;
@@ -105,12 +114,14 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FActPerspectiveView->setChecked(FSimDrawer.PerspectiveView());
     FActPerspectiveView->setVisible(false);
     connect(FActPerspectiveView, &QAction::triggered, this, [this](bool Checked) {
-        FSimDrawer.SetPerspectiveView(Checked);
-        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
-            settings->BeginUpdate();
-            settings->SetPerspectiveView(Checked);
-            settings->EndUpdate();
-        }
+        TdmOrvanoEditor::RunCommand(CommandCaption(FActPerspectiveView), [this, Checked] {
+            FSimDrawer.SetPerspectiveView(Checked);
+            if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+                settings->BeginUpdate();
+                settings->SetPerspectiveView(Checked);
+                settings->EndUpdate();
+            }
+        });
         Redraw();
     });
     if (ToolBar()) {

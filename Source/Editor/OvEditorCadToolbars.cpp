@@ -1,6 +1,8 @@
 #include "Editor/OvEditorCadToolbars.h"
 
 #include "CAD/DCadHandler.h"
+#include "Common/Gui/EkGuardedCommand.h"
+#include "Editor/DOrvanoEditor.h"
 #include "Editor/OvEditorCadIcons.h"
 
 #include <QAction>
@@ -110,8 +112,8 @@ void TEditorCadToolbars::SetHandler(TdmCadHandler *Handler)
         }
         QAction *button = AddButton(FConstructors, a, CadToolbarButtonName(a.Name));
         TCadAction *target = &a;
-        connect(button, &QAction::triggered, this, [this, target] {
-            FHandler->ExecuteConstruct(*target);
+        connect(button, &QAction::triggered, this, [this, button, target] {
+            TdmOrvanoEditor::RunCommand(CommandCaption(button), [this, target] { FHandler->ExecuteConstruct(*target); });
             SyncChecks();
         });
         FConstructButtons.push_back(button);
@@ -122,7 +124,9 @@ void TEditorCadToolbars::SetHandler(TdmCadHandler *Handler)
         if (QWidget *w = FModifier->widgetForAction(button))
             w->setMinimumSize(CadToolbarSnapButtonSize, CadToolbarSnapButtonSize);
         const TCadAction *target = &a;
-        connect(button, &QAction::triggered, this, [this, target] { FHandler->ExecuteMod(*target); });
+        connect(button, &QAction::triggered, this, [this, button, target] {
+            TdmOrvanoEditor::RunCommand(CommandCaption(button), [this, target] { FHandler->ExecuteMod(*target); });
+        });
         FModifierButtons.push_back(button);
     }
     SyncChecks();

@@ -2,6 +2,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/ShDropFiles.h"
 #include "Editor/FEditPaletteActions.h"
 #include "Editor/OvEditorPaletteStorage.h"
@@ -64,19 +65,16 @@ TFrEditorPalette::TFrEditorPalette(QWidget *parent)
     auto *newMenu = new QMenu(this);
     newMenu->addActions({ ActNewCreateItem, ActNewInsertFile, ActNewCallMacro });
     ActBtnNew->setMenu(newMenu);
-    const auto create = [this](const QString &Class) {
-        try {
-            CreateNewAction(Class);
-        } catch (const Exception &e) {
-            ShowError(e.Message());
-        }
-    };
-    connect(ActNewCreateItem, &QAction::triggered, this,
-        [create] { create(QStringLiteral("TCreateItemAction")); });
-    connect(ActNewInsertFile, &QAction::triggered, this,
-        [create] { create(QStringLiteral("TInsertFileAction")); });
-    connect(ActNewCallMacro, &QAction::triggered, this,
-        [create] { create(QStringLiteral("TCallMacroAction")); });
+    const struct {
+        QAction *Action;
+        const char *Class;
+    } creators[] = { { ActNewCreateItem, "TCreateItemAction" }, { ActNewInsertFile, "TInsertFileAction" },
+        { ActNewCallMacro, "TCallMacroAction" } };
+    for (const auto &c : creators)
+        connect(c.Action, &QAction::triggered, this, [this, c] {
+            RunGuardedCommand(
+                CommandCaption(c.Action), [this, c] { CreateNewAction(QString::fromLatin1(c.Class)); }, ShowError);
+        });
     setAcceptDrops(true);
 
     // The registrations happen inside the palette's own bracket, whose end loads it.

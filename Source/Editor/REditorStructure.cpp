@@ -1,5 +1,8 @@
 #include "Editor/REditorStructure.h"
 
+#include "Common/Gui/EkGuardedCommand.h"
+#include "Editor/DOrvanoEditor.h"
+
 #include "Editor/OvStructureModel.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -152,12 +155,13 @@ TFrEditorStructure::TFrEditorStructure(QWidget *parent)
     connect(FTree, &QWidget::customContextMenuRequested, this, &TFrEditorStructure::ShowContextMenu);
     auto *deleteKey = new QAction(FTree);
     deleteKey->setObjectName(QStringLiteral("ActTreeDelete"));
+    deleteKey->setText(tr("Löschen")); // names the command when it fails
     deleteKey->setShortcut(QKeySequence(QKeySequence::Delete));
     deleteKey->setShortcutContext(Qt::WidgetShortcut);
     FTree->addAction(deleteKey);
-    connect(deleteKey, &QAction::triggered, this, [this] {
+    connect(deleteKey, &QAction::triggered, this, [this, deleteKey] {
         if (OnDeleteSelected)
-            OnDeleteSelected();
+            TdmOrvanoEditor::RunCommand(CommandCaption(deleteKey), OnDeleteSelected);
     });
     LanguageManager().RegisterNotify(this);
     UpdateTreeEnabled();

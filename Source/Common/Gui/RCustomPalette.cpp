@@ -1,5 +1,9 @@
 #include "Common/Gui/RCustomPalette.h"
 
+#include "Common/Gui/EkGuardedCommand.h"
+
+#include <memory>
+
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/FEditActionBase.h"
@@ -39,24 +43,17 @@ TFrCustomPalette::TFrCustomPalette(QWidget *parent)
     PagePopup()->addSeparator();
     PagePopup()->addActions({ ActPaletteLoad, ActPaletteInsert, ActPaletteSave });
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QString(), text); };
-    connect(
-        ActPaletteLoad, &QAction::triggered, this, [this] { Command([this] { LoadPalette(); }); });
-    connect(
-        ActPaletteSave, &QAction::triggered, this, [this] { Command([this] { SavePalette(); }); });
-    connect(ActPaletteInsert, &QAction::triggered, this,
-        [this] { Command([this] { InsertPalette(); }); });
-    connect(ActPageSave, &QAction::triggered, this, [this] { Command([this] { SavePage(); }); });
-}
-
-template <class F> void TFrCustomPalette::Command(F Body)
-{
-    // An error of a file command is told to the user; it must not unwind through the
-    // event loop.
-    try {
-        Body();
-    } catch (const Exception &error) {
-        ShowError(error.Message());
-    }
+    // An error of a file command is told to the user with the command's caption; it must
+    // not unwind through the event loop.
+    const std::pair<QAction *, std::function<void()>> commands[] = {
+        { ActPaletteLoad, [this] { LoadPalette(); } },
+        { ActPaletteSave, [this] { SavePalette(); } },
+        { ActPaletteInsert, [this] { InsertPalette(); } },
+        { ActPageSave, [this] { SavePage(); } },
+    };
+    for (const auto &[action, body] : commands)
+        connect(action, &QAction::triggered, this,
+            [this, action = action, body = body] { RunGuardedCommand(CommandCaption(action), body, ShowError); });
 }
 
 TFrCustomPalette::~TFrCustomPalette()
@@ -93,7 +90,7 @@ bool TFrCustomPalette::EditButtonAction(QAction *Action, int X, int Y)
     // The edit dialog runs from a menu or a double click: what fails in it is told and
     // must not unwind through the event loop.
     bool changed = false;
-    Command([&] { changed = editable->EditData(X, Y); });
+    RunGuardedCommand(CommandCaption(Action), [&] { changed = editable->EditData(X, Y); }, ShowError);
     return changed;
 }
 
@@ -185,12 +182,13 @@ QAction *TFrCustomPalette::CreateNewAction(const QString &ActionClass)
 
 QAction *TFrCustomPalette::AddNewAction(QAction *Action)
 {
+    // The new entry is freed unless it gets its button, also when its dialog fails.
+    std::unique_ptr<QAction> owned(Action);
     const QPoint at = NewActionScreenPoint();
     if (EditNewAction(Action, at.x(), at.y())) {
         AddActionButton(PageControl()->currentWidget(), Action);
-        return Action;
+        return owned.release();
     }
-    delete Action;
     return nullptr;
 }
 

@@ -64,7 +64,6 @@ protected:
 private:
     bool AskFile(const TFileDialog &Dialog, const QString &Proposal, QString &FileName, bool MustExist);
     void DetachActions();
-    template <class F> void Command(F Body);
 
     QPointer<QObject> FActionTarget;
     QString FImagePath;
