@@ -423,6 +423,9 @@ void TZelvDoc::SetAktItem(TItemBase *Value)
     const quint32 id = Value ? Value->Id() : 0;
     const bool wasEditing = FEdItem != nullptr;
     TItemBase *previous = FAktItem;
+    // The previous item may be gone with the edit (a new item that was cancelled): its id
+    // is taken now, and afterwards only the id is looked up, the item never touched.
+    const quint32 previousId = previous ? previous->Id() : 0;
     FAktItem = nullptr;
     if (wasEditing) {
         if (DocSetting(&TGlbCfgSystem::PostOnEdItemChange))
@@ -430,9 +433,7 @@ void TZelvDoc::SetAktItem(TItemBase *Value)
         else
             CancelEdItem();
     }
-    // The previous item may be gone with the edit: look it up again.
-    if (previous && !FindItemById(previous->Id()))
-        previous = nullptr;
+    previous = previousId ? FindItemById(previousId) : nullptr;
     UnSelectItem(previous);
     FAktItem = id ? FindItemById(id) : nullptr;
     if (FAktItem) {

@@ -202,6 +202,32 @@ TEST_F(ZelvDocImplTest, UndoNeedsAnEditorAndEditingAnItemHasItsOwnStep)
     EXPECT_EQ(FindItemById(droppedId), nullptr);
 }
 
+// Another item made current while a new one is under edit ends that edit; whether it is
+// cancelled (the new item freed) or posted, the item that was current is never touched
+// after the edit (the sanitizer build would find a read of the freed item), and the
+// chosen item becomes current and goes under edit.
+TEST_F(ZelvDocImplTest, MakingAnotherItemCurrentEndsTheEditOfANewItem)
+{
+    ASSERT_NE(GlbCfgSystem(), nullptr);
+    const bool post = GlbCfgSystem()->PostOnEdItemChange();
+    for (const bool posted : { false, true }) {
+        SCOPED_TRACE(posted ? "posted" : "cancelled");
+        GlbCfgSystem()->SetPostOnEdItemChange(posted);
+        TItemLine *other = Line({ 0, 0, 0 }, { 100, 0, 0 });
+        FDoc->SetEditor(&FEditor);
+        const int before = FDoc->ItemPlatte()->Count();
+        TItemBase *made = FDoc->CreateItem(8);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(FDoc->AktItem(), made);
+        FDoc->SetAktItem(other);
+        EXPECT_EQ(FDoc->AktItem(), other);
+        EXPECT_EQ(FDoc->EdItem(), other);
+        EXPECT_EQ(FDoc->ItemPlatte()->Count(), before + (posted ? 1 : 0));
+        FDoc->CancelEdItem();
+    }
+    GlbCfgSystem()->SetPostOnEdItemChange(post);
+}
+
 TEST_F(ZelvDocImplTest, NcInvalidityIsAnnouncedOnEveryModificationButOnceAFlush)
 {
     TNcClient client;
