@@ -232,9 +232,12 @@ void TGlbCfgList::AddCfg(TGlbCfgBase *Value)
 
 void TGlbCfgList::RemoveCfg(TGlbCfgBase *Value)
 {
+    // The page leaves the list even when its last save fails (a file of its own in a
+    // folder the user may not write): it is on its way out, and the list must never
+    // reach it again.
+    FList.erase(std::remove(FList.begin(), FList.end(), Value), FList.end());
     if (FIni)
         Value->SaveIni(*FIni);
-    FList.erase(std::remove(FList.begin(), FList.end(), Value), FList.end());
 }
 
 void ReplaceIniSection(TCustomIniFile &Ini, const QString &Section, const QStringList &Lines)

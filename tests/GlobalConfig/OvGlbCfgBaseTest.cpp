@@ -180,6 +180,29 @@ TEST_F(GlobalConfigTest, LoadingErrorClosesTheUpdateBracket)
     EXPECT_FALSE(page.IsUpdating());
 }
 
+// A page whose last save fails as it goes (a file of its own that cannot be written)
+// still leaves the list: the list's own save at its end never reaches the freed page
+// (the sanitizer build would find it).
+TEST_F(GlobalConfigTest, APageWhoseLastSaveFailsLeavesTheListAllTheSame)
+{
+    class TFailingSavePage : public TTestPage
+    {
+    public:
+        using TTestPage::TTestPage;
+        ~TFailingSavePage() override { Unregister(); }
+        void SaveToIni(TCustomIniFile &) override { throw Exception("cannot be saved"); }
+    };
+    WriteFile(Path("bin/Prog.ini"), "[Test]\r\nValue=1\r\n");
+    TGlbCfgList list(Path("bin/Prog"));
+    TTestPage kept(&list);
+    kept.Value = "2";
+    {
+        TFailingSavePage failing(&list);
+    }
+    EXPECT_TRUE(list.SaveToFile(QString()));
+    EXPECT_EQ(ReadFile(Path("bin/Prog.ini")), "[Test]\r\nValue=2\r\n\r\n");
+}
+
 // Saving under another name takes that file's lines as they are and puts the pages'
 // values in.
 TEST_F(GlobalConfigTest, SavingUnderANameKeepsThatFilesLines)

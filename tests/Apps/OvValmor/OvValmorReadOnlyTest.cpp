@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,9 +52,11 @@ TEST(OvValmorReadOnly, StartsInAnInstallationItMayNotWriteAndSaysSoOnce)
     const QDir config(QStringLiteral(OV_TESTDATA_DIR "/sample/config"));
     const QString conf = install.filePath(QStringLiteral("Conf"));
     ASSERT_TRUE(QDir().mkpath(conf));
-    for (const QString &name : config.entryList(QDir::Files))
-        if (name != QLatin1String("MaterialDB.csv"))
+    for (const QString &name : config.entryList(QDir::Files)) {
+        if (name != QLatin1String("MaterialDB.csv")) {
             ASSERT_TRUE(QFile::copy(config.filePath(name), conf + u'/' + name));
+        }
+    }
     const QString documents = install.filePath(QStringLiteral("Data"));
     ASSERT_TRUE(QDir().mkpath(documents));
     // The user's own folders (home, the single-instance socket) are the user's.
@@ -86,15 +88,15 @@ TEST(OvValmorReadOnly, StartsInAnInstallationItMayNotWriteAndSaysSoOnce)
     QByteArray errors;
     const QByteArray told = "Das Programm arbeitet schreibgeschützt";
     // Told from the main loop, once the main window is up.
-    const bool running = QTest::qWaitFor(
-        [&] {
-            errors += process.readAllStandardError();
-            return errors.contains(told) || process.state() == QProcess::NotRunning;
-        },
-        240000);
-    ASSERT_TRUE(running) << errors.toStdString();
+    process.setReadChannel(QProcess::StandardError);
+    QDeadlineTimer deadline(240000);
+    while (!errors.contains(told) && process.state() == QProcess::Running && !deadline.hasExpired()) {
+        process.waitForReadyRead(1000);
+        errors += process.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains(told)) << errors.toStdString();
     ASSERT_EQ(process.state(), QProcess::Running) << errors.toStdString();
-    QTest::qWait(500);
+    process.waitForReadyRead(500);
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(120000));
     errors += process.readAllStandardError();
