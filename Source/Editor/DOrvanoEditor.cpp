@@ -1000,14 +1000,23 @@ void TdmOrvanoEditor::EditNewItem(std::unique_ptr<TItemBase> Item)
     // Adding the item and confirming its values is one step for the undo.
     doc->UndoStart();
     FNewItemUndo = doc;
-    TItemBase *added = doc->AddItem(std::move(Item), AktZelvDoc()->ItemPlatte());
-    doc->SetAktItem(added);
-    FTempItem = added;
-    doc->EditAktItem();
-    if (FItemEditor && FItemEditor->ItemEditorActive())
-        SetEditMode(1);
-    else
-        CancelEditItem();
+    try {
+        TItemBase *added = doc->AddItem(std::move(Item), AktZelvDoc()->ItemPlatte());
+        doc->SetAktItem(added);
+        FTempItem = added;
+        doc->EditAktItem();
+        if (FItemEditor && FItemEditor->ItemEditorActive())
+            SetEditMode(1);
+        else
+            CancelEditItem();
+    } catch (...) {
+        // A failure half way leaves neither a half-made item nor an open undo step.
+        try {
+            CancelEditItem();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TdmOrvanoEditor::CancelEditItem()

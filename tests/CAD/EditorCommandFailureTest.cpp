@@ -11,6 +11,8 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorLoaderSlots.h"
+#include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvEditorCadToolbars.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/REditorStructure.h"
@@ -30,7 +32,8 @@
 namespace
 {
 
-// Fails (an Exception with a text of its own) wherever it is asked while armed.
+// Fails once (an Exception with a text of its own) wherever it is first asked while
+// armed.
 class TFailingClient : public TEkInterfacedObject,
                        public virtual IItemEditor,
                        public virtual IEditorItemHandler,
@@ -38,11 +41,13 @@ class TFailingClient : public TEkInterfacedObject,
                        public virtual INotifySystemChange
 {
 public:
-    bool Armed = false;
+    mutable bool Armed = false;
     void Fail() const
     {
-        if (Armed)
+        if (Armed) {
+            Armed = false;
             throw Exception(QStringLiteral("Fehler des Tests"));
+        }
     }
     bool EditItem(TItemBase *) override { return false; }
     bool ItemEditorActive() const override
@@ -66,11 +71,19 @@ protected:
         if (HasFatalFailure())
             return;
         ShowBoard(1000, 900, 600, 400);
+        // The window anew with the program's own panes (the structure tree among them).
+        FWindow.reset();
+        RegisterEditorPanes();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1000, 900);
+        FWindow->show();
+        FWindow->SetStructureVisible(true);
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
         FWindow.reset();
+        EditorPaneFactories() = {};
         EditorWindowEnvTest::TearDown();
     }
 };
