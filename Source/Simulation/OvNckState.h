@@ -95,6 +95,9 @@ public:
     // Takes over the setup of Other when it holds the same values: the states of
     // consecutive blocks then share one.
     void ShareSetup(const TNckState &Other);
+    // The setup of Last when it holds the same values as Setup, otherwise a copy of Setup
+    // of its own.
+    void SetSetup(const TNckSetup &Setup, const TNckState &Last);
     // Whether both hold the very same setup object (tests, diagnostics).
     bool SharesSetupWith(const TNckState &Other) const { return FSetup == Other.FSetup; }
 
