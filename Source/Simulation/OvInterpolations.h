@@ -62,12 +62,14 @@ protected:
     // Spends the budget: all of it without a duration.
     void SpendTime(Extended &Time);
 
-    Extended FElapsed = 0;
-    Extended FTimeNeeded = -1;
+    // The two numbers side by side: a program holds an interpolation for every move, and
+    // gaps between the fields would add to each.
     int FSrcLineNr;
+    int FId = 0;
     std::unique_ptr<TNckState> FEndState;
     std::unique_ptr<TNckState> FStartState;
-    int FId = 0;
+    Extended FElapsed = 0;
+    Extended FTimeNeeded = -1;
     TVektor FPStart;
     TVektor FPEnd;
 };

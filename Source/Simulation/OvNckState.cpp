@@ -174,6 +174,14 @@ void TNckState::ShareSetup(const TNckState &Other)
         FSetup = Other.FSetup;
 }
 
+void TNckState::SetSetup(const TNckSetup &Setup, const TNckState &Last)
+{
+    if (Last.FSetup->SameAs(Setup))
+        FSetup = Last.FSetup;
+    else
+        FSetup = std::make_shared<TNckSetup>(Setup);
+}
+
 void TNckState::SetSpindleCount(int Value)
 {
     const int old = SpindleCount();

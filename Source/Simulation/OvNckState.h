@@ -95,6 +95,9 @@ public:
     // Takes over the setup of Other when it holds the same values: the states of
     // consecutive blocks then share one.
     void ShareSetup(const TNckState &Other);
+    // The setup of Last when it holds the same values as Setup, otherwise a copy of Setup
+    // of its own.
+    void SetSetup(const TNckSetup &Setup, const TNckState &Last);
     // Whether both hold the very same setup object (tests, diagnostics).
     bool SharesSetupWith(const TNckState &Other) const { return FSetup == Other.FSetup; }
 
@@ -136,16 +139,18 @@ public:
     TAxisCategory GeoAxis(int Index) const { return FSetup->GeoAxis[Index]; }
     void SetGeoAxis(int Index, TAxisCategory Value) { EditSetup().GeoAxis[Index] = Value; }
 
+    // The small fields side by side ahead of the axes: a program holds a state for every
+    // move, and gaps between them would add to each.
     int Feed = 0; // the programmed F value, truncated
-    TAxValues AxValues;
     TToolCorrectionType ToolCorrectionType = tcNone;
+    int TraOri = 0;
     // Outer corners of the radius correction: a transition circle of the tool radius
     // about the corner (G450), or the offset paths cut at their intersection (G451).
     bool TransitionCircles = false;
     bool FastForward = false; // the block was a rapid move
     bool OverrideZeroTransformation = false; // zero offsets suppressed
+    TAxValues AxValues;
     Extended PartValue = 1.0L; // fraction of the block reached
-    int TraOri = 0;
 
     // The values of the three geometry axes.
     TVektor AsGeoVektor() const;

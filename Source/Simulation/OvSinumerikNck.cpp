@@ -709,7 +709,7 @@ void TSinumerikNck::GetArc(bool Clockwise, TVektor &Center, TVektor &Start, TVek
     Turns = turn && std::isfinite(*turn) && std::fabs(*turn) < 1e6L ? int(*turn) : 0;
 }
 
-void TSinumerikNck::AppendActiveTools(TNckState &State, int HeadNr, int ToolNr, int SpindleNr) const
+void TSinumerikNck::AppendActiveTools(TSimToolArray &Tools, int HeadNr, int ToolNr, int SpindleNr) const
 {
     const TMachineInfo *info = MachineInfo();
     if (info == nullptr)
@@ -733,32 +733,37 @@ void TSinumerikNck::AppendActiveTools(TNckState &State, int HeadNr, int ToolNr, 
         rec.ToolDiameter = tool.Durchmesser;
         rec.ToolLength = tool.Laenge;
         rec.ToolLength2 = SinumerikLength(tool.Korrekt2);
-        State.ActiveToolsData().push_back(rec);
+        Tools.push_back(rec);
     }
 }
 
 std::unique_ptr<TNckState> TSinumerikNck::CreateState()
 {
     auto state = std::make_unique<TNckState>();
-    if (const TMachineInfo *info = MachineInfo())
-        state->ActiveToolsData().reserve(size_t(std::min(info->ToolCount(), 8)));
     state->TraOri = FActiveTransformation;
-    state->SetPanelDim(TFRect::Create(NullVektor, TVektor::Create(PnlDimX, PnlDimY, 0)));
-    state->SetPanelOffset(PanelNullPunkt);
     state->OverrideZeroTransformation = FOverrideZeroTransformation;
-    state->SetUserFrame(FUserFrame);
-    state->SetFrame(FFrame);
     state->AxValues = FAxThere;
-    for (int i = 0; i < 3; ++i)
-        state->SetGeoAxis(i, FGeoCat[size_t(i)]);
     const TAddressValue &feed = FAddressStore[0][aiF] ? FAddressStore[0][aiF] : FAddressStore[1][aiF];
     state->Feed = feed && std::isfinite(*feed) && std::fabs(*feed) < 2147483647.0L ? int(std::trunc(*feed)) : 0;
     state->ToolCorrectionType = FToolCorrectionType;
     state->TransitionCircles = FTransitionCircles;
     state->FastForward = FMotionType == ekG0;
-    for (int i = 0; i < 5; ++i)
-        state->SetSpindleTools(i, FWZ[size_t(i)]);
 
+    // The setup is put together in a record the kernel keeps (its tool array keeps its
+    // room) and compared with the last one before a state gets a copy: long runs of
+    // blocks share one and allocate nothing for it.
+    TNckSetup &setup = FNextSetup;
+    setup.PanelDim = TFRect::Create(NullVektor, TVektor::Create(PnlDimX, PnlDimY, 0));
+    setup.PanelOffset = PanelNullPunkt;
+    setup.UserFrame = FUserFrame;
+    setup.Frame = FFrame;
+    for (int i = 0; i < 3; ++i)
+        setup.GeoAxis[i] = FGeoCat[size_t(i)];
+    setup.SpindleTools.resize(5);
+    for (int i = 0; i < 5; ++i)
+        setup.SpindleTools[i] = FWZ[size_t(i)];
+    TSimToolArray &tools = setup.ActiveTools;
+    tools.clear();
     const TMachineInfo *info = MachineInfo();
     bool anyMatching = false;
     if (info != nullptr && (F_Tool.HeadNr != 0 || F_Tool.WerkzeugNr != 0 || F_Tool.SpindelNr != 0)) {
@@ -768,7 +773,7 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
                 && (F_Tool.WerkzeugNr == 0 || tool.WerkzeugNr == F_Tool.WerkzeugNr)
                 && (F_Tool.SpindelNr == 0 || tool.SpindelNr == F_Tool.SpindelNr);
         }
-        AppendActiveTools(*state, F_Tool.HeadNr, F_Tool.WerkzeugNr, F_Tool.SpindelNr);
+        AppendActiveTools(tools, F_Tool.HeadNr, F_Tool.WerkzeugNr, F_Tool.SpindelNr);
     }
     if (!anyMatching) {
         TSimToolRec rec;
@@ -779,15 +784,15 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
         rec.ToolDiameter = F_Tool.Durchmesser;
         rec.ToolLength = F_Tool.Laenge;
         rec.ToolLength2 = SinumerikLength(F_Tool.Korrekt2);
-        state->ActiveToolsData().push_back(rec);
+        tools.push_back(rec);
     }
     if (FDRILLS > 0)
         for (int spindle = 1; spindle <= 31; ++spindle)
             if (spindle != F_Tool.SpindelNr && (FDRILLS & (1 << (spindle - 1))) != 0)
-                AppendActiveTools(*state, F_Tool.HeadNr, 0, spindle);
+                AppendActiveTools(tools, F_Tool.HeadNr, 0, spindle);
     // A program of a million moves holds a million states: those of consecutive blocks
     // share their frames, panel and tools.
-    state->ShareSetup(FLastState);
+    state->SetSetup(setup, FLastState);
     FLastState.Assign(*state);
     return state;
 }

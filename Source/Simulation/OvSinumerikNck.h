@@ -181,11 +181,13 @@ private:
     TVektor GeoOf(const TAxValues &Values) const;
     // Offset and direction of a tool turned about Z by the tool rotation.
     void RotatedTool(const TToolInfoRec &Tool, Extended Angle, TVektor &Offset, TVektor &Direction) const;
-    void AppendActiveTools(TNckState &State, int HeadNr, int ToolNr, int SpindleNr) const;
+    void AppendActiveTools(TSimToolArray &Tools, int HeadNr, int ToolNr, int SpindleNr) const;
     const TAxisRec *MachineAxis(const QString &Name) const;
 
     // The last state made: the next one takes over its setup when nothing in it changed.
     TNckState FLastState;
+    // The setup of the next state, put together here first.
+    TNckSetup FNextSetup;
     int FActiveTransformation = 0;
     TToolCorrectionType FToolCorrectionType = tcNone;
     bool FTransitionCircles = true; // G450, the control's reset default; false: G451

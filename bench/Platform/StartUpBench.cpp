@@ -1,4 +1,6 @@
-// Start-up of the main program up to its main window, with an empty configuration: the
+// The start-up sequence of the main program up to its main window, with an empty
+// configuration and the stand-in modules (not the real editor, simulator, job list or
+// control link: the figure is the cost of the sequence, not the program's start-up): the
 // single-instance guard, the global configuration, the splash, the module loader with
 // all its modules and forms, and the main window shown. Run with
 // QT_QPA_PLATFORM=offscreen; the target is well under one second.

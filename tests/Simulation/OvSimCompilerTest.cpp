@@ -1,9 +1,12 @@
 #include "SimTestMachine.h"
 #include "Simulation/OvHolzHerCompiler.h"
+#include "Simulation/OvSimHandlers.h"
 #include "Simulation/OvSinumerikCompiler.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace
@@ -313,3 +316,85 @@ TEST_F(SimCompilerTest, SubprogramCallsWithoutDeclarationOrFileNameTheLine)
 }
 
 } // namespace
+
+// A long program with repeats: a subprogram of rapids, feed moves with radius correction,
+// arcs and a dwell, called 4, 3, 2 and 2 times under a shift, a rotation, two tools and
+// a drill set. Played move by move from the initial state as the playback does, every
+// move gives the same kind, line, end state (axes, feed, frames, panel, tools) and time
+// as before the kernel compared a block's setup with the last one before making it: the
+// digest of all of them was recorded from that kernel. Consecutive blocks with the same
+// setup share one; a block that changes it gets one of its own.
+TEST_F(SimCompilerTest, MovesOfALongProgramWithRepeatsStayAsTheyWere)
+{
+    Machine.AddVerticalTool(3, 1, 1, 20, 100);
+    Machine.AddVerticalTool(4, 1, 2, 8, 80);
+    Machine.AddVerticalTool(5, 1, 3, 5, 70, TVektor::Create(32, 0, 0));
+    WriteFile(QStringLiteral("L35.spf"),
+              "G0 X10 Y10 Z5\r\nG1 Z-2 F3000\r\nG41 G1 X40 Y10\r\nG2 X50 Y20 CR=10\r\n"
+              "G3 X40 Y30 I=-10 J=0\r\nG40 G1 X10 Y30\r\nG4 F0.1\r\nG0 Z5\r\nRET\r\n");
+    TSinumerikCompiler compiler;
+    UseDefinitions(compiler);
+    compiler.SetMachineInfoServer(&Machine);
+    compiler.SetProgramFileName(Path(QStringLiteral("main.mpf")));
+    const QStringList program { QStringLiteral("%MAIN"), QStringLiteral("G17 G90 G0 X0 Y0 Z50"),
+                                QStringLiteral("T3 D1"), QStringLiteral("L35 P4"),
+                                QStringLiteral("TRANS X100 Y50"), QStringLiteral("L35 P3"),
+                                QStringLiteral("AROT Z30"), QStringLiteral("T4 D1"), QStringLiteral("L35 P2"),
+                                QStringLiteral("TRANS"), QStringLiteral("DRILLS=6"), QStringLiteral("L35 P2"),
+                                QStringLiteral("G0 X0 Y0 Z50"), QStringLiteral("M30") };
+    ASSERT_TRUE(compiler.ParseCode(program)) << compiler.Errors().join('\n').toStdString();
+    TSimInterpolationHandler handler;
+    compiler.SetSimHandler(&handler);
+    compiler.Reset();
+    const std::unique_ptr<TNckState> initial = compiler.GenerateEndState();
+    ASSERT_TRUE(compiler.ExecuteCode()) << compiler.Errors().join('\n').toStdString();
+    compiler.SetSimHandler(nullptr);
+    EXPECT_EQ(compiler.Nck().DRILLS(), 6);
+
+    const TInterpolationList &list = handler.Interpolations();
+    ASSERT_GT(list.Count(), 100u);
+    // Every bit of a value.
+    const auto number = [](Extended V) {
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%La ", static_cast<long double>(V));
+        return QByteArray(digits);
+    };
+    const auto vektor = [&number](const TVektor &V) { return number(V.x) + number(V.y) + number(V.z); };
+    QByteArray text;
+    std::unique_ptr<TNckState> current = initial->Clone();
+    size_t shared = 0, own = 0;
+    for (size_t i = 0; i < list.Count(); ++i) {
+        TBaseInterpolation &move = const_cast<TBaseInterpolation &>(list.Item(i));
+        Extended budget = 1e9L;
+        TEkInterfaceList shapes;
+        move.Simulate(*current, budget, shapes);
+        const TNckState &end = move.EndState();
+        text += QByteArray(typeid(move).name()) + ' ' + QByteArray::number(move.SrcLineNr()) + ' '
+            + number(1e9L - budget) + vektor(move.PStart()) + vektor(move.PEnd());
+        for (int a = 0; a < cAxisCategoryCount; ++a)
+            text += number(end.AxValues.Value(TAxisCategory(a)));
+        text += QByteArray::number(end.Feed) + ' ' + QByteArray::number(int(end.FastForward))
+            + QByteArray::number(int(end.ToolCorrectionType)) + QByteArray::number(int(end.OverrideZeroTransformation))
+            + ' ';
+        for (const TMatrix4e *m : { &end.Frame(), &end.UserFrame() })
+            for (const auto &row : *m)
+                for (const Extended v : row)
+                    text += number(v);
+        text += vektor(end.PanelOffset()) + vektor(end.PanelDim().P2);
+        for (int k = 0; k < end.SpindleCount(); ++k)
+            text += QByteArray::number(end.SpindleTools(k)) + ' ';
+        for (const TSimToolRec &t : end.ActiveToolsData())
+            text += QByteArray::number(t.ToolClass) + ' ' + vektor(t.ToolBase) + vektor(t.ToolOffset)
+                + vektor(t.ToolOrientation) + number(t.ToolDiameter) + number(t.ToolLength) + number(t.ToolLength2);
+        text += '\n';
+        if (i > 0) {
+            const TNckState &last = list.Item(i - 1).EndState();
+            (end.SharesSetupWith(last) ? shared : own) += 1;
+        }
+    }
+    EXPECT_EQ(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().toStdString(),
+              "3755b065590847499641b64597619446ec93a98cc876288d50a263f86697d8c9");
+    // The tool changes and frames give the setups of their own; all other moves share.
+    EXPECT_GT(shared, list.Count() * 9 / 10);
+    EXPECT_GE(own, 3u);
+}

@@ -12,6 +12,7 @@
 #include "ItemTypes/OvItemTypes.h"
 #include "OvEllipseDistance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <random>
 
 #include <array>
 #include <utility>
@@ -271,6 +273,74 @@ TEST_F(TOvGenTool, TurnedDrillingGroupsAreDrilledWhereTheGroupsPutThem)
     }
     sameSet(places, listed);
 #endif
+}
+
+// The machining order of long runs stays as it is, whatever makes its search faster:
+// every sample document and a board of 1,500 drillings at seeded random places (two
+// diameters, so two runs of the nearest-neighbour walks, long enough that walks meet
+// where others have been and are dropped by length) give the same programs byte for byte.
+// The programs are compared by their SHA-256 digests (with the version as
+// "@FILEVERSION@"); a change of a digest is read in the program before it is recorded.
+TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
+{
+    const QString ini = Install();
+    const QString drilled = Path(QStringLiteral("Bohrbild.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(1500, 1200, 19);
+        std::mt19937 random(88);
+        std::uniform_int_distribution<int> x(200, 14800), y(200, 11800);
+        for (int i = 0; i < 1500; ++i) {
+            auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+            d->SetSide(0);
+            // Whole tenths of a millimetre, as drawn.
+            const double px = x(random) / 10.0;
+            const double py = y(random) / 10.0;
+            d->Pos().SetRef(TVektor { px, py, 0 });
+            d->Diameter().SetValue(i % 3 == 0 ? 5 : 8);
+            d->Depth().SetValue(12);
+        }
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(drilled);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const struct {
+        QString Document;
+        const char *Digest;
+    } cases[] = {
+        { cOvGenDocuments + QStringLiteral("Aufspannung.ldf"),
+          "c2db92e9e5305b429324fcde8d7f10f573622c1160d226c5363d26f531eb4a31" },
+        { cOvGenDocuments + QStringLiteral("Beschlag.ldf"),
+          "5f95deeac4cad321d62a5fae92d6f58ffe545f7fb67e079a237016525e7677ae" },
+        { cOvGenDocuments + QStringLiteral("Nutplatte.ldf"),
+          "816d4927d132ca374582de34d71f37a60b5368f947b433dc2aac2113e6c85df5" },
+        { cOvGenDocuments + QStringLiteral("Regal.ldf"),
+          "05c93de91aa245ec397c79a89881d64b78b6cbf0a435f4fe5d0c43f2a348c9d1" },
+        { cOvGenDocuments + QStringLiteral("Seitenwand.ldf"),
+          "f50831e236f218af2526cccd5a8135c7d5bf1b23b7732f7f1017a846c175f70b" },
+        { cOvGenDocuments + QStringLiteral("Tischplatte.ldf"),
+          "e50e2f4f6f8c175cd5b65493a42c86afcd6b568ea3da49503c5876b09a3c6e82" },
+        { drilled, "5bb59547a44738d5d894f641489df64bf86ad3d8d7341b127e1d9679fb1ff401" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Document.toStdString());
+        const QString out = Path(QFileInfo(c.Document).completeBaseName() + QStringLiteral(".spf"));
+        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, c.Document, out });
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        QByteArray program = OvGenFileBytes(out);
+        ASSERT_FALSE(program.isEmpty());
+        program.replace(OVGEN_FILE_VERSION, "@FILEVERSION@");
+        if (c.Document == drilled) {
+            // Every drilling is machined: a stroke of the drilling cycle each, or with
+            // others one position of the drilling head reaches together.
+            EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+            EXPECT_GT(program.count("OV_BORINGVER("), 1000);
+        }
+        EXPECT_EQ(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().toStdString(), c.Digest);
+    }
 }
 
 // Without options the program's default settings select the sample machine; a second
