@@ -498,6 +498,26 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
         { "whole number", Find("TSawTool"), "CutSpeed", "EditCutEdges", "CutEdges", "Anzahl Schneiden", wholeNumber },
         { "whole number 0..100", &magazine, "Magazine", "edtMagazinNr", "MagazineNr", "Magazin-Nr.",
           wholeNumberInRange },
+        // Numbers for the control held as text: a letter never reaches the file.
+        { "tool type", Find("TRouterTool"), "ToolType", "EditToolType", "ToolType", "Werkzeugtyp",
+          { { "12a", "12", 12, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 9999." },
+            { "1e3", "13", 13, "" },
+            { "10000", "10000", {}, "10000 liegt nicht zwischen 0 und 9999." },
+            { "120", "120", 120, "" } } },
+        { "tool number", Find("TDrillingSpindle"), "ToolPlaceNr", "edtToolPlaceNr", "ToolPlaceNr", "T-Nummer",
+          { { "12a", "12", 12, "" },
+            { "", "", QString(), "" }, // no number
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 1 und 32000." },
+            { "0", "0", {}, "0 liegt nicht zwischen 1 und 32000." },
+            { "1e3", "13", 13, "" },
+            { "32001", "32001", {}, "32001 liegt nicht zwischen 1 und 32000." } } },
+        { "edge number", Find("TDrillingSpindle"), "ToolEdgeNr", "edtToolEdgeNr", "ToolEdgeNr", "Schneidennummer",
+          { { "12a", "12", 12, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 1 und 32000." },
+            { "1e3", "13", 13, "" } } },
     };
     for (const TFieldKind &kind : kinds) {
         ASSERT_NE(kind.Obj, nullptr) << kind.Kind;
@@ -535,6 +555,10 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 EXPECT_TRUE(refusals.isEmpty()) << refusals.join('\n').toStdString();
                 if (c.Value.typeId() == QMetaType::Double)
                     EXPECT_DOUBLE_EQ(object.property(kind.Property).toDouble(), c.Value.toDouble());
+                else if (c.Value.typeId() == QMetaType::QString)
+                    EXPECT_EQ(object.property(kind.Property).toString(), c.Value.toString());
+                else if (object.property(kind.Property).typeId() == QMetaType::QString)
+                    EXPECT_EQ(object.property(kind.Property).toString(), c.Value.toString()); // digits only
                 else
                     EXPECT_EQ(object.property(kind.Property).toInt(), c.Value.toInt());
             } else {
@@ -542,7 +566,7 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 ASSERT_EQ(refusals.size(), 1);
                 EXPECT_EQ(refusals[0], QStringLiteral("%1: %2").arg(QString::fromUtf8(kind.Caption),
                                                                    QString::fromUtf8(c.Refusal)));
-                EXPECT_EQ(object.property(kind.Property), before);
+                EXPECT_EQ(object.property(kind.Property), before) << object.property(kind.Property).toString().toStdString() << " / " << before.toString().toStdString();
             }
         }
     }
