@@ -125,8 +125,8 @@ TEST_F(TFacetFramesFixture, EveryFrameEditsItsObjectAndCancelRestoresIt)
         { "THorizontalDrillingSpindle", &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject, "GeoRotation",
           "EditRotation", "-90", [](IInterface *Obj) { return QVariant(Supports<IGeoRotation>(Obj)->GetRotation()); },
           -90.0 },
-        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceNr", "edtToolPlaceNr", "T99",
-          prop("ToolPlaceNr"), "T99" },
+        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceNr", "edtToolPlaceNr", "99",
+          prop("ToolPlaceNr"), "99" },
         { "TDrillingSpindle", &TFrCfgEditDrillingSpindle::staticMetaObject, "RotationSense", "chkTurnLeft", "",
           prop("TurnLeft"), QVariant() /* toggled */ },
         { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceDataBase", "EditToolTipBaseOffset", "5.25",
@@ -518,6 +518,19 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
             { "", "", {}, "Es ist kein Wert eingetragen." },
             { "-1", "-1", {}, "-1 liegt nicht zwischen 1 und 32000." },
             { "1e3", "13", 13, "" } } },
+        // The speed rows of a tool (no facet of their own).
+        { "speed", Find("TRouterTool"), "", "EditSpeed", "Speed", "Drehzahl",
+          { { "12a", "12", 12.0, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 100000." },
+            { "1e3", "1e3", 1000.0, "" },
+            { "200000", "200000", {}, "200000 liegt nicht zwischen 0 und 100000." } } },
+        { "feed", Find("TRouterTool"), "", "EditFeed", "Feed", "Vorschub",
+          { { "12a", "12", 12.0, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 1000." },
+            { "1e3", "1e3", 1000.0, "" },
+            { "1001", "1001", {}, "1001 liegt nicht zwischen 0 und 1000." } } },
     };
     for (const TFieldKind &kind : kinds) {
         ASSERT_NE(kind.Obj, nullptr) << kind.Kind;
@@ -534,8 +547,9 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 for (TFrCfgFacet *each : dialog.findChildren<TFrCfgFacet *>())
                     if (each->Facet().Name == QLatin1String(kind.Facet))
                         facet = each;
-                ASSERT_NE(facet, nullptr);
-                auto *edit = qobject_cast<QLineEdit *>(facet->Control(QString::fromLatin1(kind.Control)));
+                auto *edit = facet ? qobject_cast<QLineEdit *>(facet->Control(QString::fromLatin1(kind.Control)))
+                                   : dialog.findChild<QLineEdit *>(QString::fromLatin1(kind.Control));
+                ASSERT_TRUE(facet || !*kind.Facet);
                 ASSERT_NE(edit, nullptr);
                 edit->setFocus();
                 edit->selectAll();
