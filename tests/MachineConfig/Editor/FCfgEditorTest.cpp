@@ -4,6 +4,8 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
@@ -789,4 +791,42 @@ TEST_F(TEditorWindowFixture, ARestoredFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_THROW(Global->SaveToFile(), Exception);
     EXPECT_THROW(Global->SaveConfiguration(false), Exception);
     EXPECT_EQ(FileContents({ Conf("Sample.OvMDF"), Conf("Sample.OvTLS") }), QList<QByteArray>({ damaged, damaged }));
+}
+
+// Opening every tool's "Werkzeugbeschreibung" and leaving it with Abbruch changes
+// nothing: the window does not ask to save, and a save writes no file.
+TEST_F(TEditorWindowFixture, OpeningAndCancellingEveryToolDialogChangesNothing)
+{
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    const QList<QByteArray> before = FileContents(files);
+    QList<TCfgBaseToolAction *> actions;
+    for (QObject *child : Tools->ItemOwner()->children())
+        if (auto *action = qobject_cast<TCfgBaseToolAction *>(child))
+            actions << action;
+    ASSERT_GT(actions.size(), 10);
+    RegisterConfigEditFrames();
+    struct TUnregister {
+        ~TUnregister() { UnregisterConfigEditFrames(); }
+    } unregister;
+    for (TCfgBaseToolAction *action : actions) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        TFormCfgEditAction dialog;
+        dialog.Run = [](QDialog *D) {
+            D->show();
+            QCoreApplication::processEvents();
+            D->hide();
+            return int(QDialog::Rejected);
+        };
+        const QStringList fittingBefore = Fitting();
+        EXPECT_FALSE(dialog.EditData(action, 0, 0));
+        EXPECT_FALSE(Window->IsModified());
+        EXPECT_EQ(Fitting(), fittingBefore);
+    }
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join('\n').toStdString();
+    Window.reset();
+    Tools->FlushItems();
+    Global->SaveMachine(false);
+    EXPECT_EQ(ChangedFiles(files, before), QStringList());
 }
