@@ -277,6 +277,9 @@ void TFormBackup::changeEvent(QEvent *event)
 
 void TFormBackup::showEvent(QShowEvent *event)
 {
+    // The form is kept between showings: the last run's result and progress go.
+    FProgressLabel->clear();
+    FProgress->setValue(0);
     FBackupTime = QDateTime::currentDateTime();
     UpdateState();
     QDialog::showEvent(event);

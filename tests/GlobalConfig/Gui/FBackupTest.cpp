@@ -88,6 +88,12 @@ TEST_F(BackupFormTest, BackupThenRestoreThroughTheForms)
     const QString archive = backup.ArchiveName();
     ASSERT_TRUE(QFileInfo::exists(archive)) << script.Told.join('|').toStdString();
     EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!");
+    EXPECT_EQ(backup.findChild<QProgressBar *>()->value(), 100);
+    // Shown again, the form starts fresh.
+    backup.show();
+    EXPECT_EQ(backup.ProgressText(), "");
+    EXPECT_EQ(backup.findChild<QProgressBar *>()->value(), 0);
+    backup.hide();
 
     // An existing archive: a user who may edit is asked; No leaves it.
     script.Answer = QMessageBox::No;
