@@ -314,9 +314,8 @@ void TGlobalMachine::Reload()
     std::unique_ptr<TAbstractMachine> machine;
     QString config;
     QStringList warnings;
-    const bool fromFile = !fileName.isEmpty() && QFileInfo::exists(fileName);
     try {
-        if (fromFile)
+        if (!fileName.isEmpty() && QFileInfo::exists(fileName))
             machine = LoadMachineFile(fileName, &warnings);
         else
             machine = std::make_unique<TStandardMachine>();
@@ -325,23 +324,6 @@ void TGlobalMachine::Reload()
         // The machine that was current stays.
         ReportError(error.Message());
         return;
-    }
-    if (fromFile && FMachine) {
-        // Read while the machine held until now was alive, the new one's units found
-        // that machine's units under their identifiers (a changer spindle links the
-        // magazine it names wherever it is registered) and lose them when it goes: the
-        // file is good, so it is read once more after the old machine is gone.
-        machine.reset();
-        SetMachine(nullptr);
-        warnings.clear();
-        try {
-            machine = LoadMachineFile(fileName, &warnings);
-            config = ReadToolFittingFile(MachineListConfigFileName(), machine.get());
-        } catch (const Exception &error) {
-            ReportError(error.Message());
-            machine = std::make_unique<TStandardMachine>();
-            config.clear();
-        }
     }
     FLastError.clear();
     FReloadError.clear();

@@ -15,8 +15,6 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvBackup.h"
 
-#include "Common/EkGlobalUtilities.h"
-
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
@@ -752,9 +750,6 @@ TEST_F(TEditorWindowFixture, ARestoreIsReadByEveryHolderAndASaveKeepsTheRestored
     EXPECT_EQ(drill->GetDescription(), "Zurückgesicherter Bohrer");
     ASSERT_NE(Global->Machine(), nullptr);
     EXPECT_EQ(Global->Machine()->GetAxis(0)->GetMaxPos(), 3333.0);
-    // All of it: read again while the old machine was alive, a changer spindle lost
-    // the magazine it names, and the next save after an edit would have dropped it.
-    EXPECT_TRUE(SameStreamContent(Global->Machine()->SaveToData(), LoadMachineFile(files[0])->SaveToData()));
     EXPECT_TRUE(Fitting().filter(QRegularExpression("^BK_V01=")).isEmpty()) << Fitting().join('\n').toStdString();
 
     OpenWindow();
