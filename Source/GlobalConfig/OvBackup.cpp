@@ -518,11 +518,19 @@ void ReadKind(zip_t *Archive, const QString &ArchiveName, TBackupKind &Kind, int
     Layout = 1;
 }
 
-// Copies one entry into Target; false with the error number and its meaning on failure.
-// Never more than the entry's stated size is written: an entry that inflates beyond what
-// its header says is damaged, and it must not fill the disk.
-bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const QString &Target,
-    int &Code, QString &Reason)
+QString Megabytes(quint64 Bytes)
+{
+    return QString::number(double(Bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+enum class TExtracted { Done, Failed, Refused };
+
+// Copies one entry into Target. Failed: Code and Reason say why (the user may retry or
+// skip the file). Refused: the entry inflates beyond what its directory states or beyond
+// the bounds (Reason says which); the whole archive is then refused, since a directory
+// that lies cannot be trusted for any other entry either.
+TExtracted ExtractEntry(zip_t *Archive, zip_uint64_t Index, const TRestoreBounds &Bounds,
+    zip_uint64_t Size, zip_uint64_t Compressed, const QString &Target, int &Code, QString &Reason)
 {
     Code = 0;
     Reason.clear();
@@ -530,7 +538,7 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const Q
     if (!in) {
         Code = zip_error_code_zip(zip_get_error(Archive));
         Reason = ZipError(Archive);
-        return false;
+        return TExtracted::Failed;
     }
     QDir().mkpath(QFileInfo(Target).absolutePath());
     // Written through the system, so that a failed write names its reason ("No space left
@@ -543,6 +551,7 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const Q
         return false;
     };
     bool ok = out >= 0 || systemError(errno);
+    bool refused = false;
     zip_uint64_t written = 0;
     char buffer[65536];
     while (ok) {
@@ -551,13 +560,26 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const Q
             Code = zip_error_code_zip(zip_file_get_error(in));
             Reason = ZipErrorText(zip_file_get_error(in));
             ok = false;
+            // The library found the entry's data at odds with its directory.
+            refused = Code == ZIP_ER_INCONS;
         } else if (n == 0) {
             break;
-        } else if (written + zip_uint64_t(n) > Size) {
-            Code = ZIP_ER_INCONS;
-            Reason = OpenError(Code);
-            ok = false;
         } else {
+            // Never more than the directory states, nor more than the bounds allow: an
+            // entry that inflates beyond them is refused before it fills the disk.
+            written += zip_uint64_t(n);
+            Reason = written > Size
+                ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                                 "der Eintrag ist größer, als das Inhaltsverzeichnis des "
+                                 "Archivs angibt (%1 Bytes)"))
+                      .arg(Size)
+                : RestoreBoundViolation(Bounds, written, Compressed);
+            if (!Reason.isEmpty()) {
+                Code = ZIP_ER_INCONS;
+                ok = false;
+                refused = true;
+                break;
+            }
             for (zip_int64_t done = 0; ok && done < n;) {
                 const ssize_t w = ::write(out, buffer + done, size_t(n - done));
                 if (w < 0 && errno == EINTR)
@@ -567,7 +589,6 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const Q
                 else
                     done += w;
             }
-            written += zip_uint64_t(n);
         }
     }
     if (zip_fclose(in) != 0 && ok) {
@@ -580,17 +601,13 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const Q
         ok = systemError(errno);
     if (out >= 0 && ::close(out) != 0 && ok)
         ok = systemError(errno);
-    return ok;
+    return refused ? TExtracted::Refused : ok ? TExtracted::Done : TExtracted::Failed;
 }
 
 // Space kept free beside the restored files: a block per file for rounding, and a
 // reserve so that the system and the program can still write their own files.
 constexpr zip_uint64_t RestoreBlock = 4096;
 constexpr zip_uint64_t RestoreReserve = 64 * 1024;
-// No installation's data comes near this; an archive that says more is refused whatever
-// the disk holds.
-constexpr zip_uint64_t RestoreMaxTotal = zip_uint64_t(64) * 1024 * 1024 * 1024;
-
 // Refuses, before anything is written, an archive whose files would not fit below Base:
 // Needed bytes in Files files.
 void CheckRestoreSpace(
@@ -599,14 +616,6 @@ void CheckRestoreSpace(
     const auto refuse = [&](const QString &Why) {
         throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, Why));
     };
-    const auto megabytes = [](zip_uint64_t Bytes) {
-        return QString::number(double(Bytes) / (1024.0 * 1024.0), 'f', 1);
-    };
-    if (Needed > RestoreMaxTotal)
-        refuse(BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
-                              "Die Dateien des Archivs wären zusammen %1 MB groß; mehr als %2 MB "
-                              "werden nicht zurückgesichert"))
-                   .arg(megabytes(Needed), megabytes(RestoreMaxTotal)));
     struct statvfs fs;
     if (::statvfs(QFile::encodeName(Base).constData(), &fs) != 0)
         refuse(qt_error_string(errno));
@@ -617,7 +626,7 @@ void CheckRestoreSpace(
         refuse(BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
                               "Nicht genügend Speicherplatz in %1: die Dateien des Archivs "
                               "brauchen %2 MB, frei sind %3 MB"))
-                   .arg(QDir::toNativeSeparators(Base), megabytes(required), megabytes(available)));
+                   .arg(QDir::toNativeSeparators(Base), Megabytes(required), Megabytes(available)));
 }
 
 struct TStaged {
@@ -626,6 +635,34 @@ struct TStaged {
 };
 
 } // namespace
+
+TRestoreBounds RestoreBounds(TBackupKind Kind)
+{
+    constexpr quint64 MiB = 1024 * 1024;
+    // A configuration is settings, machine and tool files, DXF and tool pictures; user
+    // data adds the documents and scripts. Well-compressing text stays far below the
+    // ratio; only large entries are held to it, so a small picture of one colour passes.
+    if (Kind == bkUserData)
+        return { 1024 * MiB, 16 * 1024 * MiB, 200, MiB };
+    return { 64 * MiB, 1024 * MiB, 200, MiB };
+}
+
+QString RestoreBoundViolation(const TRestoreBounds &Bounds, quint64 Size, quint64 Compressed)
+{
+    if (Size > Bounds.MaxEntry)
+        return BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                              "der Eintrag wäre %1 MB groß; mehr als %2 MB je Datei werden nicht "
+                              "zurückgesichert"))
+            .arg(Megabytes(Size), Megabytes(Bounds.MaxEntry));
+    if (Size > Bounds.RatioFrom && Size / std::max<quint64>(Compressed, 1) > Bounds.MaxRatio)
+        return BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                              "der Eintrag entpackt %1 Bytes zu %2 MB (mehr als %3:1); so "
+                              "stark gepackte Dateien werden nicht zurückgesichert"))
+            .arg(Compressed)
+            .arg(Megabytes(Size))
+            .arg(Bounds.MaxRatio);
+    return QString();
+}
 
 void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout)
 {
@@ -653,6 +690,11 @@ TRestoreResult RestoreBackup(
         QString Entry;
         QString Mapped;
         zip_uint64_t Size;
+        zip_uint64_t Compressed;
+    };
+    const TRestoreBounds bounds = RestoreBounds(result.Kind);
+    const auto refuseEntry = [&](const QString &Entry, const QString &Why) {
+        throw EBackupError(QStringLiteral("%1: %2: %3").arg(ArchiveName, Entry, Why));
     };
     std::vector<TPlanned> planned;
     zip_uint64_t total = 0;
@@ -672,12 +714,21 @@ TRestoreResult RestoreBackup(
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip.Get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(zip.Get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+            || !(st.valid & ZIP_STAT_COMP_SIZE))
             throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, OpenError(ZIP_ER_INCONS)));
-        // (Counted up to the bound only, so that no sum of stated sizes wraps round.)
-        total = st.size > RestoreMaxTotal || total + st.size > RestoreMaxTotal ? RestoreMaxTotal + 1
-                                                                               : total + st.size;
-        planned.push_back({ index, entry, mapped, zip_uint64_t(st.size) });
+        const QString violation = RestoreBoundViolation(bounds, st.size, st.comp_size);
+        if (!violation.isEmpty())
+            refuseEntry(entry, violation);
+        // (Each size is at most MaxEntry, so the sum cannot wrap round.)
+        total += st.size;
+        if (total > bounds.MaxTotal)
+            throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
+                BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                               "die Dateien des Archivs wären zusammen mehr als %1 MB groß; so "
+                               "viel wird nicht zurückgesichert"))
+                    .arg(Megabytes(bounds.MaxTotal))));
+        planned.push_back({ index, entry, mapped, zip_uint64_t(st.size), zip_uint64_t(st.comp_size) });
     }
     CheckRestoreSpace(ArchiveName, base, total, zip_uint64_t(planned.size()));
 
@@ -720,10 +771,14 @@ TRestoreResult RestoreBackup(
         for (;;) {
             int code = 0;
             QString reason;
-            if (ExtractEntry(zip.Get(), index, plan.Size, stagedFile, code, reason)) {
+            const TExtracted outcome = ExtractEntry(
+                zip.Get(), index, bounds, plan.Size, plan.Compressed, stagedFile, code, reason);
+            if (outcome == TExtracted::Done) {
                 extracted = true;
                 break;
             }
+            if (outcome == TExtracted::Refused)
+                refuseEntry(entry, reason); // the staged files go with the staging folder
             const TBackupReporter::TErrorAnswer answer = Reporter.FileFailure(entry, code, reason);
             if (answer == TBackupReporter::eaRetry)
                 continue;

@@ -106,6 +106,23 @@ struct TRestoreResult {
     QStringList Refused; // entries refused: outside the base folder, program files, links
 };
 
+// What a restore takes from an archive of one kind: no entry inflates to more than
+// MaxEntry bytes, all of them together to no more than MaxTotal, and an entry of more
+// than RatioFrom bytes to no more than MaxRatio times its compressed size (the program's
+// own files deflate far less; a file of zeros of a thousand to one is a trap). Checked
+// from the archive's directory before anything is written and again while inflating,
+// so that a directory that states small sizes is caught.
+struct TRestoreBounds {
+    quint64 MaxEntry = 0;
+    quint64 MaxTotal = 0;
+    quint64 MaxRatio = 0;
+    quint64 RatioFrom = 0;
+};
+TRestoreBounds RestoreBounds(TBackupKind Kind);
+// Why an entry of Size bytes inflated from Compressed bytes exceeds the bounds; empty
+// when it does not.
+QString RestoreBoundViolation(const TRestoreBounds &Bounds, quint64 Size, quint64 Compressed);
+
 // Kind and layout of an archive: from its comment; without one from the archive's file
 // name ("CONFIG" in it: configuration data, in the legacy layout when settings lie in
 // "BIN") or, for any other name, from its entries (settings in "BIN": a configuration
@@ -124,6 +141,7 @@ bool IsProgramFileName(const QString &Entry);
 
 // Restores the archive into the current installation. An archive of neither kind
 // restores nothing (Kind bkNone in the result). Raises EBackupError for an unreadable
-// or damaged archive; nothing is changed then.
+// or damaged archive and for one beyond the bounds of its kind (the message names the
+// entry and the bound); nothing is changed then.
 TRestoreResult RestoreBackup(
     const QString &ArchiveName, const TBackupFolders &Folders, TBackupReporter &Reporter);

@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Common/OvFileSave.h"
 
@@ -350,6 +351,18 @@ void TGlbCfgMachineList::RegisterNotify(IInterface *Value)
         client->ToolFileNameChanged(this);
     if (auto *client = Supports<INotifyConfigFileName>(Value))
         client->ConfigFileNameChanged(this);
+}
+
+void TGlbCfgMachineList::AfterReload()
+{
+    // The tools first, then the machines: a machine's fitting names the tools, and a
+    // tool file read after it would leave its places empty.
+    for (const bool machines : { false, true })
+        Notifier().IterateClients([machines](IInterface *Client) {
+            auto *client = Supports<INotifyReload>(Client);
+            if (client && (Supports<INotifyMachineFileName>(Client) != nullptr) == machines)
+                client->ReloadConfig();
+        });
 }
 
 QString TGlbCfgMachineList::ExpandConfDirRelative(const QString &AFileName) const

@@ -105,6 +105,11 @@ public:
     void SaveToIni(TCustomIniFile &Ini) override;
     // Registers the client and at once tells it the machine, tool and tool-fitting file.
     void RegisterNotify(IInterface *Value) override;
+    // The whole configuration was read anew (after a restore): the selected machine's
+    // files may hold something else under the same names, so every client that holds
+    // what they hold (INotifyReload) reads them again: first those that hold tools, then
+    // those that hold a machine (INotifyMachineFileName), whose fitting names the tools.
+    void AfterReload() override;
 
     int Count() const { return int(FList.size()); }
     TMachineDesc *Items(int Index) const;

@@ -618,3 +618,89 @@ TEST_F(GlobalConfigTest, ALegacyBackupHoldsEveryFileTheProgramsReadFromTheConfig
         EXPECT_EQ(ArchiveEntryName(QDir::cleanPath(Path("A/Conf/" + name)), bkConfig, folders),
             "Conf/" + name);
 }
+
+namespace
+{
+
+// Sets the uncompressed size of the entry Name to Size in its local header and in the
+// directory alike, so that the archive is consistent and only its sizes lie.
+void StateUncompressedSize(QByteArray &Bytes, const QByteArray &Name, quint32 Size)
+{
+    const auto put = [&Bytes, Size](qsizetype At) {
+        for (int i = 0; i < 4; ++i)
+            Bytes[At + i] = char((Size >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype at = Bytes.indexOf("PK\x03\x04"); at >= 0; at = Bytes.indexOf("PK\x03\x04", at + 4))
+        if (Bytes.mid(at + 30, Name.size()) == Name)
+            put(at + 22);
+    for (qsizetype at = Bytes.indexOf("PK\x01\x02"); at >= 0; at = Bytes.indexOf("PK\x01\x02", at + 4))
+        if (Bytes.mid(at + 46, Name.size()) == Name)
+            put(at + 24);
+}
+
+} // namespace
+
+// A backup is bounded by what a backup of its kind can hold: an archive that inflates
+// far beyond its size, or whose directory states sizes its entries do not keep, is
+// refused with the reason before any file is replaced.
+TEST_F(BackupTest, AnArchiveBeyondItsBoundsIsRefusedBeforeAnythingIsReplaced)
+{
+    struct TCase {
+        const char *What;
+        QByteArray Entry;
+        qint64 StatedSize; // -1: as written
+        const char *Reason;
+        bool BeforeTheFirstFile; // caught from the directory
+    };
+    const TCase cases[] = {
+        { "one entry of zeros at 1000:1", QByteArray(8 * 1024 * 1024, '\0'), -1, "(mehr als 200:1)", true },
+        { "a directory that states a small size", QByteArray(3 * 1024 * 1024, '\0'), 4096,
+            "größer, als das Inhaltsverzeichnis des Archivs angibt (4096 Bytes)", false },
+        { "a directory that states a size beyond the bound", QByteArray(1000, 'x'), 100 * 1024 * 1024,
+            "der Eintrag wäre 100.0 MB groß; mehr als 64.0 MB je Datei", true },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        MakeZip(Path("CONFIG.ZIP"), { { "A.INI", "new a" }, { "B.INI", c.Entry } }, "Config=1");
+        if (c.StatedSize >= 0) {
+            QByteArray bytes = ReadFile(Path("CONFIG.ZIP"));
+            StateUncompressedSize(bytes, "B.INI", quint32(c.StatedSize));
+            WriteFile(Path("CONFIG.ZIP"), bytes);
+        }
+        WriteFile(FStandard.CommonAppDir + "/A.INI", "old a");
+        WriteFile(FStandard.CommonAppDir + "/B.INI", "old b");
+        TScriptedReporter reporter;
+        reporter.Overwrite = TBackupReporter::oaAll;
+        try {
+            RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter);
+            ADD_FAILURE() << "not refused";
+        } catch (const EBackupError &e) {
+            EXPECT_TRUE(e.Message().contains("CONFIG.ZIP: B.INI: ")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Reason))) << e.Message().toStdString();
+        }
+        if (c.BeforeTheFirstFile) {
+            EXPECT_EQ(reporter.Files, 0);
+        }
+        EXPECT_TRUE(reporter.Failures.isEmpty()) << reporter.Failures.join('\n').toStdString();
+        EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/A.INI"), "old a");
+        EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/B.INI"), "old b");
+        EXPECT_EQ(QDir(FStandard.CommonAppDir)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({ "A.INI", "B.INI" }));
+    }
+}
+
+// The bounds leave room for what the programs write: a configuration of ordinary files,
+// a small picture of one colour, and user data with large documents.
+TEST(RestoreBoundsTest, OrdinaryBackupsPass)
+{
+    const TRestoreBounds config = RestoreBounds(bkConfig);
+    const TRestoreBounds user = RestoreBounds(bkUserData);
+    EXPECT_EQ(RestoreBoundViolation(config, 200 * 1024, 20 * 1024), "");
+    EXPECT_EQ(RestoreBoundViolation(config, 900 * 1024, 900), ""); // a white tool picture
+    EXPECT_EQ(RestoreBoundViolation(config, 40 * 1024 * 1024, 4 * 1024 * 1024), "");
+    EXPECT_NE(RestoreBoundViolation(config, 100 * 1024 * 1024, 10 * 1024 * 1024), "");
+    EXPECT_EQ(RestoreBoundViolation(user, 100 * 1024 * 1024, 10 * 1024 * 1024), "");
+    EXPECT_NE(RestoreBoundViolation(user, 100 * 1024 * 1024, 100 * 1024), "");
+    EXPECT_LT(config.MaxTotal, user.MaxTotal);
+}

@@ -277,6 +277,9 @@ void TFormBackup::changeEvent(QEvent *event)
 
 void TFormBackup::showEvent(QShowEvent *event)
 {
+    // The form is kept between showings: the last run's result and progress go.
+    FProgressLabel->clear();
+    FProgress->setValue(0);
     FBackupTime = QDateTime::currentDateTime();
     UpdateState();
     QDialog::showEvent(event);
@@ -378,8 +381,8 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
     setMinimumSize(424, 367);
     AskUser = MessageBoxAsker(this);
 
+    // A folder typed (or pasted) and confirmed with Enter lists its archives.
     FFolder = new QLineEdit(this);
-    FFolder->setReadOnly(true);
     FBrowse = new QPushButton(QStringLiteral("..."), this);
     FBackupDir = new QPushButton(this);
     FFiles = new QListWidget(this);
@@ -422,6 +425,11 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
         if (!dir.isEmpty())
             SetFolder(dir);
     });
+    connect(FFolder, &QLineEdit::editingFinished, this, [this] {
+        const QString folder = FFolder->text().trimmed();
+        if (!folder.isEmpty() && QDir(folder).absolutePath() != QDir(FListedFolder).absolutePath())
+            SetFolder(folder);
+    });
     connect(FFiles, &QListWidget::currentRowChanged, this, &TFormRestore::UpdateState);
     connect(FStart, &QPushButton::clicked, this, &TFormRestore::Start);
     connect(FExit, &QPushButton::clicked, this, &TFormRestore::reject);
@@ -431,6 +439,7 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
 void TFormRestore::SetFolder(const QString &Folder)
 {
     FFolder->setText(Folder);
+    FListedFolder = Folder;
     FFiles->clear();
     const QFileInfoList files = QDir(Folder).entryInfoList(
         { QStringLiteral("*.zip") }, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
@@ -478,6 +487,7 @@ void TFormRestore::UpdateState()
     FStart->setEnabled(CanStart());
     FBackupDir->setEnabled(!FBusy);
     FBrowse->setEnabled(!FBusy);
+    FFolder->setEnabled(!FBusy);
     FExit->setEnabled(!FBusy);
 }
 

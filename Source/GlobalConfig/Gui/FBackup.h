@@ -105,6 +105,7 @@ public:
     bool HasRestored() const { return FHasRestored; }
     QString ProgressText() const;
     QPushButton *StartButton() const { return FStart; }
+    QLineEdit *FolderField() const { return FFolder; }
     const TRestoreResult &LastResult() const { return FResult; }
 
 public Q_SLOTS:
@@ -129,6 +130,7 @@ private:
     bool FHasRestored = false;
     TRestoreResult FResult;
     QLineEdit *FFolder;
+    QString FListedFolder; // the folder whose archives the list shows
     QListWidget *FFiles;
     QLabel *FStatus;
     QLabel *FProgressLabel;

@@ -147,6 +147,13 @@ void TConfigEditSnapshot::Restore()
     // machine drawing had lost them and stayed blank).
     if (auto *list = qobject_cast<TComponentListComponent *>(FObject))
         list->ComponentsReadAgain();
+    // Refitted only when it changed: a tool taken out of its place sits in its own
+    // holder for a moment, and the holder then keeps the tool's length as its own,
+    // which a later save would write although nothing was edited.
+    QStringList fitting;
+    WriteToolFitting(fitting, FInterface);
+    if (fitting == FFitting)
+        return;
     ClearToolFitting(FInterface);
     ReadToolFitting(FFitting, FInterface);
 }

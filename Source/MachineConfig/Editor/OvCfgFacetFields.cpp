@@ -102,6 +102,17 @@ TCfgFacetField CfgIntfFloat(TGet Get, TSet Set, const QString &Control, const QS
     return CfgIntf<I, double>(Get, Set, Control, Caption, TCfgFieldKind::Float, Unit);
 }
 
+// A whole number of Minimum..Maximum held as text; EmptyAllowed: empty is "none".
+TCfgFacetField CfgTextNumber(TCfgFacetField Field, int Minimum, int Maximum, bool EmptyAllowed)
+{
+    Field.Kind = TCfgFieldKind::Integer;
+    Field.HeldAsText = true;
+    Field.EmptyAllowed = EmptyAllowed;
+    Field.Minimum = Minimum;
+    Field.Maximum = Maximum;
+    return Field;
+}
+
 TCfgFacetField CfgEditBelow(TCfgFacetField Field, int Level)
 {
     Field.EditBelow = Level;
@@ -388,13 +399,17 @@ std::vector<TCfgFacet> BuildCfgFacets()
         { QStringLiteral("ToolId"), {},
           { CfgProp("ToolId", QStringLiteral("EditToolId"), CFG_FACET_TEXT("Werkzeug ID:"), K::Text, {}) } },
         { QStringLiteral("ToolType"), {},
-          { CfgProp("ToolType", QStringLiteral("EditToolType"), CFG_FACET_TEXT("Werkzeug&typ:"), K::Text, {}) } },
+          { CfgTextNumber(CfgProp("ToolType", QStringLiteral("EditToolType"), CFG_FACET_TEXT("Werkzeug&typ:"), K::Text, {}),
+                          0, 9999, false) } },
         { QStringLiteral("ToolPlaceNr"), {},
-          { CfgProp("ToolPlaceNr", QStringLiteral("edtToolPlaceNr"), CFG_FACET_TEXT("T-Nummer:"), K::Text, {}) } },
+          { CfgTextNumber(CfgProp("ToolPlaceNr", QStringLiteral("edtToolPlaceNr"), CFG_FACET_TEXT("T-Nummer:"), K::Text, {}),
+                          1, 32000, true) } },
         { QStringLiteral("ToolHeadNr"), {},
           { CfgProp("ToolHeadNr", QStringLiteral("edtToolHeadNr"), CFG_FACET_TEXT("Aggregatnummer:"), K::Text, {}) } },
         { QStringLiteral("ToolEdgeNr"), {},
-          { CfgProp("ToolEdgeNr", QStringLiteral("edtToolEdgeNr"), CFG_FACET_TEXT("Schneidennummer:"), K::Text, {}) } },
+          // No empty edge number: places whose default is "1" would read it back as 1.
+          { CfgTextNumber(CfgProp("ToolEdgeNr", QStringLiteral("edtToolEdgeNr"), CFG_FACET_TEXT("Schneidennummer:"), K::Text, {}),
+                          1, 32000, false) } },
         { QStringLiteral("ToolSpindleNr"), {},
           { CfgSpin(CfgProp("ToolSpindleNr", QStringLiteral("edtToolSpindleNr"), CFG_FACET_TEXT("Spindelnummer:"),
                             K::Integer, {}),
@@ -588,7 +603,10 @@ QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj)
         // Adding zero keeps an inverted 0 from showing as "-0".
         return FormatDisplayFloat((Field.Inverted ? -value.toDouble() : value.toDouble()) + 0.0, Field.Format);
     case TCfgFieldKind::Integer: {
-        const int number = value.toInt();
+        bool isNumber = false;
+        const int number = value.toInt(&isNumber);
+        if (Field.HeldAsText && !isNumber)
+            return value.toString(); // empty, or as the file holds it
         if (Field.Format != QLatin1String(",0;(,0)"))
             return QString::number(number);
         const QString grouped = QLocale().toString(std::abs(static_cast<qlonglong>(number)));
@@ -660,6 +678,8 @@ TCfgTypedState CfgTypedNumberState(const TCfgFacetField &Field, const QString &T
         return ParseDisplayFloat(Text, value) ? TCfgTypedState::Complete : TCfgTypedState::Incomplete;
     }
     if (Field.Kind == TCfgFieldKind::Integer) {
+        if (Field.EmptyAllowed && Text.trimmed().isEmpty())
+            return TCfgTypedState::Complete;
         if (!CfgTypedIntegerPattern().match(Text).hasMatch())
             return TCfgTypedState::Refused;
         int value = 0;
@@ -700,10 +720,17 @@ bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString
         return true;
     }
     case TCfgFieldKind::Integer: {
+        if (Field.EmptyAllowed && Text.trimmed().isEmpty()) {
+            Field.Set(Obj, QString());
+            return true;
+        }
         int value = 0;
         if (!ParseCfgInteger(Text, value) || value < Field.Minimum || value > Field.Maximum)
             return false;
-        Field.Set(Obj, value);
+        if (Field.HeldAsText)
+            Field.Set(Obj, QString::number(value));
+        else
+            Field.Set(Obj, value);
         return true;
     }
     case TCfgFieldKind::Check:

@@ -49,6 +49,12 @@ struct TCfgFacetField
     int Minimum = std::numeric_limits<int>::min();
     int Maximum = std::numeric_limits<int>::max();
     bool Spin = false; // an Integer field edited in a spin box that keeps it in range
+    // An Integer field over a number held as text (a place or edge number for the
+    // control, a tool type): an empty text is "no number" when EmptyAllowed, and a text
+    // as read that is no number is shown as it is, so that a dialog left unchanged
+    // changes nothing.
+    bool HeldAsText = false;
+    bool EmptyAllowed = false;
     // The list of a Choice that depends on the object (refilled on every load); the
     // unit that depends on the object (refreshed on load and after every write).
     std::function<QStringList(IInterface *)> ItemsOf;

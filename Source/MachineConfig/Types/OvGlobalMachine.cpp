@@ -17,6 +17,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <unordered_set>
@@ -278,6 +279,33 @@ void TGlobalMachine::ReportLoadWarnings(QStringList Warnings)
             OnError(warning);
 }
 
+void TGlobalMachine::ReloadConfig()
+{
+    Reload();
+    if (!FLastError.isEmpty()) {
+        FReloadError = FLastError;
+        return;
+    }
+    FReloadError.clear();
+    if (FInEditMode) {
+        // Undoing the edit now brings back what the files hold.
+        FWatch->Detach(FMachine.get());
+        *FConfigBackup = CurrentFitting();
+        *FMachineBackup = FMachine->SaveToData();
+        FWatch->Attach(FMachine.get());
+        CompareWithBackups();
+    }
+}
+
+void TGlobalMachine::RefuseWriteAfterFailedReload(const QString &FileName) const
+{
+    if (!FReloadError.isEmpty())
+        throw Exception(QCoreApplication::translate("TGlobalMachine",
+            "%1: die Maschinendateien wurden ersetzt und konnten nicht gelesen werden (%2); sie "
+            "werden nicht überschrieben. Bitte das Programm neu starten.")
+                            .arg(FileName, FReloadError));
+}
+
 void TGlobalMachine::Reload()
 {
     const QString listName = MachineListFileName();
@@ -298,6 +326,7 @@ void TGlobalMachine::Reload()
         return;
     }
     FLastError.clear();
+    FReloadError.clear();
     FAktFileName = fileName;
     FAktConfiguration = config;
     SetMachine(std::move(machine));
@@ -338,6 +367,7 @@ void TGlobalMachine::SaveToFile(const QString &AFileName)
     if (source.isEmpty() || !FMachine)
         return; // never a bare ".OvMDF" in the working folder
     const QString name = ForceDefaultExt(source, QStringLiteral("OvMDF"));
+    RefuseWriteAfterFailedReload(name);
     const bool sameFile = name == FAktFileName && QFileInfo::exists(name);
     const QByteArray image = FMachine->SaveToData();
     if (!(sameFile && !FFileImage.isEmpty() && SameStreamContent(image, FFileImage))) {
@@ -374,6 +404,7 @@ QStringList TGlobalMachine::CurrentFitting() const
 
 void TGlobalMachine::SaveConfiguration(bool ForceDialog)
 {
+    RefuseWriteAfterFailedReload(FAktConfiguration);
     const QStringList lines = CurrentFitting();
     if (!lines.isEmpty()) {
         if ((ForceDialog || FAktConfiguration.isEmpty()) && FSettings.SaveDialog) {

@@ -12,6 +12,7 @@
 
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
+#include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 
 #include <QStringList>
@@ -47,6 +48,7 @@ QByteArray ToolFittingFileData(const QStringList &Lines);
 class TGlobalMachine : public virtual INotifyToolFileName,
                        public virtual INotifyConfigFileName,
                        public virtual INotifyMachineFileName,
+                       public virtual INotifyReload,
                        public virtual INamed
 {
 public:
@@ -120,6 +122,12 @@ public:
     void ConfigFileNameChanged(TGlbCfgMachineList *) override;
     void MachineFileNameChanged(TGlbCfgMachineList *) override;
     QString GetInterfaceName() const override { return QStringLiteral("TGlobalMachine"); }
+    // The configuration was read anew (after a restore): machine and fitting are read
+    // again from their files, also under unchanged names; an edit transaction then starts
+    // from what they hold. When they cannot be read, the error is reported and nothing is
+    // written to them (SaveToFile and SaveConfiguration raise) until a reload succeeds:
+    // the machine still held is not what the files hold.
+    void ReloadConfig() override;
 
     // Reloads machine and fitting of the machine list's selection.
     void Reload();
@@ -132,6 +140,8 @@ private:
     void RememberFileContents(bool MachineFileIsText);
     void RememberFitting();
     void ReportError(const QString &Message);
+    // Raises while the last reload after a restore failed.
+    void RefuseWriteAfterFailedReload(const QString &FileName) const;
     // Compares the machine with the edit's backups afresh (after a save moved them).
     void CompareWithBackups();
     void ReportLoadWarnings(QStringList Warnings);
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<QByteArray> FMachineBackup;
     int FUpdateCnt = 0;
     QString FLastError;
+    QString FReloadError;
     QStringList FLoadWarnings;
     std::unique_ptr<TGlobalMachineWatch> FWatch;
     // What the machine file and the fitting file hold (as read or last written).

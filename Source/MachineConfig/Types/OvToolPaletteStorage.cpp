@@ -9,6 +9,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
@@ -225,9 +226,41 @@ void TGlobalToolPaletteStorage::ToolFileNameChanged(TGlbCfgMachineList *Sender)
     const QString name = FMachines ? FMachines->ToolFileName() : QString();
     if (name.compare(StaticFileName(), Qt::CaseInsensitive) == 0 && !name.isEmpty())
         return;
+    LoadToolFile(name);
+}
+
+void TGlobalToolPaletteStorage::LoadToolFile(const QString &Name)
+{
+    FReloadError.clear();
     ClearItems();
-    StaticLoadStorage(name);
-    SetStaticFileName(name);
+    StaticLoadStorage(Name);
+    SetStaticFileName(Name);
+}
+
+void TGlobalToolPaletteStorage::ReloadConfig()
+{
+    const QString name = FMachines ? FMachines->ToolFileName() : QString();
+    try {
+        LoadToolFile(name);
+    } catch (const Exception &error) {
+        ClearItems();
+        SetStaticFileName(name);
+        FReloadError = error.Message();
+        if (OnError)
+            OnError(FReloadError);
+        else
+            qWarning("%s", qPrintable(FReloadError));
+    }
+}
+
+void TGlobalToolPaletteStorage::SaveStorage(const QString &AFileName)
+{
+    if (!FReloadError.isEmpty())
+        throw Exception(QCoreApplication::translate("TToolPaletteStorage",
+            "%1: die Werkzeugdatei wurde ersetzt und konnte nicht gelesen werden (%2); sie wird "
+            "nicht überschrieben. Bitte das Programm neu starten.")
+                            .arg(AFileName, FReloadError));
+    TToolPaletteStorage::SaveStorage(AFileName);
 }
 
 namespace

@@ -7,6 +7,7 @@
 
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
+#include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 
 #include "Common/OvCustomPaletteStorage.h"
@@ -60,8 +61,14 @@ private:
 // Applies fitting lines to the places inside the tools registered from index First on.
 void ApplyToolFittingFromIndex(const QStringList &Lines, int First);
 
-// The program's tool palette: follows the selected machine's tool file.
-class TGlobalToolPaletteStorage : public TToolPaletteStorage, public virtual INotifyToolFileName
+// The program's tool palette: follows the selected machine's tool file, and reads it
+// anew when the configuration was reloaded (a restore may have replaced it under the
+// same name). A tool file that cannot be read then is reported, and the palette writes
+// nothing over it until it was read again: what the palette still holds is not what
+// the file holds.
+class TGlobalToolPaletteStorage : public TToolPaletteStorage,
+                                  public virtual INotifyToolFileName,
+                                  public virtual INotifyReload
 {
     Q_OBJECT
 public:
@@ -71,9 +78,17 @@ public:
     // The name with ".OvTLS" when it has none; also the machine list's tool file.
     void SetFileName(const QString &Value) override;
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
+    void ReloadConfig() override;
+    // Refuses (raises) while the last reload of the file failed.
+    void SaveStorage(const QString &AFileName) override;
+    // Why the last reload failed; empty after a good one.
+    QString ReloadError() const { return FReloadError; }
+    std::function<void(const QString &Message)> OnError;
 
 private:
+    void LoadToolFile(const QString &Name);
     TGlbCfgMachineList *FMachines;
+    QString FReloadError;
 };
 
 class TGlobalToolPaletteStorageSingleton

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +90,12 @@ TEST_F(BackupFormTest, BackupThenRestoreThroughTheForms)
     const QString archive = backup.ArchiveName();
     ASSERT_TRUE(QFileInfo::exists(archive)) << script.Told.join('|').toStdString();
     EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!");
+    EXPECT_EQ(backup.findChild<QProgressBar *>()->value(), 100);
+    // Shown again, the form starts fresh.
+    backup.show();
+    EXPECT_EQ(backup.ProgressText(), "");
+    EXPECT_EQ(backup.findChild<QProgressBar *>()->value(), 0);
+    backup.hide();
 
     // An existing archive: a user who may edit is asked; No leaves it.
     script.Answer = QMessageBox::No;
@@ -238,4 +246,26 @@ TEST_F(BackupFormTest, TheRestoreNamesWhatItLeftOutAndStartsFreshWhenShownAgain)
     EXPECT_FALSE(restore.HasRestored());
     EXPECT_TRUE(restore.LastResult().Refused.isEmpty());
     EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
+}
+
+// The restore form's folder field takes a typed folder: Enter lists its archives.
+TEST_F(BackupFormTest, ATypedFolderListsItsArchives)
+{
+    MakeArchive(Path("elsewhere/CONFIG.ZIP"), { { "A.INI", "a" } }, "Config=1");
+    TFormRestore restore;
+    restore.show();
+    QLineEdit *field = restore.FolderField();
+    ASSERT_FALSE(field->isReadOnly());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, Path("elsewhere"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(restore.Folder(), Path("elsewhere"));
+    const QListWidget *list = restore.findChild<QListWidget *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "CONFIG.ZIP");
+    restore.SelectFile(Path("elsewhere/CONFIG.ZIP"));
+    EXPECT_EQ(restore.SelectedFile(), Path("elsewhere/CONFIG.ZIP"));
+    EXPECT_TRUE(restore.CanStart());
 }

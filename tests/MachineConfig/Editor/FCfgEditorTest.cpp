@@ -4,6 +4,8 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
@@ -11,6 +13,7 @@
 #include "MachineConfig/Types/OvMachineConfigText.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/OvBackup.h"
 
 #include "Common/Gui/RBasePalette.h"
 
@@ -695,4 +698,135 @@ TEST_F(TEditorWindowFixture, TheWindowFitsTheScreenWithItsNotice)
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->toolTip(), notice);
     EXPECT_LE(Window->mapFromGlobal(label->mapToGlobal(QPoint(label->width(), 0))).x(), Window->width());
+}
+
+// "Datenrücksicherung" with the configuration loaded in the running program: every
+// holder reads what the restore put back under the same names (the tool palette, the
+// machine and its fitting, the editor window opened afterwards), and a save without an
+// edit leaves the restored files as they are, byte for byte.
+TEST_F(TEditorWindowFixture, ARestoreIsReadByEveryHolderAndASaveKeepsTheRestoredFiles)
+{
+    Window.reset();
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    // The backup: the same files, with a drill described anew, the X axis shorter and one
+    // tool no longer fitted.
+    const QString saved = Dir.filePath("saved");
+    ASSERT_TRUE(QDir(saved).mkpath("Conf"));
+    const QList<QByteArray> before = FileContents(files);
+    QString palette = QString::fromUtf16(reinterpret_cast<const char16_t *>(before[1].constData()), before[1].size() / 2);
+    ASSERT_TRUE(palette.startsWith(QChar(0xFEFF)) || palette.startsWith(u'<'));
+    ASSERT_TRUE(palette.contains("Dübelbohrer 5 rechts (V01)"));
+    palette.replace("Dübelbohrer 5 rechts (V01)", "Zurückgesicherter Bohrer");
+    QByteArray machine = before[0];
+    ASSERT_TRUE(machine.contains("MaxPos = 3400.000000000000000000"));
+    machine.replace("MaxPos = 3400.000000000000000000", "MaxPos = 3333.000000000000000000");
+    QByteArray fitting = before[2];
+    ASSERT_TRUE(fitting.contains("BK_V01=BO_V01\r\n"));
+    fitting.replace("BK_V01=BO_V01\r\n", "");
+    const QList<QByteArray> restored {
+        machine, QByteArray(reinterpret_cast<const char *>(palette.utf16()), palette.size() * 2), fitting
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        QFile out(saved + "/Conf/" + QFileInfo(files[i]).fileName());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(restored[i]);
+    }
+    TBackupFolders from;
+    from.CommonAppDir = saved;
+    TBackupReporter quiet;
+    ASSERT_EQ(WriteBackup(Dir.filePath("CONFIG.ZIP"), bkConfig, from, quiet).FileCount, 3);
+
+    // The restore, as the restore form runs it: the files, then the configuration reloaded.
+    TBackupFolders installation;
+    installation.CommonAppDir = Dir.filePath("A");
+    installation.CommonBaseDir = Dir.filePath("A");
+    const TRestoreResult result = RestoreBackup(Dir.filePath("CONFIG.ZIP"), installation, quiet);
+    ASSERT_EQ(result.Restored, 3);
+    ASSERT_EQ(FileContents(files), restored);
+    List->Reload();
+
+    TAbstractTool *drill = ToolRegister().FindTool("BO_V01");
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->GetDescription(), "Zurückgesicherter Bohrer");
+    ASSERT_NE(Global->Machine(), nullptr);
+    EXPECT_EQ(Global->Machine()->GetAxis(0)->GetMaxPos(), 3333.0);
+    EXPECT_TRUE(Fitting().filter(QRegularExpression("^BK_V01=")).isEmpty()) << Fitting().join('\n').toStdString();
+
+    OpenWindow();
+    Window->show();
+    QApplication::processEvents();
+    const QList<TPaletteButton *> buttons
+        = Window->ToolPalette()->GetToolBarOnPage(Window->ToolPalette()->Page(0))->Buttons();
+    auto *first = qobject_cast<TCfgBaseToolAction *>(buttons.value(0) ? buttons[0]->defaultAction() : nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Tool()->GetDescription(), "Zurückgesicherter Bohrer");
+    EXPECT_FALSE(Window->IsModified());
+    Window->SaveAction()->trigger();
+    Tools->FlushItems();
+    Global->SaveMachine(false);
+    EXPECT_EQ(ChangedFiles(files, restored), QStringList());
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+// A restored tool or machine file that cannot be read is reported, and nothing the
+// program still holds is written over it: a save is refused with the reason.
+TEST_F(TEditorWindowFixture, ARestoredFileThatCannotBeReadIsNeverWrittenOver)
+{
+    Window.reset();
+    const QByteArray damaged = "object TStandardMachine\r\n  Axes = <\r\n";
+    for (const QString &name : { Conf("Sample.OvMDF"), Conf("Sample.OvTLS") }) {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+    }
+    QStringList reported;
+    Tools->OnError = [&reported](const QString &Message) { reported << Message; };
+    Global->OnError = [&reported](const QString &Message) { reported << Message; };
+    List->Reload();
+    EXPECT_EQ(reported.filter("Sample.OvTLS").size(), 1) << reported.join('\n').toStdString();
+    EXPECT_FALSE(reported.filter("Sample.OvMDF").isEmpty()) << reported.join('\n').toStdString();
+    EXPECT_FALSE(Tools->ReloadError().isEmpty());
+    EXPECT_THROW(Tools->SaveStorage(Conf("Sample.OvTLS")), Exception);
+    EXPECT_THROW(Global->SaveToFile(), Exception);
+    EXPECT_THROW(Global->SaveConfiguration(false), Exception);
+    EXPECT_EQ(FileContents({ Conf("Sample.OvMDF"), Conf("Sample.OvTLS") }), QList<QByteArray>({ damaged, damaged }));
+}
+
+// Opening every tool's "Werkzeugbeschreibung" and leaving it with Abbruch changes
+// nothing: the window does not ask to save, and a save writes no file.
+TEST_F(TEditorWindowFixture, OpeningAndCancellingEveryToolDialogChangesNothing)
+{
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    const QList<QByteArray> before = FileContents(files);
+    QList<TCfgBaseToolAction *> actions;
+    for (QObject *child : Tools->ItemOwner()->children())
+        if (auto *action = qobject_cast<TCfgBaseToolAction *>(child))
+            actions << action;
+    ASSERT_GT(actions.size(), 10);
+    RegisterConfigEditFrames();
+    struct TUnregister {
+        ~TUnregister() { UnregisterConfigEditFrames(); }
+    } unregister;
+    for (TCfgBaseToolAction *action : actions) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        TFormCfgEditAction dialog;
+        dialog.Run = [](QDialog *D) {
+            D->show();
+            QCoreApplication::processEvents();
+            D->hide();
+            return int(QDialog::Rejected);
+        };
+        const QStringList fittingBefore = Fitting();
+        EXPECT_FALSE(dialog.EditData(action, 0, 0));
+        EXPECT_FALSE(Window->IsModified());
+        EXPECT_EQ(Fitting(), fittingBefore);
+    }
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join('\n').toStdString();
+    Window.reset();
+    Tools->FlushItems();
+    Global->SaveMachine(false);
+    EXPECT_EQ(ChangedFiles(files, before), QStringList());
 }

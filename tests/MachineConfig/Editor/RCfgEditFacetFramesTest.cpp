@@ -125,8 +125,8 @@ TEST_F(TFacetFramesFixture, EveryFrameEditsItsObjectAndCancelRestoresIt)
         { "THorizontalDrillingSpindle", &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject, "GeoRotation",
           "EditRotation", "-90", [](IInterface *Obj) { return QVariant(Supports<IGeoRotation>(Obj)->GetRotation()); },
           -90.0 },
-        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceNr", "edtToolPlaceNr", "T99",
-          prop("ToolPlaceNr"), "T99" },
+        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceNr", "edtToolPlaceNr", "99",
+          prop("ToolPlaceNr"), "99" },
         { "TDrillingSpindle", &TFrCfgEditDrillingSpindle::staticMetaObject, "RotationSense", "chkTurnLeft", "",
           prop("TurnLeft"), QVariant() /* toggled */ },
         { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceDataBase", "EditToolTipBaseOffset", "5.25",
@@ -498,6 +498,39 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
         { "whole number", Find("TSawTool"), "CutSpeed", "EditCutEdges", "CutEdges", "Anzahl Schneiden", wholeNumber },
         { "whole number 0..100", &magazine, "Magazine", "edtMagazinNr", "MagazineNr", "Magazin-Nr.",
           wholeNumberInRange },
+        // Numbers for the control held as text: a letter never reaches the file.
+        { "tool type", Find("TRouterTool"), "ToolType", "EditToolType", "ToolType", "Werkzeugtyp",
+          { { "12a", "12", 12, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 9999." },
+            { "1e3", "13", 13, "" },
+            { "10000", "10000", {}, "10000 liegt nicht zwischen 0 und 9999." },
+            { "120", "120", 120, "" } } },
+        { "tool number", Find("TDrillingSpindle"), "ToolPlaceNr", "edtToolPlaceNr", "ToolPlaceNr", "T-Nummer",
+          { { "12a", "12", 12, "" },
+            { "", "", QString(), "" }, // no number
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 1 und 32000." },
+            { "0", "0", {}, "0 liegt nicht zwischen 1 und 32000." },
+            { "1e3", "13", 13, "" },
+            { "32001", "32001", {}, "32001 liegt nicht zwischen 1 und 32000." } } },
+        { "edge number", Find("TDrillingSpindle"), "ToolEdgeNr", "edtToolEdgeNr", "ToolEdgeNr", "Schneidennummer",
+          { { "12a", "12", 12, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 1 und 32000." },
+            { "1e3", "13", 13, "" } } },
+        // The speed rows of a tool (no facet of their own).
+        { "speed", Find("TRouterTool"), "", "EditSpeed", "Speed", "Drehzahl",
+          { { "12a", "12", 12.0, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 100000." },
+            { "1e3", "1e3", 1000.0, "" },
+            { "200000", "200000", {}, "200000 liegt nicht zwischen 0 und 100000." } } },
+        { "feed", Find("TRouterTool"), "", "EditFeed", "Feed", "Vorschub",
+          { { "12a", "12", 12.0, "" },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "-1", "-1", {}, "-1 liegt nicht zwischen 0 und 1000." },
+            { "1e3", "1e3", 1000.0, "" },
+            { "1001", "1001", {}, "1001 liegt nicht zwischen 0 und 1000." } } },
     };
     for (const TFieldKind &kind : kinds) {
         ASSERT_NE(kind.Obj, nullptr) << kind.Kind;
@@ -514,8 +547,9 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 for (TFrCfgFacet *each : dialog.findChildren<TFrCfgFacet *>())
                     if (each->Facet().Name == QLatin1String(kind.Facet))
                         facet = each;
-                ASSERT_NE(facet, nullptr);
-                auto *edit = qobject_cast<QLineEdit *>(facet->Control(QString::fromLatin1(kind.Control)));
+                auto *edit = facet ? qobject_cast<QLineEdit *>(facet->Control(QString::fromLatin1(kind.Control)))
+                                   : dialog.findChild<QLineEdit *>(QString::fromLatin1(kind.Control));
+                ASSERT_TRUE(facet || !*kind.Facet);
                 ASSERT_NE(edit, nullptr);
                 edit->setFocus();
                 edit->selectAll();
@@ -535,6 +569,10 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 EXPECT_TRUE(refusals.isEmpty()) << refusals.join('\n').toStdString();
                 if (c.Value.typeId() == QMetaType::Double)
                     EXPECT_DOUBLE_EQ(object.property(kind.Property).toDouble(), c.Value.toDouble());
+                else if (c.Value.typeId() == QMetaType::QString)
+                    EXPECT_EQ(object.property(kind.Property).toString(), c.Value.toString());
+                else if (object.property(kind.Property).typeId() == QMetaType::QString)
+                    EXPECT_EQ(object.property(kind.Property).toString(), c.Value.toString()); // digits only
                 else
                     EXPECT_EQ(object.property(kind.Property).toInt(), c.Value.toInt());
             } else {
@@ -542,7 +580,7 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
                 ASSERT_EQ(refusals.size(), 1);
                 EXPECT_EQ(refusals[0], QStringLiteral("%1: %2").arg(QString::fromUtf8(kind.Caption),
                                                                    QString::fromUtf8(c.Refusal)));
-                EXPECT_EQ(object.property(kind.Property), before);
+                EXPECT_EQ(object.property(kind.Property), before) << object.property(kind.Property).toString().toStdString() << " / " << before.toString().toStdString();
             }
         }
     }

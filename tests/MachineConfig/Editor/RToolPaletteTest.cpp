@@ -4,9 +4,13 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+
+#include <QApplication>
 
 TEST_F(TEditorWindowFixture, ToolPaletteFilesAndNewEntries)
 {
@@ -111,4 +115,65 @@ TEST_F(TEditorWindowFixture, ToolPaletteFileDialogs)
                          "Werkzeugpalettenseite speichern|" + saveFilter + "|save" }));
     for (const QString &folder : std::as_const(folders))
         EXPECT_EQ(folder, QFileInfo(Conf(QStringLiteral("x"))).absolutePath());
+}
+
+// "Neues Werkzeug" opens the new entry's "Werkzeugbeschreibung": a confirmed entry gets a
+// button on the active page showing its tool's identifier, a cancelled one is gone. A
+// pasted copy gets an identifier of its own, and its button and name follow it.
+TEST_F(TEditorWindowFixture, NewToolAndPastedToolButtons)
+{
+    Answer = QMessageBox::No;
+    RegisterConfigEditFrames();
+    struct TUnregister {
+        ~TUnregister() { UnregisterConfigEditFrames(); }
+    } unregister;
+    auto *palette = qobject_cast<TFrToolPalette *>(Window->ToolPalette());
+    ASSERT_NE(palette, nullptr);
+    Window->show();
+    QApplication::processEvents();
+    bool confirm = true;
+    palette->EditNewAction = [&confirm](QAction *Action, int X, int Y) {
+        TFormCfgEditAction dialog;
+        dialog.Run = [&confirm](QDialog *D) {
+            D->show();
+            QCoreApplication::processEvents();
+            D->hide();
+            return int(confirm ? QDialog::Accepted : QDialog::Rejected);
+        };
+        return dialog.EditData(Action, X, Y);
+    };
+    const qsizetype before = palette->BtnActions().size();
+    palette->UpdateActions();
+    ASSERT_TRUE(palette->ActBtnNew->isEnabled());
+    palette->ActBtnNew->trigger();
+    ASSERT_EQ(palette->BtnActions().size(), before + 1);
+    auto *entry = qobject_cast<TCfgBaseToolAction *>(palette->BtnActions().last());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Tool(), nullptr);
+    const QString identifier = entry->Tool()->GetIdentifier();
+    EXPECT_FALSE(identifier.isEmpty());
+    ASSERT_NE(palette->ButtonOfAction(entry), nullptr);
+    EXPECT_EQ(palette->ButtonOfAction(entry)->text(), identifier);
+    EXPECT_EQ(ToolRegister().FindTool(identifier), entry->Tool());
+
+    confirm = false;
+    palette->ActBtnNew->trigger();
+    EXPECT_EQ(palette->BtnActions().size(), before + 1);
+
+    // Copy and paste the first tool.
+    auto *original = qobject_cast<TCfgBaseToolAction *>(palette->BtnActions().first());
+    ASSERT_TRUE(original && original->Tool());
+    palette->SetAktBtn(palette->ButtonOfAction(original));
+    palette->UpdateActions();
+    palette->ActBtnCopy->trigger();
+    palette->UpdateActions();
+    palette->ActBtnPaste->trigger();
+    ASSERT_EQ(palette->BtnActions().size(), before + 2);
+    auto *pasted = qobject_cast<TCfgBaseToolAction *>(palette->BtnActions().last());
+    ASSERT_TRUE(pasted && pasted->Tool());
+    const QString pastedId = pasted->Tool()->GetIdentifier();
+    EXPECT_NE(pastedId, original->Tool()->GetIdentifier());
+    EXPECT_EQ(pasted->objectName(), pastedId);
+    EXPECT_EQ(palette->ButtonOfAction(pasted)->text(), pasted->iconText().isEmpty() ? pastedId : pasted->iconText());
+    EXPECT_EQ(ToolRegister().FindTool(pastedId), pasted->Tool());
 }

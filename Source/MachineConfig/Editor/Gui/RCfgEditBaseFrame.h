@@ -50,6 +50,13 @@ public:
     virtual void ClearData() { }
     virtual void LoadData() { }
     virtual void SaveData() { }
+    // Why a value the user typed cannot be taken, naming the field ("Drehzahl: ...");
+    // its edit goes to Edit. Empty when every typed value can be taken (the default).
+    virtual QString InputRefusal(QWidget **Edit = nullptr) const
+    {
+        Q_UNUSED(Edit);
+        return {};
+    }
 
     // The mode is stored, then every owned component with a manager is told.
     void ChangeConfigMode(bool Value) override;

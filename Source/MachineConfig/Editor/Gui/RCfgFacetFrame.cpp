@@ -301,10 +301,10 @@ QString TFrCfgFacet::FirstInputRefusal(QWidget *Root)
 {
     if (!Root)
         return {};
-    QList<TFrCfgFacet *> facets = Root->findChildren<TFrCfgFacet *>();
-    if (auto *self = qobject_cast<TFrCfgFacet *>(Root))
+    QList<TFrEditBaseFrame *> facets = Root->findChildren<TFrEditBaseFrame *>();
+    if (auto *self = qobject_cast<TFrEditBaseFrame *>(Root))
         facets.prepend(self);
-    for (const TFrCfgFacet *facet : facets) {
+    for (const TFrEditBaseFrame *facet : facets) {
         QWidget *edit = nullptr;
         const QString reason = facet->InputRefusal(&edit);
         if (reason.isEmpty())

@@ -38,8 +38,8 @@ public:
     // Why a number the user typed cannot be taken ("Durchmesser (D): \"-\" ist keine
     // Zahl."), naming the field; its edit goes to Edit. Empty when every typed value
     // can be taken.
-    QString InputRefusal(QWidget **Edit = nullptr) const;
-    // The first refusal of the facets in Root (Root itself included); its edit is
+    QString InputRefusal(QWidget **Edit = nullptr) const override;
+    // The first refusal of the frames in Root (Root itself included); its edit is
     // brought into view (its page made current) and focused.
     static QString FirstInputRefusal(QWidget *Root);
     // True when every typed value in Root can be taken; else the refusal goes to Show.

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
+#include "MachineConfig/Editor/OvCfgFacetFields.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -9,9 +10,12 @@
 #include <QHBoxLayout>
 
 #include <cmath>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace
 {
@@ -20,6 +24,37 @@ bool CfgSpeedIsFeed(int Index)
 {
     return Index >= TFrCfgToolSpeed::eFeed;
 }
+
+// The largest speed (U/min) and feed (m/min) a tool is given.
+constexpr double CfgMaxSpeed = 100000;
+constexpr double CfgMaxFeed = 1000;
+
+// The typing rules of a length field: a character no number has is refused as typed.
+class TCfgSpeedValidator : public QValidator
+{
+public:
+    explicit TCfgSpeedValidator(QObject *Parent)
+        : QValidator(Parent)
+    {
+        FField.Kind = TCfgFieldKind::Float;
+    }
+    State validate(QString &Input, int &Pos) const override
+    {
+        Q_UNUSED(Pos);
+        switch (CfgTypedNumberState(FField, Input)) {
+        case TCfgTypedState::Refused:
+            return Invalid;
+        case TCfgTypedState::Incomplete:
+            return Intermediate;
+        case TCfgTypedState::Complete:
+            break;
+        }
+        return Acceptable;
+    }
+
+private:
+    TCfgFacetField FField;
+};
 } // namespace
 
 TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
@@ -35,6 +70,7 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
         FEdits[i] = new QLineEdit(this);
         FEdits[i]->setObjectName(QLatin1String(names[i]));
         FEdits[i]->setMaxLength(CfgSpeedIsFeed(i) ? 8 : 10);
+        FEdits[i]->setValidator(new TCfgSpeedValidator(FEdits[i]));
         connect(FEdits[i], &QLineEdit::editingFinished, this, [this, i] { EditLeft(i); });
     }
     FSpeedLabel = new QLabel(tr("Dre&hzahl:"), this);
@@ -195,15 +231,57 @@ void TFrCfgToolSpeed::SaveData()
     TFrEditBaseFrame::SaveData();
     for (int i = 0; i < eEditCount; ++i) {
         double value = 0;
-        if (HasFacet(i) && ParseDisplayFloat(FEdits[i]->text(), value))
+        if (HasFacet(i) && TextRefusal(i).isEmpty() && ParseDisplayFloat(FEdits[i]->text(), value))
             WriteValue(i, CfgSpeedIsFeed(i) ? value / FFeed.Factor : std::round(value));
     }
+}
+
+QString TFrCfgToolSpeed::TextRefusal(int Index) const
+{
+    const QString text = FEdits[Index]->text().trimmed();
+    if (text.isEmpty())
+        return QCoreApplication::translate("TFrCfgFacet", "Es ist kein Wert eingetragen.");
+    double value = 0;
+    if (!ParseDisplayFloat(text, value))
+        return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine Zahl.").arg(text);
+    const double maximum = CfgSpeedIsFeed(Index) ? CfgMaxFeed * FFeed.Factor : CfgMaxSpeed;
+    if (value < 0 || value > maximum)
+        return QCoreApplication::translate("TFrCfgFacet", "%1 liegt nicht zwischen %2 und %3.")
+            .arg(text)
+            .arg(0)
+            .arg(maximum);
+    return {};
+}
+
+QString TFrCfgToolSpeed::InputRefusal(QWidget **Edit) const
+{
+    for (int i = 0; i < eEditCount; ++i) {
+        // Only what the user typed: a value shown as loaded is the object's own.
+        if (!HasFacet(i) || !FEdits[i]->isEnabled() || !FEdits[i]->isModified())
+            continue;
+        const QString reason = TextRefusal(i);
+        if (reason.isEmpty())
+            continue;
+        if (Edit)
+            *Edit = FEdits[i];
+        QString name = i == eAxialFeed ? FAxialLabel->text() : CfgSpeedIsFeed(i) ? FFeedLabel->text() : FSpeedLabel->text();
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        if (i == eSpeedMin || i == eFeedMin)
+            name += QStringLiteral(" min");
+        else if (i == eSpeedMax || i == eFeedMax)
+            name += QStringLiteral(" max");
+        return QCoreApplication::translate("TFrCfgFacet", "%1: %2").arg(name, reason);
+    }
+    return {};
 }
 
 void TFrCfgToolSpeed::EditLeft(int Index)
 {
     double value = 0;
-    if (!HasFacet(Index) || !ParseDisplayFloat(FEdits[Index]->text(), value))
+    if (!HasFacet(Index) || !TextRefusal(Index).isEmpty() || !ParseDisplayFloat(FEdits[Index]->text(), value))
         return;
     // Speeds are whole revolutions per minute.
     WriteValue(Index, CfgSpeedIsFeed(Index) ? value / FFeed.Factor : std::round(value));

@@ -30,6 +30,9 @@ public:
     void ClearData() override;
     void LoadData() override;
     void SaveData() override;
+    // A speed of 0..100000 U/min, a feed of 0..1000 m/min (in the unit shown): what
+    // is typed otherwise, or left empty, is refused naming the row.
+    QString InputRefusal(QWidget **Edit = nullptr) const override;
 
     enum TEditIndex { eSpeed, eSpeedMin, eSpeedMax, eFeed, eFeedMin, eFeedMax, eAxialFeed, eEditCount };
     QLineEdit *Edit(TEditIndex Index) const { return FEdits[Index]; }
@@ -55,6 +58,8 @@ private:
     void ShowValue(int Index);
     void UpdateHint(int Index);
     void EditLeft(int Index);
+    // Why the text of an edit cannot be taken; empty when it can.
+    QString TextRefusal(int Index) const;
 
     IToolSpeed *FSpeed = nullptr;
     IToolFeed *FFeedIntf = nullptr;

@@ -55,6 +55,11 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
         action->setProperty("HelpContext", 3037);
     for (QAction *action : { ActBtnNew, ActBtnDelete, ActBtnEdit, ActBtnCut, ActBtnCopy, ActBtnPaste, ActBtnView })
         action->setProperty("HelpContext", 3036);
+    // A new entry is edited in its dialog first; only a confirmed one gets a button.
+    connect(ActBtnNew, &QAction::triggered, this, [this] {
+        if (Storage())
+            CreateNewAction(QString::fromLatin1(TCfgBaseToolAction::staticMetaObject.className()));
+    });
 }
 
 QString TFrToolPalette::ConfigFolder() const
@@ -114,8 +119,17 @@ void TFrToolPalette::DataFileNameChanged()
 void TFrToolPalette::ButtonActionChanged(QAction *Action, bool Removed)
 {
     if (!Removed)
-        if (auto *entry = qobject_cast<TCfgBaseToolAction *>(Action); entry && entry->Tool())
+        if (auto *entry = qobject_cast<TCfgBaseToolAction *>(Action); entry && entry->Tool()) {
+            // A pasted copy's tool gets an identifier of its own here: its entry is
+            // named after it, and its button shows it, as a stored palette reads back.
             entry->Tool()->RegisterTool();
+            const QString identifier = entry->Tool()->GetIdentifier();
+            if (entry->objectName().compare(identifier, Qt::CaseInsensitive) != 0 && entry->parent()
+                && IsUniqueComponentName(entry->parent(), identifier))
+                entry->setObjectName(identifier);
+            if (TPaletteButton *button = ButtonOfAction(Action))
+                button->ApplyFallbackCaption();
+        }
     TFrCustomPalette::ButtonActionChanged(Action, Removed);
 }
 
