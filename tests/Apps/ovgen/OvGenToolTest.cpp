@@ -838,6 +838,29 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(moved("G1", { 300, 100, -10 }, { 300, 200, -10 })) << nc.toStdString();
     EXPECT_TRUE(moved("G3", { 300, 200, -10 }, { 200, 300, -7 })) << nc.toStdString();
 
+    // ramp-closed.mpr: a closed rectangle that starts at (190, 100) with a ramp from 6 deep
+    // down to 10 at (210, 100), milled with the 10 mm tool on its right (the simulated
+    // centre runs at y 95) and left tangentially at AB 10, over its own start. Nowhere
+    // along the ramp does a move go below it (8 deep at x 200): the departure rises at the
+    // start to 6 and follows the ramp to x 200.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/ramp-closed.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 210, 95, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 100, 95, -10 }, { 190, 95, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 200, 95, -8 })) << nc.toStdString();
+    for (size_t i = 1; i < moves.size(); ++i) {
+        const TSimMove &a = moves[i - 1], &b = moves[i];
+        if (b.Kind != QLatin1String("G1"))
+            continue;
+        for (int k = 0; k <= 40; ++k) {
+            const double t = k / 40.0;
+            const double x = a.X + t * (b.X - a.X), y = a.Y + t * (b.Y - a.Y), z = a.Z + t * (b.Z - a.Z);
+            if (std::abs(y - 95) <= 0.002 && x > 190.002 && x < 209.998) {
+                EXPECT_GE(z, -6 - (x - 190) / 5 - 0.002) << "below the ramp at x " << x << ", line " << b.Line;
+            }
+        }
+    }
+
     // approach.mpr: a tangential approach and departure at the distance AB 25 along the
     // line from (100, 100) to (500, 100), 5 deep, the tool on its left: in from x 75,
     // out to x 525 (without AB only the tool radius, 5). The program's path is the
