@@ -470,8 +470,11 @@ private:
     }
 
     // The drilling mode becomes the tool type and the cycle the export writes back as
-    // that mode. "LSL" (slow out of the panel) without a depth, or as deep as the panel,
-    // drills through the panel.
+    // that mode (a cycle the format has no name for is written as its number). A tool
+    // number TNO, where the file gives one, is the tool type instead, as it is for
+    // contours (0: any tool that fits): the export writes the drilling's own type there.
+    // "LSL" (slow out of the panel) without a depth, or as deep as the panel, drills
+    // through the panel.
     void SetDrillMode(TBaseItem &I, TItemBohrung &D)
     {
         const QString mode = I.Text("Bohrmodus");
@@ -479,7 +482,12 @@ private:
             D.Tooltype().SetValue(1);
         else if (mode.compare(QStringLiteral("LSL"), Qt::CaseInsensitive) == 0)
             D.Tooltype().SetValue(2);
-        const int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        if (!I.Text("Werkzeug").trimmed().isEmpty())
+            D.Tooltype().SetValue(std::max(EvalInt(I, "Werkzeug"), 0));
+        int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        bool number = false;
+        if (const int n = mode.trimmed().toInt(&number); cycle < 0 && number)
+            D.Cycle().SetValue(n);
         if (cycle >= 0)
             D.Cycle().SetValue(cycle);
         const double dz = FBoard.Panel()->DZ();
