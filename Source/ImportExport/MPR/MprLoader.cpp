@@ -1053,7 +1053,8 @@ private:
         g.Position().SetRef(at);
         g.P0().SetRef(at);
         // The values VA gives replace those of the component's variables of the same
-        // names; its other variables keep theirs.
+        // names; its other variables keep theirs. A name the component does not declare
+        // is most likely mistyped: it is added, and named in the notes.
         QStringList values;
         for (const QString &line : I.Lines("VariablenWerte"))
             values.append(TMprLoader::TranslateExpression(line));
@@ -1062,10 +1063,18 @@ private:
         TVariableList &own = g.ParamVariables();
         for (int i = 0; i < given.Count(); ++i) {
             const TVariable &v = *given.Variable(i);
-            if (TVariable *existing = own.VarByName(v.Name()))
+            if (TVariable *existing = own.VarByName(v.Name())) {
                 existing->SetExpression(v.Expression());
-            else
-                own.Add(v.Name(), v.Expression(), v.Comment());
+                continue;
+            }
+            own.Add(v.Name(), v.Expression(), v.Comment());
+            if (!g.MissingFile().isEmpty())
+                continue;
+            const QString note = QStringLiteral("%1 %2: Variable %3 ist in der Komponente nicht deklariert")
+                                     .arg(QString::fromStdString(I.ClassName()),
+                                          TMprKeyBlock::Shown(I.Text("Name")), v.Name());
+            AddComment({ note });
+            FNotes.append(note);
         }
         g.Invalidate();
         g.Existance().SetExpression(TMprLoader::TranslateExpression(I.Text("Condition")));

@@ -314,6 +314,7 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
         auto part = std::make_unique<TItemPlatte>();
         part->SetSize(100, 50, 19);
         part->AddElement(std::make_unique<TItemNut>());
+        part->ParamVariables().Add(QStringLiteral("A"), QStringLiteral("20"), QString());
         QString name = dir.filePath(QStringLiteral("job/teil.ldf"));
         ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
         QString outside = dir.filePath(QStringLiteral("aussen.ldf"));
@@ -323,7 +324,7 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     QFile f(mpr);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<100 \\Werkstck\\\nLA=\"800\"\nBR=\"600\"\nDI=\"19\"\n"
-            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\n"
+            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\nVA=\"A 40\"\n"
             "<139 \\Komponente\\\nIN=\"..\\aussen.mpr\"\n");
     f.close();
     QStringList asked;
@@ -340,7 +341,15 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     auto *inside = dynamic_cast<TItemExternalGroup *>(board->Items(0));
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->Count(), 1); // the groove of teil.ldf
-    EXPECT_EQ(inside->ParamVariables().Count(), 1);
+    // The call's A replaces the component's own; L, which the component does not declare,
+    // is added and named.
+    EXPECT_EQ(inside->ParamVariables().Count(), 2);
+    ASSERT_TRUE(inside->ParamVariables().VarByName(QStringLiteral("A")));
+    EXPECT_EQ(inside->ParamVariables().VarByName(QStringLiteral("A"))->Expression(), QStringLiteral("40"));
+    EXPECT_TRUE(inside->ParamVariables().VarByName(QStringLiteral("L")));
+    const QString comment = board->Comment().join(u'\n');
+    EXPECT_TRUE(comment.contains(QStringLiteral("Variable L ist in der Komponente nicht deklariert"))) << comment.toStdString();
+    EXPECT_FALSE(comment.contains(QStringLiteral("Variable A"))) << comment.toStdString();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/aussen.ldf")));
     auto *outsideGroup = dynamic_cast<TItemExternalGroup *>(board->Items(1));
