@@ -278,6 +278,30 @@ private:
         return p;
     }
 
+    // A single vertical drilling in the workpiece's own frame keeps the file's formulas
+    // for its place, depth and diameter (their values stay as evaluated): placed as a
+    // component whose call gives its variables other values (VA), it is drilled where
+    // those values put it.
+    void KeepFormulas(TBaseItem &I, TItemBohrung &D)
+    {
+        const bool own = FFrame.Offset.x == 0 && FFrame.Offset.y == 0 && FFrame.Factor.x == 1
+            && FFrame.Factor.y == 1 && !FFrame.Turned;
+        if (!own)
+            return;
+        const auto keep = [&I](TExpBase &E, std::string_view Property) {
+            const QString text = I.Text(Property).trimmed();
+            bool number = false;
+            text.toDouble(&number);
+            if (!text.isEmpty() && !number)
+                E.SetExpression(TMprLoader::TranslateExpression(text));
+        };
+        keep(D.Pos().PosX(), "PositionX");
+        keep(D.Pos().PosY(), "PositionY");
+        keep(D.Diameter(), "Durchmesser");
+        if (!D.Through())
+            keep(D.Depth(), "Tiefe");
+    }
+
     void FillDrilling(TBaseItem &I, TItemBohrung &D, const TVektor &P)
     {
         D.Pos().SetRef(P);
@@ -441,6 +465,8 @@ private:
         FillDrilling(I, *d, p);
         if (Vertical)
             SetDrillMode(I, *d);
+        if (single && Vertical)
+            KeepFormulas(I, *d);
         if (auto *row = dynamic_cast<TItemLochreihe *>(d)) {
             const double grid = row->Grid().Value();
             TVektor first = p;

@@ -945,6 +945,27 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         for (const char *at : { "220,110,", "420,260,", "452,275," })
             EXPECT_TRUE(nc.contains(QLatin1String(at))) << at << "\n" << nc.toStdString();
         EXPECT_FALSE(nc.contains(QLatin1String("252,125,"))) << nc.toStdString();
+
+        // component/Winkelplatte.mpr places Winkel, whose own A = 20 puts its hole at
+        // x = A, with VA "A 40": the hole is drilled 10 deep at (200 + 40, 100 + 10), not
+        // at the component's own (220, 110). Its VA "Q 5" names no variable of Winkel: the
+        // import says so.
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Winkel.mpr"), Path(QStringLiteral("Winkel.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Winkelplatte.mpr"), Path(QStringLiteral("Winkelplatte.mpr"))));
+        conv.start(QStringLiteral(OVCONV_EXE), { Path(QStringLiteral("Winkelplatte.mpr")), Path(QStringLiteral("Winkelplatte.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(conv.readAllStandardError()).contains(QLatin1String("Variable Q ist in der Komponente nicht deklariert")));
+        generate(Path(QStringLiteral("Winkelplatte.mpr")), nc, moves);
+        bool drilled = false, beside = false;
+        for (const TSimMove &m : moves) {
+            drilled = drilled || (std::abs(m.X - 240) <= 0.002 && std::abs(m.Y - 110) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
+            beside = beside || (std::abs(m.X - 220) <= 0.002 && std::abs(m.Y - 110) <= 0.002 && m.Z < 0);
+        }
+        EXPECT_TRUE(drilled) << nc.toStdString();
+        EXPECT_FALSE(beside) << nc.toStdString();
     }
 
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
