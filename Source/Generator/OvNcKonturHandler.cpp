@@ -8,6 +8,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -581,6 +582,44 @@ void TAbfahren::ArcTo(const TVektor &P, const TVektor &M, Extended Z)
     MP->Bogen(e.x, e.y, e.z, KeinPunktWert, m.x, m.y, m.z, Clk, 0, ck_keine, V, Side);
 }
 
+void TAbfahren::LeaveTangentially(const TVektor &G)
+{
+    if (!Instance->Closed() || Instance->Abfahren < 0) {
+        LineTo(G, Z0, ck_keine);
+        return;
+    }
+    // The depth the contour is drawn at a length L from its start (elements' depths run
+    // evenly along them), and the shallowest depth over the first D of it: a ramp the
+    // contour starts with lies above the depth it ends at.
+    const auto depthAt = [this](const TK_Element &E, Extended L) {
+        const Extended t0 = MP->GetCheckMaxTiefe(E.Tiefe0()), t1 = MP->GetCheckMaxTiefe(E.Tiefe1());
+        return E.Laenge() > 0 ? t0 + (t1 - t0) * std::clamp(L / E.Laenge(), Extended(0), Extended(1)) : t1;
+    };
+    const TK_Element *first = Instance->FirstElement();
+    const Extended start = depthAt(*first, 0);
+    Extended shallowest = start;
+    Extended left = D;
+    for (const TRefNode *n : Instance->Elements()) {
+        const auto *e = static_cast<const TK_Element *>(n);
+        shallowest = std::min(shallowest, depthAt(*e, 0));
+        shallowest = std::min(shallowest, depthAt(*e, left));
+        left -= e->Laenge();
+        if (left <= 0)
+            break;
+    }
+    if (shallowest >= Z0 - 1e-9L) {
+        LineTo(G, Z0, ck_keine);
+        return;
+    }
+    // Along a first line at least D long the departure is that line: it follows the
+    // line's depth. Otherwise it rises where it stands and runs on above the contour.
+    const Extended along = std::remainder(Phi0 - first->GetTangente(first->P0()), 2 * Pi);
+    const bool follows = dynamic_cast<const TK_Gerade *>(first) && first->Laenge() >= D - 1e-9L
+        && std::abs(along) < 1e-6L;
+    LineTo(PK, follows ? start : shallowest, ck_keine);
+    LineTo(G, follows ? depthAt(*first, D) : shallowest, ck_keine);
+}
+
 void TStandardAbfahren::Kind0()
 {
     FinishAt(PK, KeinPunktWert);
@@ -598,7 +637,7 @@ void TStandardAbfahren::Kind1()
 void TStandardAbfahren::Kind2()
 {
     const TVektor g = Polar(PK, D, Phi0);
-    LineTo(g, Z0, ck_keine);
+    LeaveTangentially(g);
     FinishAt(g, KeinPunktWert);
 }
 
@@ -642,7 +681,7 @@ void TSmoothAbfahren::Kind1()
 void TSmoothAbfahren::Kind2()
 {
     const TVektor g = Polar(PK, D, Phi0);
-    LineTo(g, Z0, ck_keine);
+    LeaveTangentially(g);
     FinishAt(Polar(g, EffRadius(), Phi1), KeinPunktWert);
 }
 

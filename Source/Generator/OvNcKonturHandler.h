@@ -145,6 +145,9 @@ protected:
     void FinishAt(const TVektor &P, Extended Z);
     void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
     void ArcTo(const TVektor &P, const TVektor &M, Extended Z);
+    // The tangential line off the end to G. On a closed contour it runs on over the
+    // contour's start, where it goes no deeper than the drawn elements there.
+    void LeaveTangentially(const TVektor &G);
     virtual bool Smooth() const { return false; }
     bool PathClear(const TKonturClearance &Walls) const override;
 

@@ -278,6 +278,30 @@ private:
         return p;
     }
 
+    // A single vertical drilling in the workpiece's own frame keeps the file's formulas
+    // for its place, depth and diameter (their values stay as evaluated): placed as a
+    // component whose call gives its variables other values (VA), it is drilled where
+    // those values put it.
+    void KeepFormulas(TBaseItem &I, TItemBohrung &D)
+    {
+        const bool own = FFrame.Offset.x == 0 && FFrame.Offset.y == 0 && FFrame.Factor.x == 1
+            && FFrame.Factor.y == 1 && !FFrame.Turned;
+        if (!own)
+            return;
+        const auto keep = [&I](TExpBase &E, std::string_view Property) {
+            const QString text = I.Text(Property).trimmed();
+            bool number = false;
+            text.toDouble(&number);
+            if (!text.isEmpty() && !number)
+                E.SetExpression(TMprLoader::TranslateExpression(text));
+        };
+        keep(D.Pos().PosX(), "PositionX");
+        keep(D.Pos().PosY(), "PositionY");
+        keep(D.Diameter(), "Durchmesser");
+        if (!D.Through())
+            keep(D.Depth(), "Tiefe");
+    }
+
     void FillDrilling(TBaseItem &I, TItemBohrung &D, const TVektor &P)
     {
         D.Pos().SetRef(P);
@@ -441,6 +465,8 @@ private:
         FillDrilling(I, *d, p);
         if (Vertical)
             SetDrillMode(I, *d);
+        if (single && Vertical)
+            KeepFormulas(I, *d);
         if (auto *row = dynamic_cast<TItemLochreihe *>(d)) {
             const double grid = row->Grid().Value();
             TVektor first = p;
@@ -470,8 +496,11 @@ private:
     }
 
     // The drilling mode becomes the tool type and the cycle the export writes back as
-    // that mode. "LSL" (slow out of the panel) without a depth, or as deep as the panel,
-    // drills through the panel.
+    // that mode (a cycle the format has no name for is written as its number). A tool
+    // number TNO, where the file gives one, is the tool type instead, as it is for
+    // contours (0: any tool that fits): the export writes the drilling's own type there.
+    // "LSL" (slow out of the panel) without a depth, or as deep as the panel, drills
+    // through the panel.
     void SetDrillMode(TBaseItem &I, TItemBohrung &D)
     {
         const QString mode = I.Text("Bohrmodus");
@@ -479,7 +508,12 @@ private:
             D.Tooltype().SetValue(1);
         else if (mode.compare(QStringLiteral("LSL"), Qt::CaseInsensitive) == 0)
             D.Tooltype().SetValue(2);
-        const int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        if (!I.Text("Werkzeug").trimmed().isEmpty())
+            D.Tooltype().SetValue(std::max(EvalInt(I, "Werkzeug"), 0));
+        int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        bool number = false;
+        if (const int n = mode.trimmed().toInt(&number); cycle < 0 && number)
+            D.Cycle().SetValue(n);
         if (cycle >= 0)
             D.Cycle().SetValue(cycle);
         const double dz = FBoard.Panel()->DZ();
@@ -1045,7 +1079,8 @@ private:
         g.Position().SetRef(at);
         g.P0().SetRef(at);
         // The values VA gives replace those of the component's variables of the same
-        // names; its other variables keep theirs.
+        // names; its other variables keep theirs. A name the component does not declare
+        // is most likely mistyped: it is added, and named in the notes.
         QStringList values;
         for (const QString &line : I.Lines("VariablenWerte"))
             values.append(TMprLoader::TranslateExpression(line));
@@ -1054,10 +1089,18 @@ private:
         TVariableList &own = g.ParamVariables();
         for (int i = 0; i < given.Count(); ++i) {
             const TVariable &v = *given.Variable(i);
-            if (TVariable *existing = own.VarByName(v.Name()))
+            if (TVariable *existing = own.VarByName(v.Name())) {
                 existing->SetExpression(v.Expression());
-            else
-                own.Add(v.Name(), v.Expression(), v.Comment());
+                continue;
+            }
+            own.Add(v.Name(), v.Expression(), v.Comment());
+            if (!g.MissingFile().isEmpty())
+                continue;
+            const QString note = QStringLiteral("%1 %2: Variable %3 ist in der Komponente nicht deklariert")
+                                     .arg(QString::fromStdString(I.ClassName()),
+                                          TMprKeyBlock::Shown(I.Text("Name")), v.Name());
+            AddComment({ note });
+            FNotes.append(note);
         }
         g.Invalidate();
         g.Existance().SetExpression(TMprLoader::TranslateExpression(I.Text("Condition")));

@@ -232,6 +232,9 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
                 FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP(
                     "TExportOmission", "Durchgangsbohrung mit Bohrmodus LSL geschrieben"))));
             }
+            // The tool type goes under the tool number, which the import reads as the type
+            // (0: any tool that fits) in place of the one the mode would give.
+            d->SetText("Werkzeug", QString::number(std::max(Item->Tooltype().Value(), 0)));
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
             // Heights in a side face count from the underside.

@@ -908,6 +908,29 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(moved("G1", { 300, 100, -10 }, { 300, 200, -10 })) << nc.toStdString();
     EXPECT_TRUE(moved("G3", { 300, 200, -10 }, { 200, 300, -7 })) << nc.toStdString();
 
+    // ramp-closed.mpr: a closed rectangle that starts at (190, 100) with a ramp from 6 deep
+    // down to 10 at (210, 100), milled with the 10 mm tool on its right (the simulated
+    // centre runs at y 95) and left tangentially at AB 10, over its own start. Nowhere
+    // along the ramp does a move go below it (8 deep at x 200): the departure rises at the
+    // start to 6 and follows the ramp to x 200.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/ramp-closed.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 210, 95, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 100, 95, -10 }, { 190, 95, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 200, 95, -8 })) << nc.toStdString();
+    for (size_t i = 1; i < moves.size(); ++i) {
+        const TSimMove &a = moves[i - 1], &b = moves[i];
+        if (b.Kind != QLatin1String("G1"))
+            continue;
+        for (int k = 0; k <= 40; ++k) {
+            const double t = k / 40.0;
+            const double x = a.X + t * (b.X - a.X), y = a.Y + t * (b.Y - a.Y), z = a.Z + t * (b.Z - a.Z);
+            if (std::abs(y - 95) <= 0.002 && x > 190.002 && x < 209.998) {
+                EXPECT_GE(z, -6 - (x - 190) / 5 - 0.002) << "below the ramp at x " << x << ", line " << b.Line;
+            }
+        }
+    }
+
     // approach.mpr: a tangential approach and departure at the distance AB 25 along the
     // line from (100, 100) to (500, 100), 5 deep, the tool on its left: in from x 75,
     // out to x 525 (without AB only the tool radius, 5). The program's path is the
@@ -992,6 +1015,27 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         for (const char *at : { "220,110,", "420,260,", "452,275," })
             EXPECT_TRUE(nc.contains(QLatin1String(at))) << at << "\n" << nc.toStdString();
         EXPECT_FALSE(nc.contains(QLatin1String("252,125,"))) << nc.toStdString();
+
+        // component/Winkelplatte.mpr places Winkel, whose own A = 20 puts its hole at
+        // x = A, with VA "A 40": the hole is drilled 10 deep at (200 + 40, 100 + 10), not
+        // at the component's own (220, 110). Its VA "Q 5" names no variable of Winkel: the
+        // import says so.
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Winkel.mpr"), Path(QStringLiteral("Winkel.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Winkelplatte.mpr"), Path(QStringLiteral("Winkelplatte.mpr"))));
+        conv.start(QStringLiteral(OVCONV_EXE), { Path(QStringLiteral("Winkelplatte.mpr")), Path(QStringLiteral("Winkelplatte.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(conv.readAllStandardError()).contains(QLatin1String("Variable Q ist in der Komponente nicht deklariert")));
+        generate(Path(QStringLiteral("Winkelplatte.mpr")), nc, moves);
+        bool drilled = false, beside = false;
+        for (const TSimMove &m : moves) {
+            drilled = drilled || (std::abs(m.X - 240) <= 0.002 && std::abs(m.Y - 110) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
+            beside = beside || (std::abs(m.X - 220) <= 0.002 && std::abs(m.Y - 110) <= 0.002 && m.Z < 0);
+        }
+        EXPECT_TRUE(drilled) << nc.toStdString();
+        EXPECT_FALSE(beside) << nc.toStdString();
     }
 
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.

@@ -5,6 +5,7 @@
 
 #include "ImportExport/MPR/MprLoader.h"
 #include "ImportExport/MPR/MprSupport.h"
+#include "ImportExport/MPR/OvItemVisitorMpr.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -87,6 +88,55 @@ TEST(MprLoader, WorkpieceVariablesAndComments)
     EXPECT_EQ(board->Comment(), QStringList({ QStringLiteral("eins"), QStringLiteral("zwei"),
                                               QStringLiteral("TMprItemVTasche not implemented") }));
     EXPECT_EQ(board->Count(), 0);
+}
+
+// A vertical drilling written to MPR and read back keeps its mode (the cycle; one the
+// format has no name for as its number) and its tool type (under TNO, 0 for any tool
+// that fits). A file without TNO takes the type the mode names (LS 1, LSL 2).
+TEST(MprLoader, DrillingModeAndToolTypeSurviveTheRoundTrip)
+{
+    const struct {
+        int Cycle, Type;
+        const char *Mode, *Tool;
+    } cases[] = {
+        { 1, 1, "SS", "1" }, // a dowel asking for the dowel drills, not the through drill
+        { 0, 0, "LS", "0" },
+        { 2, 5, "LSL", "5" },
+        { 3, 2, "SSS", "2" },
+        { 7, 3, "007", "3" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        InstallSimpleVariablesFactory();
+        RegisterMprSupport();
+        auto board = std::make_unique<TItemPlatte>();
+        board->SetSize(800, 600, 19);
+        auto *d = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+        d->Pos().SetRef(TVektor { 100, 50, 0 });
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(12);
+        d->Cycle().SetValue(c.Cycle);
+        d->Tooltype().SetValue(c.Type);
+        board->EvaluateAll(false);
+        TItemVisitorMpr visitor;
+        visitor.VisitItem(board.get());
+        EXPECT_TRUE(visitor.Omitted().empty());
+        const QStringList lines = MprWriteLines(*visitor.Root());
+        EXPECT_TRUE(lines.contains(QStringLiteral("BM=\"%1\"").arg(QLatin1String(c.Mode)))) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("TNO=\"%1\"").arg(QLatin1String(c.Tool)))) << lines.join(u'\n').toStdString();
+        auto back = MprLoadText(lines.join(u'\n'));
+        ASSERT_EQ(back->Count(), 1);
+        auto *b = MprChild<TItemBohrung>(*back, 0);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->Cycle().Value(), c.Cycle);
+        EXPECT_EQ(b->Tooltype().Value(), c.Type);
+        EXPECT_FALSE(b->Through());
+        EXPECT_EQ(b->Depth().Value(), 12);
+    }
+    auto foreign = MprLoadText(MprBoardHead
+        + QStringLiteral("<102 \\BohrVert\\\nXA=\"32\"\nYA=\"37\"\nTI=\"12\"\nDU=\"8\"\nBM=\"LS\"\n"));
+    ASSERT_EQ(foreign->Count(), 1);
+    EXPECT_EQ(MprChild<TItemBohrung>(*foreign, 0)->Tooltype().Value(), 1);
 }
 
 TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
@@ -264,6 +314,7 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
         auto part = std::make_unique<TItemPlatte>();
         part->SetSize(100, 50, 19);
         part->AddElement(std::make_unique<TItemNut>());
+        part->ParamVariables().Add(QStringLiteral("A"), QStringLiteral("20"), QString());
         QString name = dir.filePath(QStringLiteral("job/teil.ldf"));
         ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
         QString outside = dir.filePath(QStringLiteral("aussen.ldf"));
@@ -273,7 +324,7 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     QFile f(mpr);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<100 \\Werkstck\\\nLA=\"800\"\nBR=\"600\"\nDI=\"19\"\n"
-            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\n"
+            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\nVA=\"A 40\"\n"
             "<139 \\Komponente\\\nIN=\"..\\aussen.mpr\"\n");
     f.close();
     QStringList asked;
@@ -290,7 +341,15 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     auto *inside = dynamic_cast<TItemExternalGroup *>(board->Items(0));
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->Count(), 1); // the groove of teil.ldf
-    EXPECT_EQ(inside->ParamVariables().Count(), 1);
+    // The call's A replaces the component's own; L, which the component does not declare,
+    // is added and named.
+    EXPECT_EQ(inside->ParamVariables().Count(), 2);
+    ASSERT_TRUE(inside->ParamVariables().VarByName(QStringLiteral("A")));
+    EXPECT_EQ(inside->ParamVariables().VarByName(QStringLiteral("A"))->Expression(), QStringLiteral("40"));
+    EXPECT_TRUE(inside->ParamVariables().VarByName(QStringLiteral("L")));
+    const QString comment = board->Comment().join(u'\n');
+    EXPECT_TRUE(comment.contains(QStringLiteral("Variable L ist in der Komponente nicht deklariert"))) << comment.toStdString();
+    EXPECT_FALSE(comment.contains(QStringLiteral("Variable A"))) << comment.toStdString();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/aussen.ldf")));
     auto *outsideGroup = dynamic_cast<TItemExternalGroup *>(board->Items(1));
