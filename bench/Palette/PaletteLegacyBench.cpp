@@ -1,6 +1,6 @@
-// Reading an old palette file (".pal"): 25 to 200 pages each claiming 65,535 buttons
-// of which the file holds none (a file of a few kilobytes), and one page holding 2,000
-// to 32,000 buttons. The time per page and per button stays the same as the file grows:
+// Reading an old palette file (".pal"): 25 to 1,000 pages each claiming 65,535 buttons
+// of which the file holds none (a file of a few kilobytes), and one page holding 512
+// to 4,096 buttons (the most a palette may hold). The time per page and per button stays the same as the file grows:
 // the reader looks up only what the file holds, each section at once.
 
 #include "Common/OvCustomPaletteStorage.h"
@@ -48,7 +48,7 @@ void BM_LegacyPaletteClaimedButtons(benchmark::State &State)
     State.counters["s/page"] = benchmark::Counter(static_cast<double>(pages),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_LegacyPaletteClaimedButtons)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyPaletteClaimedButtons)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One page holding its buttons: insert-file buttons with a caption and a picture.
 void BM_LegacyPaletteHeldButtons(benchmark::State &State)
@@ -66,11 +66,10 @@ void BM_LegacyPaletteHeldButtons(benchmark::State &State)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_LegacyPaletteHeldButtons)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Arg(32000)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
