@@ -126,6 +126,9 @@ int OvMachineConvert(const QStringList &Args)
     QByteArray result;
     try {
         const QByteArray binary = StreamDataToBinary(data, Args[1]); // its errors name the file
+        // What no program could load is not converted either: the objects are read
+        // through once (a magazine of a hundred million places is refused as on loading).
+        (void)ComponentFromData(binary, Args[1]);
         try {
             // A binary stream is read through as well: a broken one is refused, not
             // copied on unchanged.

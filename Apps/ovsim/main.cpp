@@ -144,6 +144,52 @@ QString OvSimKind(const TBaseInterpolation &Item)
     return QStringLiteral("wait");
 }
 
+// Reads the program's bytes. For the simulation (Limit true) the lines are counted
+// while reading: a program of more lines than the simulator takes is refused with the
+// simulator's own text before the rest is read and split. A text with a byte-order mark
+// (UTF-16) is counted by the simulator after decoding. Answers the error, or an empty
+// text; Code is 2 for a file that cannot be read, 1 for a program too long.
+QString OvSimReadProgram(const QString &FileName, bool Limit, QByteArray &Bytes, int &Code)
+{
+    Code = 2;
+    if (!Limit)
+        return ReadFileContent(FileName, cMaxDataFileSize, Bytes);
+    if (const QString error = CheckInputFile(FileName, cMaxDataFileSize); !error.isEmpty())
+        return error;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2").arg(FileName, file.errorString());
+    Bytes.clear();
+    qint64 breaks = 0;
+    bool afterCr = false;
+    bool counting = true;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(qint64(1) << 16);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            return QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2").arg(FileName, file.errorString());
+        if (Bytes.isEmpty() && (chunk.startsWith("\xFF\xFE") || chunk.startsWith("\xFE\xFF")))
+            counting = false;
+        Bytes += chunk;
+        if (Bytes.size() > cMaxDataFileSize) // grown since it was looked at
+            return ReadFileContent(FileName, cMaxDataFileSize, Bytes);
+        if (!counting)
+            continue;
+        // CR LF, a lone LF and a lone CR each end a line (a CR LF may span two chunks).
+        for (const char c : chunk) {
+            if (c == '\n')
+                breaks += afterCr ? 0 : 1;
+            else if (c == '\r')
+                ++breaks;
+            afterCr = c == '\r';
+        }
+        if (breaks > TdmSimulator::MaxLines) {
+            Code = 1;
+            return QStringLiteral("%1: Programm zu lang!").arg(FileName);
+        }
+    }
+    return QString();
+}
+
 int OvSimScript(const TOvSimOptions &Options, const QStringList &Program, QTextStream &Out, QTextStream &Err)
 {
     TSinumerikDINParser parser;
@@ -251,9 +297,12 @@ static int ToolMain(int argc, char *argv[])
         return 2;
     }
     QByteArray bytes;
-    if (const QString error = ReadFileContent(options.Program, cMaxDataFileSize, bytes); !error.isEmpty()) {
+    int code = 0;
+    if (const QString error
+        = OvSimReadProgram(options.Program, options.Command != QLatin1String("script"), bytes, code);
+        !error.isEmpty()) {
         err << "ovsim: " << error << "\n";
-        return 2;
+        return code;
     }
     const QStringList program = SplitTextLines(DecodeAnsiText(bytes));
     if (options.Command == QLatin1String("script"))

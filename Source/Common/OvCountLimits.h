@@ -9,8 +9,13 @@
 
 inline constexpr qint64 cMaxRepeatCount = 100000;
 
+// The places of one tool magazine a machine file may set. The configuration editor
+// offers 0 to 100 places; each place is an object with its drawing, so a count of a
+// hundred million in a few bytes would take all the memory while loading.
+inline constexpr qint64 cMaxMagazinePlaceCount = 1000;
+
 // "Anzahl N ist größer als 100000", the one text for such a count.
-inline QString RepeatCountTooLargeText(qint64 Count)
+inline QString RepeatCountTooLargeText(qint64 Count, qint64 Bound = cMaxRepeatCount)
 {
-    return QStringLiteral("Anzahl %1 ist größer als %2").arg(Count).arg(cMaxRepeatCount);
+    return QStringLiteral("Anzahl %1 ist größer als %2").arg(Count).arg(Bound);
 }

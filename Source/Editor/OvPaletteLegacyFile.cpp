@@ -7,14 +7,22 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
 
-// Counts beyond this are no palette: the reader would otherwise spin over billions of
-// absent sections. A negative count is no palette either (it would read as empty).
+// A page claiming more buttons than this is no palette; a negative count is none either
+// (it would read as empty). Claims cost nothing: only the buttons held are read.
 constexpr int cLegacyPaletteMaxCount = 65535;
+// Pages and buttons are made in the palette storage, whose lookups walk a page's items
+// (and the pages): far more than any palette shows, and each kept short to read.
+constexpr int cLegacyPaletteMaxPages = 1000;
+constexpr int cLegacyPaletteMaxButtons = 4096;
 
 // Item values are written with "." as decimal separator, as in the item defaults.
 const QString LegacyFloatPattern = QStringLiteral("0.###");
@@ -29,21 +37,109 @@ QString LegacyButtonSection(int Page, int Button)
     return QStringLiteral("Page%1-%2").arg(Page).arg(Button);
 }
 
-int LegacyCount(const TCustomIniFile &Ini, const QString &Section)
+// The sections of a palette file, each found at once by its name, and per page the
+// numbers of the button sections the file holds. The reader looks up only what is
+// there: a page claiming 65,535 buttons of which the file holds none costs nothing, and
+// no lookup walks the whole file (a file of many pages and buttons reads in time linear
+// in its size). Each section stands as an INI file of its own, so that the item
+// readers see it as they see it in the whole file; as there, the first of sections
+// with the same name counts.
+class TLegacySections
 {
-    const int count = Ini.ReadInteger(Section, QStringLiteral("Count"), 0);
-    if (count < 0 || count > cLegacyPaletteMaxCount)
+public:
+    TLegacySections(const TMemIniFile &Ini, const QString &FloatPattern)
+        : FFileName(Ini.FileName())
+    {
+        QStringList lines;
+        QString name;
+        const auto close = [&]() {
+            if (!name.isNull())
+                Add(name, lines, FloatPattern);
+            lines.clear();
+        };
+        for (const QString &line : Ini.GetStrings()) {
+            if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+                close();
+                name = line.mid(1, line.size() - 2);
+            } else if (!name.isNull()) {
+                lines.append(line);
+            }
+        }
+        close();
+        for (auto &[page, buttons] : FButtons)
+            std::sort(buttons.begin(), buttons.end());
+    }
+
+    const QString &FileName() const { return FFileName; }
+
+    // The section as an INI file of its own; an empty one for a section the file lacks.
+    const TCustomIniFile &Section(const QString &Name) const
+    {
+        const auto it = FSections.constFind(Name.toUpper());
+        return it == FSections.constEnd() ? FEmpty : *it.value();
+    }
+
+    // The numbers of the page's button sections, ascending.
+    const std::vector<int> &Buttons(int Page) const
+    {
+        static const std::vector<int> none;
+        const auto it = FButtons.find(Page);
+        return it == FButtons.end() ? none : it->second;
+    }
+
+private:
+    void Add(const QString &Name, const QStringList &Lines, const QString &FloatPattern)
+    {
+        const QString key = Name.toUpper();
+        if (FSections.contains(key))
+            return;
+        auto ini = std::make_shared<TExtMemInifile>(QString(), FloatPattern);
+        ini->SetStrings(QStringList { QLatin1Char('[') + Name + QLatin1Char(']') } + Lines);
+        FSections.insert(key, std::move(ini));
+        int page = 0;
+        int button = 0;
+        if (ParseButton(key, page, button))
+            FButtons[page].push_back(button);
+    }
+
+    // True for the name of a button section as the reader asks for it ("PAGE3-12").
+    static bool ParseButton(const QString &Key, int &Page, int &Button)
+    {
+        static const QString prefix = QStringLiteral("PAGE");
+        const qsizetype dash = Key.indexOf(u'-');
+        if (!Key.startsWith(prefix) || dash < 0)
+            return false;
+        bool pageOk = false;
+        bool buttonOk = false;
+        Page = Key.mid(prefix.size(), dash - prefix.size()).toInt(&pageOk);
+        Button = Key.mid(dash + 1).toInt(&buttonOk);
+        // Only the name written for these numbers is that button ("Page01-1" is not).
+        return pageOk && buttonOk && Page >= 0 && Button >= 1
+            && Key.compare(LegacyButtonSection(Page, Button), Qt::CaseInsensitive) == 0;
+    }
+
+    QString FFileName;
+    TExtMemInifile FEmpty { QString(), QString() };
+    QHash<QString, std::shared_ptr<TExtMemInifile>> FSections;
+    std::map<int, std::vector<int>> FButtons;
+};
+
+int LegacyCount(const TLegacySections &Sections, const QString &Section, int Bound)
+{
+    const int count = Sections.Section(Section).ReadInteger(Section, QStringLiteral("Count"), 0);
+    if (count < 0 || count > Bound)
         throw EPaletteFileError(
             QStringLiteral("Palettendatei \"%1\", Abschnitt [%2]: Anzahl %3 ist ungültig")
-                .arg(Ini.FileName(), Section)
+                .arg(Sections.FileName(), Section)
                 .arg(count));
     return count;
 }
 
 // The action a button section describes; null when it gives no button.
 std::unique_ptr<TEditorPaletteAction> LegacyReadButton(
-    const TCustomIniFile &Ini, const QString &Section, const TPaletteFolders &Folders)
+    const TLegacySections &Sections, const QString &Section, const TPaletteFolders &Folders)
 {
+    const TCustomIniFile &Ini = Sections.Section(Section);
     const int type = Ini.ReadInteger(Section, QStringLiteral("Itemtype"), 0);
     std::unique_ptr<TEditorPaletteAction> result;
     if (type >= 1) {
@@ -51,7 +147,7 @@ std::unique_ptr<TEditorPaletteAction> LegacyReadButton(
         if (!item)
             throw EPaletteFileError(
                 QStringLiteral("Palettendatei \"%1\", Abschnitt [%2]: kein Element vom Typ %3")
-                    .arg(Ini.FileName(), Section)
+                    .arg(Sections.FileName(), Section)
                     .arg(type));
         auto create = std::make_unique<TCreateItemAction>();
         create->SetData(item->SaveToLines());
@@ -124,23 +220,34 @@ void ReadLegacyPalette(
         throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\" kann nicht gelesen werden: %2")
                                     .arg(FileName, e.Message()));
     }
+    const TLegacySections sections(*ini, LegacyFloatPattern);
+    ini.reset();
     // Any text reads as an INI file; one without the pages section is no palette.
-    if (!ini->SectionExists(QStringLiteral("Pages")))
+    if (!sections.Section(QStringLiteral("Pages")).SectionExists(QStringLiteral("Pages")))
         throw EPaletteFileError(
             QStringLiteral("Palettendatei \"%1\" enthält keine Palette").arg(FileName));
-    const int pages = LegacyCount(*ini, QStringLiteral("Pages"));
+    const int pages = LegacyCount(sections, QStringLiteral("Pages"), cLegacyPaletteMaxPages);
+    int total = 0;
     for (int i = 0; i < pages; ++i) {
         const QString pageSection = LegacyPageSection(i);
         const int page = Storage.PageCount();
         Storage.SetPageCount(page + 1);
-        Storage.SetPageCaption(
-            page, ini->ReadString(pageSection, QStringLiteral("Caption"), QString()));
-        const int buttons = LegacyCount(*ini, pageSection);
-        for (int j = 1; j <= buttons; ++j) {
+        Storage.SetPageCaption(page,
+            sections.Section(pageSection).ReadString(pageSection, QStringLiteral("Caption"), QString()));
+        const int buttons = LegacyCount(sections, pageSection, cLegacyPaletteMaxCount);
+        // The buttons the file holds up to the page's count, in their order; the numbers
+        // between them have no section and give no button.
+        for (const int j : sections.Buttons(i)) {
+            if (j > buttons)
+                break;
             const std::unique_ptr<TEditorPaletteAction> action
-                = LegacyReadButton(*ini, LegacyButtonSection(i, j), Folders);
+                = LegacyReadButton(sections, LegacyButtonSection(i, j), Folders);
             if (!action)
                 continue;
+            if (++total > cLegacyPaletteMaxButtons)
+                throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\": mehr als %2 Schaltflächen")
+                                            .arg(FileName)
+                                            .arg(cLegacyPaletteMaxButtons));
             const int index = Storage.GetPageItemCount(page);
             Storage.SetPageItemCount(page, index + 1);
             Storage.StorePageItem(page, index, action.get());

@@ -1,6 +1,7 @@
 #include "Generator/OvNcKonturHandler.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcPassCount.h"
 #include "Generator/OvNcErrors.h"
 #include "Generator/OvNcKonturClearance.h"
 #include "Generator/OvNcKonturElements.h"
@@ -780,6 +781,16 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
     const Extended step = Instance->DeltaCount() >= 1
         ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
         : Instance->DeltaTiefe();
+    // The tool's record as the passes after the first one see it.
+    const int tool = Instance->Tool();
+    const Extended toolInfeed
+        = tool >= 0 && tool <= FMP->Config().ToolCount() ? FMP->Config().Tool(tool).Zustellung : Extended(0);
+    if (const QString why = NcContourDepthRefusal(
+            Instance->DeltaCount(), target - Instance->StartTiefe(), step, toolInfeed);
+        !why.isEmpty()) {
+        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, why);
+        return;
+    }
     Extended current = Instance->StartTiefe();
     FMP->Caps().CheckMaxTiefe = true;
     bool first = true;

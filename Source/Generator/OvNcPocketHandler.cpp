@@ -1,6 +1,7 @@
 #include "Generator/OvNcPocketHandler.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcPassCount.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -13,6 +14,27 @@ namespace
 constexpr Extended cPocketRadToDeg = 180 / Pi;
 // Below this a last ring counts as a point.
 constexpr Extended cPocketPointRing = 0.001L;
+
+// A pocket whose passes are beyond the bound: thrown while the strategy prepares,
+// before anything of the pocket is written, and told as the pocket's item error.
+class EPocketPassesRefused
+{
+public:
+    explicit EPocketPassesRefused(const QString &Reason)
+        : FReason(Reason)
+    {
+    }
+    const QString &Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
+void PocketCheckPasses(const QString &Refusal)
+{
+    if (!Refusal.isEmpty())
+        throw EPocketPassesRefused(Refusal);
+}
 
 Extended PocketEffDiameter(const TMachine &MP)
 {
@@ -84,6 +106,7 @@ protected:
         FZN = 1;
         FZ_End = (p.Durch ? FMP->GetDurchbohrtiefe(p.Side()) : p.Tiefe1()) - p.StartTiefe();
         if (p.DeltaCount() >= 1) {
+            PocketCheckPasses(NcPassCountRefusal(p.DeltaCount()));
             FZN = p.DeltaCount();
             FDZ = FZ_End / p.DeltaCount();
             return;
@@ -97,6 +120,8 @@ protected:
             FDZ = FZ_End;
             return;
         }
+        PocketCheckPasses(NcStepRefusal(
+            QCoreApplication::translate("TNcPocketHandler", "Zustellung"), FZ_End, FDZ));
         FZN = static_cast<int>(std::trunc(FZ_End / FDZ));
         if (FZN >= 1 && std::fabs(FZ_End) - 0.001L > std::fabs(FZN * FDZ))
             ++FZN;
@@ -179,14 +204,23 @@ protected:
 };
 
 // The number of rings from First to Last with a step of at most Step, and the step
-// that reaches Last in that many, rounded up to a tenth.
-void PocketRingSteps(Extended First, Extended Last, Extended &Step, int &Count)
+// that reaches Last in that many, rounded up to a tenth. Rings beyond the bound, alone
+// or times the Passes over the depth, refuse the pocket.
+void PocketRingSteps(Extended First, Extended Last, Extended &Step, int &Count, int Passes)
 {
+    PocketCheckPasses(NcStepRefusal(
+        QCoreApplication::translate("TNcPocketHandler", "Räumbreite"), Last - First, Step));
     int n = static_cast<int>(std::trunc((Last - First) / Step));
     if (!IsSameValue(Last - First, n * Step, 0.001L))
         ++n;
     Count = n;
     Step = n == 0 ? 0 : AufrundenStellen((Last - First) / n, 1);
+    const qint64 total = static_cast<qint64>(std::max(Passes, 1)) * std::max(n, 1);
+    if (const QString why = NcPassCountRefusal(total); !why.isEmpty())
+        throw EPocketPassesRefused(QCoreApplication::translate("TNcPocketHandler", "%1 Zustellungen × %2 Bahnen: %3")
+                                       .arg(Passes)
+                                       .arg(n)
+                                       .arg(why));
 }
 
 // ----- circles -----------------------------------------------------------------------------
@@ -303,7 +337,7 @@ protected:
         } else {
             if (!FSelfCorrect)
                 FR0 = std::min(std::max(FR0, FDR), FR_End);
-            PocketRingSteps(FR0, FR_End, FDR, FRN);
+            PocketRingSteps(FR0, FR_End, FDR, FRN, FZN);
         }
         FPhi = -(FRadius + 2) / FR_End;
         if (!FCW)
@@ -553,7 +587,7 @@ protected:
         if (IstNull(FDR)) {
             FDR = FR_End;
         } else {
-            PocketRingSteps(FR0, FR_End, FDR, FRN);
+            PocketRingSteps(FR0, FR_End, FDR, FRN, FZN);
             FDB = FDR;
             FB0 = FR0;
             if (FB_End < 0) {
@@ -737,6 +771,18 @@ private:
     Extended FSlope;
 };
 
+// Runs the strategy; a pocket refused for its passes is told with its item, and the
+// program goes on with the next item.
+void PocketRun(TMachine &MP, const TNC_Pocket &Pocket, TBasePocket &Strategy)
+{
+    TPocketPlaneRestore restore(MP);
+    try {
+        Strategy.Execute();
+    } catch (const EPocketPassesRefused &refused) {
+        MP.ReportSkipped(Pocket.ElementId, Pocket.SubItemId, refused.Reason());
+    }
+}
+
 void PocketReportTooSmall(TMachine &MP, const TNC_Pocket &Pocket)
 {
     MP.ReportSkipped(Pocket.ElementId, Pocket.SubItemId,
@@ -794,8 +840,7 @@ void TNcPocketHandler::VisitNC_KT(TNC_KT *Instance)
     case TNcPocketStrategy::CircSimple: strategy = std::make_unique<TCircPocketSimple>(FMP, Instance); break;
     default: PocketReportTooSmall(*FMP, *Instance); return;
     }
-    TPocketPlaneRestore restore(*FMP);
-    strategy->Execute();
+    PocketRun(*FMP, *Instance, *strategy);
 }
 
 void TNcPocketHandler::VisitNC_RT(TNC_RT *Instance)
@@ -809,6 +854,5 @@ void TNcPocketHandler::VisitNC_RT(TNC_RT *Instance)
     case TNcPocketStrategy::RectSimple: strategy = std::make_unique<TRectPocketSimple>(FMP, Instance); break;
     default: PocketReportTooSmall(*FMP, *Instance); return;
     }
-    TPocketPlaneRestore restore(*FMP);
-    strategy->Execute();
+    PocketRun(*FMP, *Instance, *strategy);
 }

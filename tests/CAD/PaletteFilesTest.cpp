@@ -240,6 +240,88 @@ TEST_F(PaletteFilesTest, ReadingMakesStoredNamesRelativeToTheirFolders)
     EXPECT_EQ(qobject_cast<TCallMacroAction *>(outside.get())->FileName(), "/anders/Lib.pas");
 }
 
+// The reader takes the button sections the file holds, in the order of their numbers
+// up to the page's count, however many buttons the page claims: the first of sections
+// with the same name counts, a number written otherwise ("Page01-1") is no button.
+TEST_F(PaletteFilesTest, ButtonsAreTheSectionsHeldUpToTheClaimedCount)
+{
+    QFile file(Temp("sparse.pal"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Pages]\r\nCount=3\r\n"
+               "[Page0]\r\nCaption=Erste\r\nCount=65535\r\n"
+               "[Page0-40000]\r\nItemtype=-1\r\nFileName=c.ldf\r\n"
+               "[page0-7]\r\nItemtype=-1\r\nFileName=b.ldf\r\n"
+               "[Page0-2]\r\nItemtype=-1\r\nFileName=a.ldf\r\n"
+               "[PAGE0-7]\r\nItemtype=-1\r\nFileName=zweiter.ldf\r\n"
+               "[Page00-3]\r\nItemtype=-1\r\nFileName=null.ldf\r\n"
+               "[Page1]\r\nCount=2\r\n"
+               "[Page1-3]\r\nItemtype=-1\r\nFileName=hinter.ldf\r\n"
+               "[Page1-1]\r\nItemtype=-1\r\nFileName=d.ldf\r\n"
+               "[Page2]\r\nCaption=Leer\r\nCount=65535\r\n");
+    file.close();
+    TCustomPaletteStorage storage;
+    ReadLegacyPalette(storage, file.fileName(), {});
+    const auto names = [&storage](int Page) {
+        QStringList list;
+        for (int i = 0; i < storage.GetPageItemCount(Page); ++i) {
+            std::unique_ptr<QObject> item(storage.LoadPageItem(Page, i));
+            list.append(qobject_cast<TInsertFileAction *>(item.get())->FileName());
+        }
+        return list;
+    };
+    ASSERT_EQ(storage.PageCount(), 3);
+    EXPECT_EQ(storage.GetPageCaption(0), "Erste");
+    EXPECT_EQ(names(0), (QStringList { "a.ldf", "b.ldf", "c.ldf" }));
+    EXPECT_EQ(names(1), (QStringList { "d.ldf" }));
+    EXPECT_EQ(storage.GetPageCaption(2), "Leer");
+    EXPECT_EQ(names(2), QStringList());
+}
+
+// More buttons than a palette shows, in all its pages together, or more pages, are
+// refused naming the file: each is made in the storage.
+TEST_F(PaletteFilesTest, TooManyButtonsOrPagesAreRefused)
+{
+    QByteArray buttons = "[Pages]\r\nCount=2\r\n";
+    for (int page = 0; page < 2; ++page) {
+        buttons += QStringLiteral("[Page%1]\r\nCount=65535\r\n").arg(page).toLatin1();
+        for (int j = 1; j <= 2100; ++j)
+            buttons += QStringLiteral("[Page%1-%2]\r\nItemtype=-1\r\n").arg(page).arg(j).toLatin1();
+    }
+    const struct {
+        const char *Name;
+        QByteArray Text;
+        const char *Message;
+    } cases[] = {
+        { "voll.pal", buttons, "mehr als 4096 Schaltflächen" },
+        { "seiten.pal", "[Pages]\r\nCount=1001\r\n", "Abschnitt [Pages]: Anzahl 1001 ist ungültig" },
+    };
+    for (const auto &c : cases) {
+        QFile file(Temp(c.Name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Text);
+        file.close();
+        TCustomPaletteStorage storage;
+        try {
+            ReadLegacyPalette(storage, file.fileName(), {});
+            ADD_FAILURE() << c.Name;
+        } catch (const EPaletteFileError &error) {
+            EXPECT_TRUE(error.Message().contains(file.fileName())) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.Message))) << error.Message().toStdString();
+        }
+    }
+    // A thousand pages, each claiming 65535 buttons, are read.
+    QByteArray pages = "[Pages]\r\nCount=1000\r\n";
+    for (int page = 0; page < 1000; ++page)
+        pages += QStringLiteral("[Page%1]\r\nCount=65535\r\n").arg(page).toLatin1();
+    QFile file(Temp("seiten.pal"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pages);
+    file.close();
+    TCustomPaletteStorage storage;
+    ReadLegacyPalette(storage, file.fileName(), {});
+    EXPECT_EQ(storage.PageCount(), 1000);
+}
+
 TEST_F(PaletteFilesTest, StoredTemplateLosesItsSectionFrame)
 {
     struct TCase {

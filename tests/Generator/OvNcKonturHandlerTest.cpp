@@ -98,6 +98,37 @@ TEST(NcKonturHandler, DepthPassesFromStepCountAndInfeed)
     }
 }
 
+// A pass count or infeed typed wrong would write passes without end: beyond the bound
+// the contour is an item error naming the value, and nothing of it is written.
+TEST(NcKonturHandler, DepthPassesBeyondTheBoundAreAnItemError)
+{
+    const struct {
+        double DeltaTiefe;
+        int DeltaCount;
+        double Infeed;
+        const char *Start, *End;
+    } cases[] = {
+        { 0, 100000000, 0, "Anzahl 100000000 ist größer als 100000", "" },
+        { 0.0000001, 0, 0, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+        { 0, 0, 0.0000001, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+        // The tool's infeed decides within the item's pass count.
+        { 0, 4, 0.0000001, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Start);
+        TKonturSetup s(c.Infeed);
+        s.K->SetDeltaTiefe(c.DeltaTiefe);
+        s.K->SetDeltaCount(c.DeltaCount);
+        s.K->ElementId = 5;
+        EXPECT_TRUE(s.Run().isEmpty());
+        ASSERT_EQ(s.MP.SkippedObjects().size(), 1u);
+        EXPECT_EQ(s.MP.SkippedObjects()[0].ItemId, 5);
+        const QString reason = s.MP.SkippedObjects()[0].Reason;
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.Start)) && reason.endsWith(QString::fromUtf8(c.End)))
+            << reason.toStdString();
+    }
+}
+
 TEST(NcKonturHandler, DirectCorrectDecidesWhichMoveSwitchesTheCorrection)
 {
     // Left correction (K2), correction off (K1), none (K0) in the recorded lines.

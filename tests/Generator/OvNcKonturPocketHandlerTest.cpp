@@ -324,6 +324,40 @@ TEST(NcKonturPocketHandler, RectangleRingsFromTheInsideOutLinkedAtDepth)
     PkCheckGeometry(region, s.MP.CutPoints(), 5, 5);
 }
 
+// A pass count or infeed typed wrong would clear the pocket again without end: beyond
+// the bound the pocket is an item error naming the value, and nothing of it is written.
+TEST(NcKonturPocketHandler, DepthPassesBeyondTheBoundAreAnItemError)
+{
+    const struct {
+        double DeltaTiefe;
+        int DeltaCount;
+        double Infeed;
+        const char *Start, *End;
+    } cases[] = {
+        { 0, 100000000, 0, "Anzahl 100000000 ist größer als 100000", "" },
+        { 0.0000001, 0, 0, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+        { 0, 0, 0.0000001, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Start);
+        const TPkRegion region { { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, {}, {} };
+        TPkSetup s(region, { 50, 25 }, 10, 0);
+        TToolRec tool = s.MP.Config().Tool(1);
+        tool.Zustellung = c.Infeed;
+        s.MP.Config().SetTool(1, tool);
+        s.Pocket->SetDeltaTiefe(c.DeltaTiefe);
+        s.Pocket->SetDeltaCount(c.DeltaCount);
+        s.Pocket->ElementId = 3;
+        TNcKonturPocketHandler(&s.MP).VisitNC_KN(s.Pocket);
+        EXPECT_TRUE(s.MP.Moves.empty());
+        ASSERT_EQ(s.MP.SkippedObjects().size(), 1u);
+        EXPECT_EQ(s.MP.SkippedObjects()[0].ItemId, 3);
+        const QString reason = s.MP.SkippedObjects()[0].Reason;
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.Start)) && reason.endsWith(QString::fromUtf8(c.End)))
+            << reason.toStdString();
+    }
+}
+
 TEST(NcKonturPocketHandler, StepOverFromTheClearingWidth)
 {
     const struct {

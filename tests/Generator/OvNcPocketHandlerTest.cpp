@@ -526,6 +526,53 @@ TEST_F(PocketHandlerTest, DepthPassesOfThePeckingStrategy)
     }
 }
 
+// A pass count or an infeed typed wrong (100000000 passes, 0.0000001 mm for 1), or a
+// clearing width of next to nothing, would write passes without end: beyond the bound
+// the pocket is an item error naming the value, and nothing of it is written.
+TEST_F(PocketHandlerTest, PassesBeyondTheBoundAreAnItemErrorAndNothingIsWritten)
+{
+    const struct {
+        const char *Name;
+        bool Rect;
+        int DeltaCount;
+        Extended DeltaTiefe, Infeed, Clear;
+        const char *Start, *End;
+    } cases[] = {
+        { "pass count of a pecked circle", false, 100000000, 0, 0, 0, "Anzahl 100000000 ist größer als 100000", "" },
+        { "pass count of a rectangle", true, 100000000, 0, 0, 0, "Anzahl 100000000 ist größer als 100000", "" },
+        { "the item's infeed", true, 0, 0.0000001L, 0, 0, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+        { "the tool's infeed", false, 0, 0, 0.0000001L, 0, "Zustellung 0.0000001 mm: Anzahl ", " ist größer als 100000" },
+        { "clearing width of a rectangle", true, 0, 0, 0, 0.00001L, "Räumbreite 0.00001 mm: Anzahl ",
+            " ist größer als 100000" },
+        { "passes times rings", true, 1000, 0, 0, 0.01L, "1000 Zustellungen × 4000 Bahnen: Anzahl 4000000 ist größer als 100000", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Machine(20, c.Clear, pcControl, false, c.Infeed);
+        std::unique_ptr<TNC_Pocket> pocket;
+        if (c.Rect)
+            pocket = Rect(200, 100, true);
+        else
+            pocket = Circle(10, true);
+        pocket->SetDeltaTiefe(c.DeltaTiefe);
+        pocket->SetDeltaCount(c.DeltaCount);
+        pocket->ElementId = 9;
+        if (c.Rect)
+            Load(static_cast<TNC_RT &>(*pocket));
+        else
+            Load(static_cast<TNC_KT &>(*pocket));
+        Machine(*pocket);
+        EXPECT_TRUE(FMachine.Moves.empty());
+        ASSERT_EQ(FMachine.SkippedObjects().size(), 1u);
+        EXPECT_EQ(FMachine.SkippedObjects()[0].ItemId, 9);
+        const QString reason = FMachine.SkippedObjects()[0].Reason;
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.Start)) && reason.endsWith(QString::fromUtf8(c.End)))
+            << reason.toStdString();
+        // The working plane is the machine's again.
+        EXPECT_EQ(FMachine.AktRotation(), 0);
+    }
+}
+
 TEST_F(PocketHandlerTest, CircleRingsStepRoundedUpToATenth)
 {
     // Last ring 50 with a 20 mm tool of clearing width 15, the control correcting.

@@ -1,5 +1,6 @@
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "Common/OvFileRead.h"
+#include "Common/OvCountLimits.h"
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkExceptions.h"
@@ -17,9 +18,12 @@
 
 namespace
 {
-// Counts read from files that enlarge arrays: each entry takes at least two bytes.
+// Counts read from files that enlarge arrays: each entry takes at least two bytes, and
+// no real unit keeps more than the repetition bound of values.
 void CheckAggregateStreamCount(TEkReader &Reader, qint64 Count)
 {
+    if (Count > cMaxRepeatCount)
+        throw EReadError(RepeatCountTooLargeText(Count));
     if (Count < 0 || Count > Reader.Binary().Remaining() / 2)
         throw EReadError(QStringLiteral("Invalid property value"));
 }
@@ -1690,6 +1694,9 @@ void TCustomMagazine::SetPlaceCount(int Value)
 {
     if (Value == FPlaceCount)
         return;
+    // Refused before a single place is made: the reader names the file and the key.
+    if (Value > cMaxMagazinePlaceCount)
+        throw EReadError(RepeatCountTooLargeText(Value, cMaxMagazinePlaceCount));
     FPlaceCount = Value;
     AdjustPlaceCount();
     PlacesChanged();

@@ -1,6 +1,7 @@
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvCountLimits.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkGeometryObjects.h"
 #include "Geometry/EkKardanik.h"
@@ -233,8 +234,11 @@ void TAbstractTool::LoadFromData(const QByteArray &Data, const QString &SourceNa
 void TAbstractTool::DefineProperties(TEkFiler &Filer)
 {
     // Counts that enlarge arrays come from files: each entry takes at least two bytes
-    // of the stream, so a count beyond that cannot be honest.
+    // of the stream, so a count beyond that cannot be honest, and no real tool keeps
+    // more than the repetition bound of values.
     const auto checkCount = [](TEkReader &Reader, qint64 Count) {
+        if (Count > cMaxRepeatCount)
+            throw EReadError(RepeatCountTooLargeText(Count));
         if (Count < 0 || Count > Reader.Binary().Remaining() / 2)
             throw EReadError(QStringLiteral("Invalid property value"));
     };

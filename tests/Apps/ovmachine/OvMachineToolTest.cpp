@@ -3,6 +3,8 @@
 
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
+#include "Common/EkStreamText.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,6 +120,34 @@ TEST(OvMachineTool, ConvertRoundTripsAndDamageIsReported)
     EXPECT_EQ(badText.Code, 1);
     EXPECT_TRUE(badText.Err.contains(dir.filePath("bad.txt"))) << badText.Err.toStdString();
     EXPECT_EQ(OvMachineReadFile(back), OvMachineReadFile(name)); // the old OUT stays
+}
+
+// A magazine's place count beyond the bound, in either form: every command that reads
+// the file refuses it naming the file and the key, soon, and writes nothing.
+TEST(OvMachineTool, AMagazinePlaceCountBeyondTheBoundIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray text = "object TStandardMachine\r\n  object Magazin: TCircularMagazine\r\n"
+                            "    PlaceCount = 100000000\r\n  end\r\nend\r\n";
+    const QString textFile = dir.filePath("text.OvMDF");
+    const QString binaryFile = dir.filePath("binary.OvMDF");
+    for (const auto &[name, data] : { std::pair { textFile, text }, std::pair { binaryFile, ObjectTextToBinary(text) } }) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString out = dir.filePath("out.OvMDF");
+    for (const QString &file : { textFile, binaryFile })
+        for (const QStringList &args : { QStringList { "dump", file }, QStringList { "convert", "--text", file, out },
+                 QStringList { "convert", "--binary", file, out } }) {
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            const TOvMachineRun run = RunOvMachine(args);
+            EXPECT_EQ(run.Code, 1);
+            for (const QString &part : { file, QStringLiteral("PlaceCount"),
+                     QStringLiteral("Anzahl 100000000 ist größer als 1000") })
+                EXPECT_TRUE(run.Err.contains(part)) << run.Err.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+        }
 }
 
 // A file that is no component stream at all (a ZIP archive, a bitmap) is named with the

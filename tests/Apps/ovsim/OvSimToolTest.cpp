@@ -156,6 +156,27 @@ TEST_F(TOvSimTool, ParseErrorNamesProgramAndLine)
         << result.Err.toStdString();
 }
 
+// A program of more lines than the simulator takes is refused naming the program,
+// for both simulation commands and whatever the line breaks; the line count is taken
+// while reading, so that a program of a million lines is not read and split first.
+TEST_F(TOvSimTool, AProgramOfTooManyLinesIsRefused)
+{
+    for (const QByteArray &end : { QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r") }) {
+        QByteArray text;
+        for (int i = 0; i < 200000; ++i)
+            text += "G1 X" + QByteArray::number(i % 100) + end;
+        const QString program = Write(QStringLiteral("lang.mpf"), text);
+        for (const char *command : { "moves", "play" }) {
+            SCOPED_TRACE(command);
+            const TToolRun run = Run({ QString::fromLatin1(command), program });
+            EXPECT_EQ(run.Code, 1);
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("ovsim: %1: Programm zu lang!").arg(program)))
+                << run.Err.toStdString();
+            EXPECT_TRUE(run.Out.isEmpty());
+        }
+    }
+}
+
 TEST_F(TOvSimTool, UsageAndUnreadableFiles)
 {
     const TToolRun help = Run({ QStringLiteral("--help") });

@@ -7,6 +7,7 @@
 #include "TFullDisk.h"
 
 #include "Common/EkCommon.h"
+#include "Common/EkStreamText.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -93,6 +95,55 @@ TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
             EXPECT_TRUE(error.Message().contains(QLatin1String(c.Expect))) << error.Message().toStdString();
         }
         EXPECT_EQ(f.Global.Machine(), before);
+    }
+}
+
+// A magazine's place count makes that many places while the file is read: a count of a
+// hundred million in a few bytes is refused by the reader, naming the file and the key,
+// before a single place is made; a count within the bound is read.
+TEST(OvGlobalMachine, AMagazinePlaceCountBeyondTheBoundIsRefusedWithFileAndKey)
+{
+    TGlobalMachineFixture f;
+    TAbstractMachine *before = f.Global.Machine();
+    const QByteArray huge = "object TStandardMachine\r\n  object Magazin: TCircularMagazine\r\n"
+                            "    PlaceCount = 100000000\r\n  end\r\nend\r\n";
+    struct TCase {
+        const char *Name;
+        QByteArray Data;
+    };
+    const TCase cases[] = {
+        { "text.OvMDF", huge },
+        { "binary.OvMDF", ObjectTextToBinary(huge) },
+        { "alone.OvMDF", "object TCircularMagazine\r\n  PlaceCount = 100000000\r\nend\r\n" },
+        { "linear.OvMDF", QByteArray(huge).replace("TCircularMagazine", "TLinearMagazine") },
+    };
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peakBefore = usage.ru_maxrss;
+    for (const TCase &c : cases) {
+        WriteGlobalMachineFile(f.File(c.Name), c.Data);
+        try {
+            f.Global.LoadFromFile(f.File(c.Name));
+            ADD_FAILURE() << c.Name;
+        } catch (const Exception &error) {
+            for (const QString &part : { f.File(c.Name), QStringLiteral("PlaceCount"),
+                     QStringLiteral("Anzahl 100000000 ist größer als 1000") })
+                EXPECT_TRUE(error.Message().contains(part)) << c.Name << ": " << error.Message().toStdString();
+        }
+        EXPECT_EQ(f.Global.Machine(), before);
+    }
+    // A hundred million places took gigabytes; the refusal takes next to nothing.
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakBefore, 64L * 1024) << "kB";
+
+    // The bound itself is read, in both forms.
+    const QByteArray bound = QByteArray(huge).replace("100000000", "1000");
+    for (const QByteArray &data : { bound, ObjectTextToBinary(bound) }) {
+        const std::unique_ptr<TAbstractMachine> machine = LoadMachineData(data, QStringLiteral("bound.OvMDF"));
+        auto *magazine = machine->findChild<TCircularMagazine *>();
+        ASSERT_NE(magazine, nullptr);
+        EXPECT_EQ(magazine->PlaceCount(), 1000);
+        EXPECT_EQ(magazine->Places()->Count(), 1000);
     }
 }
 
