@@ -228,6 +228,33 @@ TEST_F(JoblistMachineChangeTest, AMovedZeroPointMovesTheDrawnPartWhereTheProgram
     ExpectPlaced(3, third);
 }
 
+// A zero point typed far off its table (X -5000) is told with the part it carries; put
+// back, nothing more is said.
+TEST_F(JoblistMachineChangeTest, AZeroPointOffItsTableIsTold)
+{
+    PlaceParts();
+    FMessages.clear();
+    QObject *zeroPoint1 = Table(0).Edges()->Items(0);
+    const QString name = dynamic_cast<IMachineEdge *>(zeroPoint1)->GetDisplayName();
+    const auto setX = [&](const QString &X) {
+        RunDialog(true, [&](TFrCfgEditMachine &Frame) {
+            Frame.SelectGroupItem(1, 2);
+            QLineEdit *x = RowEdit(Frame, zeroPoint1, QStringLiteral("FrCfgCoordinateX"));
+            ASSERT_NE(x, nullptr);
+            x->setText(X);
+        });
+    };
+    setX(QStringLiteral("-5000"));
+    ASSERT_EQ(FMessages.size(), 1) << FMessages.join('\n').toStdString();
+    EXPECT_TRUE(FMessages.first().contains(QStringLiteral("Der Nullpunkt %1 liegt außerhalb").arg(name))
+        && FMessages.first().contains("X -5000.0") && FMessages.first().contains("PART1.LDF"))
+        << FMessages.first().toStdString();
+    EXPECT_FALSE(FMessages.first().contains("PART3.LDF")) << FMessages.first().toStdString();
+    FMessages.clear();
+    setX(QStringLiteral("0"));
+    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+}
+
 // A zero point switched off (or deleted) takes its part off the list, which says so; the
 // part of the other table stays with its count.
 TEST_F(JoblistMachineChangeTest, APartWhoseZeroPointIsGoneIsRemovedWithAMessage)
