@@ -244,15 +244,18 @@ TEST_F(JoblistMachineChangeTest, AZeroPointOffItsTableIsTold)
             x->setText(X);
         });
     };
+    // (The suction cups beyond the consoles are told by their own messages.)
+    const auto offTable = [this] { return FMessages.filter("seines Tisches"); };
     setX(QStringLiteral("-5000"));
-    ASSERT_EQ(FMessages.size(), 1) << FMessages.join('\n').toStdString();
-    EXPECT_TRUE(FMessages.first().contains(QStringLiteral("Der Nullpunkt %1 liegt außerhalb").arg(name))
-        && FMessages.first().contains("X -5000.0") && FMessages.first().contains("PART1.LDF"))
-        << FMessages.first().toStdString();
-    EXPECT_FALSE(FMessages.first().contains("PART3.LDF")) << FMessages.first().toStdString();
+    ASSERT_EQ(offTable().size(), 1) << FMessages.join('\n').toStdString();
+    const QString told = offTable().first();
+    EXPECT_TRUE(told.contains(QStringLiteral("Der Nullpunkt \"%1\" liegt außerhalb").arg(name))
+        && told.contains("X -5000.0") && told.contains("Das Teil PART1.LDF") && told.contains("X 0.0 bis 1600.0"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("PART3.LDF")) << told.toStdString();
     FMessages.clear();
     setX(QStringLiteral("0"));
-    EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join('\n').toStdString();
+    EXPECT_TRUE(offTable().isEmpty()) << FMessages.join('\n').toStdString();
 }
 
 // A zero point switched off (or deleted) takes its part off the list, which says so; the

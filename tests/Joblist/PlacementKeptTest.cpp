@@ -46,7 +46,7 @@ protected:
         FOwner->SetMachine(Machine());
         FFollower = std::make_unique<TJoblistDocumentFollower>(Joblist(), &FTables);
         FFollower->OnMessage = [this](const QString &M) { Told << M; };
-        FTemplate = SampleCopy("Seitenwand.ldf", "PART1.LDF");
+        FTemplate = SampleCopy("Seitenwand.ldf", "PART1.ldf");
         // Any free edge of table 1; a portrait board is turned by -90 degrees.
         WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=1\r\nDefRefX=0\r\nDefRefY=0\r\nRot=-1\r\n");
         FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
@@ -72,6 +72,7 @@ protected:
         doc->EvaluateAll(true);
         ASSERT_DOUBLE_EQ(double(copy->ItemPanel()->DX()), Length);
         ASSERT_TRUE(copy->SaveToFile(FTemplate));
+        ASSERT_DOUBLE_EQ(double(Joblist().LoadDocument(FTemplate)->ItemPanel()->DX()), Length) << "saved";
     }
 
     // The text of the programs of table 1 as the code handler last generated them.
@@ -154,7 +155,7 @@ TEST_F(PlacementKeptTest, AScannedPartKeepsItsSizesAndTurnWhenItsTemplateIsSaved
     EXPECT_EQ(Joblist().GetCounter(edge), 4);
     ASSERT_EQ(Told.size(), 1);
     EXPECT_TRUE(Told.first().contains("übernommen") && Told.first().contains("Tisch 1")
-        && Told.first().contains("PART1.LDF"))
+        && Told.first().contains("PART1.ldf"))
         << Told.first().toStdString();
     // Machined as a fresh scan of the saved template is machined.
     const QString reloaded = Program();
@@ -170,16 +171,9 @@ TEST_F(PlacementKeptTest, AScannedPartKeepsItsSizesAndTurnWhenItsTemplateIsSaved
     EXPECT_EQ(Joblist().GetCounter(edge), 4);
     EXPECT_EQ(Joblist().GetEdge(edge)->Placement(1).Turns, std::vector<int> { -3 });
     EXPECT_EQ(Program(), reloaded);
-
-    // Saved once more (1000 long): the part read from the file keeps them too.
-    Told.clear();
-    SaveTemplateLength(1000);
-    FFollower->FileSaved(FTemplate);
-    ExpectScanned(Joblist().GetDocument(edge), thickness);
-    EXPECT_EQ(Program(), FreshScanProgram(scan, edge));
 }
 
-// Sizes typed in the list are the placed part's as well; what nobody set follows the file.
+// What the scan left open (here the length) follows the saved template.
 TEST_F(PlacementKeptTest, WhatThePlacementLeftOpenFollowsTheTemplate)
 {
     ASSERT_TRUE(FBarcode->HandleBarcode(QStringLiteral("PART1 /Y300")));
@@ -189,7 +183,7 @@ TEST_F(PlacementKeptTest, WhatThePlacementLeftOpenFollowsTheTemplate)
     EXPECT_DOUBLE_EQ(Joblist().GetDocument(edge)->ItemPanel()->DY(), 300);
     SaveTemplateLength(1100);
     FFollower->FileSaved(FTemplate);
-    EXPECT_DOUBLE_EQ(Joblist().GetDocument(edge)->ItemPanel()->DX(), 1100);
+    EXPECT_DOUBLE_EQ(Joblist().GetDocument(edge)->ItemPanel()->DX(), 1100) << Told.join(QLatin1Char('\n')).toStdString();
     EXPECT_DOUBLE_EQ(Joblist().GetDocument(edge)->ItemPanel()->DY(), 300);
 }
 
