@@ -325,8 +325,25 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
 
 void TBarcodeHandler::JobDone(ITableControl *, int Table)
 {
-    if (FSettings.AutoRemove)
-        ClearTable(Table);
+    if (!FSettings.AutoRemove || (FTableControl && FTableControl->GetActive(Table)))
+        return;
+    // A finished job clears its table; parts whose count was not reached are named, so
+    // that the operator knows what is still to be made.
+    QStringList left;
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        const auto doc = FJoblist.GetDocument(i);
+        if (edge && doc && edge->TableIndex() == Table && edge->Counter() > 0)
+            left << QCoreApplication::translate("TBarcodeHandler", "%1 auf Nullpunkt \"%2\": noch %3 Stück")
+                        .arg(QFileInfo(doc->AktFileName()).fileName(), edge->Name())
+                        .arg(edge->Counter());
+    }
+    ClearTable(Table);
+    if (!left.isEmpty())
+        Message(QCoreApplication::translate("TBarcodeHandler", "Tisch %1 ist fertig und wurde abgeräumt; diese Teile "
+                                                               "haben ihre Stückzahl nicht erreicht:\n%2")
+                    .arg(Table)
+                    .arg(left.join(QLatin1Char('\n'))));
 }
 
 TBarcodeSerial::TBarcodeSerial(std::function<void(const QString &Line)> OnLine, QObject *Parent)

@@ -268,3 +268,27 @@ TEST_F(PlacementKeptTest, CountsAndSizesOutOfBoundsAreRefusedWithAMessage)
         }
     }
 }
+
+// A finished job clears its table (AutoRemove); a part whose count was not reached is
+// named to the operator, one that was is not.
+TEST_F(PlacementKeptTest, AFinishedJobNamesThePartsItClearsBeforeTheirCount)
+{
+    ASSERT_TRUE(FBarcode->HandleBarcode(QStringLiteral("PART1 /X800")));
+    const int first = FBarcode->LastEdge();
+    ASSERT_TRUE(FBarcode->HandleBarcode(QStringLiteral("PART1 /X810")));
+    const int second = FBarcode->LastEdge();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(Joblist().GetEdge(first)->TableIndex(), Joblist().GetEdge(second)->TableIndex());
+    Joblist().SetCounter(first, 0);
+    Joblist().SetCounter(second, 2);
+    Told.clear();
+    FBarcode->JobDone(&FTables, 1);
+    EXPECT_EQ(Joblist().GetDocument(first), nullptr);
+    EXPECT_EQ(Joblist().GetDocument(second), nullptr);
+    ASSERT_EQ(Told.size(), 1);
+    EXPECT_TRUE(Told.first().contains("Tisch 1 ist fertig")
+        && Told.first().contains(QStringLiteral("\"%1\": noch 2 Stück").arg(Joblist().GetEdge(second)->Name()))
+        && !Told.first().contains(QStringLiteral("\"%1\"").arg(Joblist().GetEdge(first)->Name())))
+        << Told.first().toStdString();
+}

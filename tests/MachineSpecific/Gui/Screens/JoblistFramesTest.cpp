@@ -192,17 +192,19 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
         EXPECT_EQ(Joblist().GetCounter(1), e.Count ? QString(e.Text).toInt() : counter);
         EXPECT_EQ(grid.Grid()->item(0, 10)->text(), QString::number(Joblist().GetCounter(1)));
         EXPECT_EQ(errors.size(), e.Count ? 0 : 1);
-        if (!e.Count)
+        if (!e.Count) {
             EXPECT_TRUE(errors.first().contains("Stückzahl") && errors.first().contains(edgeName))
                 << errors.first().toStdString();
+        }
 
         errors.clear();
         grid.EditCell(1, 2, e.Text);
         EXPECT_DOUBLE_EQ(Panel(1).DX(), e.Size ? QString(e.Text).toDouble() : dx);
         EXPECT_EQ(grid.Grid()->item(0, 2)->text(), LengUnit().FormatAsUnit(Panel(1).DX()));
         EXPECT_EQ(errors.size(), e.Size ? 0 : 1);
-        if (!e.Size)
+        if (!e.Size) {
             EXPECT_TRUE(errors.first().contains(edgeName)) << errors.first().toStdString();
+        }
     }
     EXPECT_EQ(Joblist().GetEdge(1)->Placement(1).Panel[0], 812.0);
     grid.SetConnected(false);
