@@ -32,23 +32,28 @@ std::function<bool(const QString &)> &ErrorScreenSink()
     return sink;
 }
 
-// The link error the operator saw last; cleared when the link is made.
-QString &LastShownLinkError()
+// The link errors the operator saw since the link was last made; cleared when it is.
+QStringList &ShownLinkErrors()
 {
-    static QString text;
-    return text;
+    static QStringList texts;
+    return texts;
 }
 
 // Link errors go to the log; the operator sees each once (the link retries every few
-// seconds and would repeat the same failure).
+// seconds and would repeat the same failures, in turn when there are several).
 void ReportLinkError(const QString &Text)
 {
     std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData());
-    if (ErrorScreenSink() && Text != LastShownLinkError()
+    if (ErrorScreenSink() && !ShownLinkErrors().contains(Text)
         && ErrorScreenSink()(
             QCoreApplication::translate("OvValmor", "Keine Verbindung zur Steuerung: %1")
-                .arg(Text)))
-        LastShownLinkError() = Text;
+                .arg(Text))) {
+        // A few different ones are remembered; a link that makes up new texts at every
+        // try is still counted in the operator's message box.
+        ShownLinkErrors().append(Text);
+        while (ShownLinkErrors().size() > 16)
+            ShownLinkErrors().removeFirst();
+    }
 }
 
 // A link lost while switched on takes the log-in with it: the control no longer vouches
@@ -60,10 +65,23 @@ void FallToLowestLevel()
         return;
     const int before = dmSinumerik->AccessLevel();
     dmSinumerik->SetAccessLevel(LowestAccessLevel);
-    ReportLinkError(QCoreApplication::translate("OvValmor", "Verbindung unterbrochen, Zugriffsstufe %1 statt %2 "
-                                                            "bis zur nächsten Anmeldung")
+    ReportLinkError(QCoreApplication::translate("OvValmor", "Verbindung unterbrochen: Zugriffsstufe %1 statt %2, "
+                                                            "bis die Steuerung wieder antwortet. Dann gilt wieder die "
+                                                            "an der Steuerung angemeldete Stufe (Stufe %2 nach einer "
+                                                            "Anmeldung dort). Solange kann das Programm verlassen und "
+                                                            "die Einstellungen geändert werden.")
                         .arg(LowestAccessLevel)
                         .arg(before));
+}
+
+// While the link is switched on and no control answers, nobody can log in: the
+// settings open at any level (leaving the program follows the job list's connection).
+void PublishControlAbsent(bool Absent)
+{
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+        store->SetControlAbsent(Absent);
+        store->UpdateActions();
+    }
 }
 
 std::function<void(bool)> &ConnectedSink()
@@ -194,7 +212,8 @@ public:
         TSwitchedLinkModuleHolder<TdmSinumerikOPC>::Finalize();
         Register(false);
     }
-    bool AllowConfigEdit() override { return Module().Ready(); }
+    // Nothing acts on a machine whose control does not answer.
+    bool AllowConfigEdit() override { return Module().Ready() || !Module().Connected(); }
 
 private:
     void Register(bool Value)
@@ -284,12 +303,14 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                          if (module->Enabled()) {
                              if (ConnectedSink())
                                  ConnectedSink()(module->Connected());
+                             PublishControlAbsent(!module->Connected());
                              module->OnConnectedChanged = [link = module.get()](bool Connected) {
                                  // A later failure is told again.
                                  if (Connected)
-                                     LastShownLinkError().clear();
+                                     ShownLinkErrors().clear();
                                  else if (link->Active())
                                      FallToLowestLevel();
+                                 PublishControlAbsent(!Connected);
                                  if (ConnectedSink())
                                      ConnectedSink()(Connected);
                              };

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 std::function<void(const std::shared_ptr<IZelvDoc> &)> JoblistEditDocument;
@@ -43,6 +44,14 @@ TJoblistFormSources MainFormSources()
         if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
             QObject::connect(editor, &TdmOrvanoEditor::DocumentSaved, dmJoblistModule,
                 &TdmJoblistModule::DocumentFileSaved, Qt::UniqueConnection);
+        // A job list kept when the program was last ended without asking (a termination
+        // signal) is opened again, once the main form is shown, and the operator told.
+        const TGlbCfgPathes *pathes = GlbCfgPathes();
+        const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
+        QTimer::singleShot(0, dmJoblistModule, [folder] {
+            if (dmJoblistModule)
+                dmJoblistModule->ReopenKept(folder);
+        });
     }
     TJoblistFormSources sources;
     sources.GlobalStore = dmGlobalStore;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
+#include <cmath>
 
 TBarcodeScan ParseBarcode(const QString &Text)
 {
@@ -73,6 +74,11 @@ TBarcodeSettings TBarcodeSettings::Read(const QString &IniFileName)
     s.AutoRemove = ini.ReadInteger(c, QStringLiteral("AutoRemove"), s.AutoRemove) != 0;
     s.NoEdgePicFile = ini.ReadString(c, QStringLiteral("NoEdgePicFile"), s.NoEdgePicFile);
     s.NoEdgePicTime = ini.ReadInteger(c, QStringLiteral("NoEdgePicTime"), s.NoEdgePicTime);
+    if (s.DefCount < 0 || s.DefCount > cMaxJobCount)
+        throw EJoblistError(QStringLiteral("%1: [Config] DefCount=%2 is not a count (0 to %3)")
+                                .arg(IniFileName)
+                                .arg(s.DefCount)
+                                .arg(cMaxJobCount));
     if (s.DefTable < 1 || s.DefTable > 2)
         throw EJoblistError(QStringLiteral("%1: [Config] DefTable=%2 is not a table of the search (1 or 2)")
                                 .arg(IniFileName)
@@ -157,17 +163,28 @@ bool TBarcodeHandler::HandleBarcode(const QString &Text)
     const TBarcodeScan scan = ParseBarcode(Text);
     if (!scan.Name.isEmpty())
         if (const std::shared_ptr<IZelvDoc> doc = Load(scan.Name, true)) {
-            if (TItemPlatte *board = doc->ItemPlatte()) {
-                const auto size = [](const QString &Value, double Current) {
-                    bool ok = false;
-                    const double v = Value.toDouble(&ok);
-                    return ok ? v : Current;
-                };
-                TItemPanel *panel = board->Panel();
-                const double dx = panel ? panel->DX() : 0, dy = panel ? panel->DY() : 0, dz = panel ? panel->DZ() : 0;
-                board->SetSize(size(scan.SizeX, dx), size(scan.SizeY, dy), size(scan.SizeZ, dz));
+            // The scan's sizes belong to the placed part, not to its document: the edge
+            // keeps them with the turns and gives them to every later copy of the file.
+            TPartPlacement placement;
+            const QString *given[3] = { &scan.SizeX, &scan.SizeY, &scan.SizeZ };
+            bool sized = true;
+            for (size_t i = 0; i < 3; ++i) {
+                bool ok = false;
+                const double v = given[i]->toDouble(&ok);
+                if (!ok)
+                    continue;
+                if (const QString error = BoardSizeError(v); !error.isEmpty()) {
+                    Message(QCoreApplication::translate("TBarcodeHandler", "Barcode %1: %2; nichts wurde aufgelegt")
+                                .arg(Text.trimmed(), error));
+                    sized = false;
+                    break;
+                }
+                placement.Size[i] = v;
             }
-            Place(doc, scan.Code);
+            if (sized) {
+                ApplyPartPlacement(*doc, placement);
+                Place(doc, scan.Code, placement);
+            }
         }
     if ((scan.Table == 1 || scan.Table == 2) && FTableControl)
         FTableControl->SetActive(scan.Table, true);
@@ -180,7 +197,7 @@ bool TBarcodeHandler::PlaceFile(const QString &FileName)
         return false;
     FLastEdge = 0;
     if (const std::shared_ptr<IZelvDoc> doc = Load(FileName, false))
-        return Place(doc, QString());
+        return Place(doc, QString(), {});
     return false;
 }
 
@@ -211,12 +228,14 @@ int TBarcodeHandler::SearchTable(int Table, int DirX, int DirY)
     return 0;
 }
 
-bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code)
+bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code, TPartPlacement Placement)
 {
     const auto editable = std::dynamic_pointer_cast<IEditableZelvDoc>(Doc);
     const auto turn = [&](int Axis) {
-        if (editable)
-            editable->TurnAround(Axis, false);
+        if (!editable)
+            return;
+        editable->TurnAround(Axis, false);
+        Placement.Turns.push_back(Axis);
     };
     const QString code = Code.trimmed().toUpper();
     int edge = 0;
@@ -292,6 +311,7 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
             FJoblist.SetMirrorY(edge, false);
         FJoblist.SetCounter(edge, FSettings.DefCount);
         FJoblist.SetDocument(edge, Doc);
+        FJoblist.GetEdge(edge)->SetPlacement(1, Placement);
         if (FSettings.RespectMirrorX == 2)
             Doc->SetPosMirrorX(FJoblist.GetMirrorX(edge));
         if (FSettings.RespectMirrorY == 2)
@@ -305,8 +325,25 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
 
 void TBarcodeHandler::JobDone(ITableControl *, int Table)
 {
-    if (FSettings.AutoRemove)
-        ClearTable(Table);
+    if (!FSettings.AutoRemove || (FTableControl && FTableControl->GetActive(Table)))
+        return;
+    // A finished job clears its table; parts whose count was not reached are named, so
+    // that the operator knows what is still to be made.
+    QStringList left;
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        const auto doc = FJoblist.GetDocument(i);
+        if (edge && doc && edge->TableIndex() == Table && edge->Counter() > 0)
+            left << QCoreApplication::translate("TBarcodeHandler", "%1 auf Nullpunkt \"%2\": noch %3 Stück")
+                        .arg(QFileInfo(doc->AktFileName()).fileName(), edge->Name())
+                        .arg(edge->Counter());
+    }
+    ClearTable(Table);
+    if (!left.isEmpty())
+        Message(QCoreApplication::translate("TBarcodeHandler", "Tisch %1 ist fertig und wurde abgeräumt; diese Teile "
+                                                               "haben ihre Stückzahl nicht erreicht:\n%2")
+                    .arg(Table)
+                    .arg(left.join(QLatin1Char('\n'))));
 }
 
 TBarcodeSerial::TBarcodeSerial(std::function<void(const QString &Line)> OnLine, QObject *Parent)

@@ -7,6 +7,7 @@
 
 #include "Common/EkBaseTypes.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "ZelvDoc/OvPartPlacement.h"
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -81,7 +82,9 @@ public:
 
 private:
     std::shared_ptr<IZelvDoc> Load(const QString &Name, bool FromScan);
-    bool Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code);
+    // Placement holds what was done to the document before (the scan's sizes); the turns
+    // made here are added and the edge keeps it all.
+    bool Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code, TPartPlacement Placement);
     int SearchTable(int Table, int DirX, int DirY);
     void ClearTable(int Table);
     void Message(const QString &Text);

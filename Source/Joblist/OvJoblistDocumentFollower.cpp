@@ -170,8 +170,16 @@ void TJoblistDocumentFollower::CheckFiles()
     FollowAll(docs);
 }
 
+QString TJoblistDocumentFollower::PartLabel(const IEdge &Edge, int Part)
+{
+    const QString edge = Edge.Name().isEmpty() ? QString::number(Edge.EdgeIndex()) : Edge.Name();
+    return Part == 1 ? FollowerText("Tisch %1, Nullpunkt %2").arg(Edge.TableIndex()).arg(edge)
+                     : FollowerText("Tisch %1, Nullpunkt %2, Teil %3").arg(Edge.TableIndex()).arg(edge).arg(Part);
+}
+
 void TJoblistDocumentFollower::FollowAll(const std::vector<std::weak_ptr<IZelvDoc>> &Docs)
 {
+    FTook.clear();
     // Each reload renews the list of placed documents: each is looked up anew.
     for (const std::weak_ptr<IZelvDoc> &doc : Docs)
         for (size_t i = 0; i < FPlaced.size(); ++i)
@@ -179,6 +187,13 @@ void TJoblistDocumentFollower::FollowAll(const std::vector<std::weak_ptr<IZelvDo
                 Follow(i);
                 break;
             }
+    // The operator sees which placed parts are machined from now on as their files have
+    // them.
+    if (!FTook.isEmpty())
+        Tell(FollowerText("Geänderte Dokumente übernommen (Maße, Drehungen, Spiegelungen und Stückzahlen des "
+                          "Auflegens bleiben):\n%1")
+                 .arg(FTook.join(QLatin1Char('\n'))));
+    FTook.clear();
 }
 
 void TJoblistDocumentFollower::Follow(size_t Index)
@@ -233,8 +248,22 @@ bool TJoblistDocumentFollower::Reload(size_t Index)
         return false;
     }
     // The new copy takes the old one's place: same edge and part, the edge's counter and
-    // mirror flags, the job list's selection. The job list itself (its file's lines) is
-    // what it was, so it does not count as changed.
+    // mirror flags, the job list's selection, and what the placement gave the part (a
+    // scan's sizes and turns, sizes typed in the list): only what the document itself
+    // defines follows its file. The job list itself (its file's lines) is what it was, so
+    // it does not count as changed.
+    const TPartPlacement placement = e->Placement(part);
+    try {
+        ApplyPartPlacement(*fresh, placement);
+    } catch (const Exception &E) {
+        Tell(FollowerText("Das geänderte Dokument %1 kann nicht wie aufgelegt übernommen werden; die Jobliste "
+                          "behält den bisherigen Stand.\n%2")
+                 .arg(FollowerFileLabel(placed.File), E.Message()));
+        placed.Failed = true;
+        placed.Waiting = false;
+        placed.Reported = stamp;
+        return false;
+    }
     const bool modified = FJoblist.GetModified();
     const bool current = FJoblist.GetAktDoc() == doc;
     FReloading = true;
@@ -247,11 +276,13 @@ bool TJoblistDocumentFollower::Reload(size_t Index)
             if (part == 1) {
                 const int counter = FJoblist.GetCounter(edge);
                 FJoblist.SetDocument(edge, fresh);
+                e->SetPlacement(1, placement);
                 FJoblist.SetCounter(edge, counter);
                 if (current)
                     FJoblist.SetAktDoc(fresh);
             } else {
                 e->SetPart(part, fresh);
+                e->SetPlacement(part, placement);
                 FJoblist.NotifyEdgeNcInvalid(e.get(), part);
                 FJoblist.UpdateEdge(edge);
             }
@@ -264,10 +295,14 @@ bool TJoblistDocumentFollower::Reload(size_t Index)
     done();
     Track();
     FJoblist.UpdateViews();
+    const QString where = PartLabel(*e, part);
     if (waited)
-        Tell(FollowerText("Das geänderte Dokument %1 gilt jetzt auf Tisch %2.")
+        Tell(FollowerText("Das geänderte Dokument %1 gilt jetzt auf Tisch %2 (%3).")
                  .arg(FollowerFileLabel(CanonicalName(fresh->AktFileName())))
-                 .arg(e->TableIndex()));
+                 .arg(e->TableIndex())
+                 .arg(where));
+    else
+        FTook.append(FollowerText("%1: %2").arg(where, FollowerFileLabel(CanonicalName(fresh->AktFileName()))));
     return true;
 }
 

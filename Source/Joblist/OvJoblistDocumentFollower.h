@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the placed documents of the job list equal to their files: a document saved in
 // the editor, or changed on disk by anyone, replaces every placed copy of it, on the same
-// edge and part, with the edge's counter and mirror flags, so that the job list shows and
+// edge and part, with the edge's counter and mirror flags and what placing it gave the
+// part (sizes, offsets, turns), so that the job list shows and
 // machines what the file holds. A table in production (active, released, running or
 // halted, or coupled with such a table) keeps the programs it was given: the change
 // waits until the table leaves production, and the operator is told. A file that does
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class IEdge;
 class IZelvDoc;
 class TJoblist;
 
@@ -92,9 +94,12 @@ private:
     std::pair<int, int> PlaceOf(const IZelvDoc &Doc) const;
     void ApplyDue();
     void Tell(const QString &Text);
+    // "Tisch 1, Nullpunkt E1" (and the part when it is not the first).
+    static QString PartLabel(const IEdge &Edge, int Part);
 
     TJoblist &FJoblist;
     ITableControl *FTables;
     std::vector<TPlaced> FPlaced;
     bool FReloading = false;
+    QStringList FTook; // the parts that took a changed document in one follow
 };

@@ -42,6 +42,12 @@ struct TJoblistPartPlan {
     QString FileName;
     std::array<std::optional<double>, 6> Values; // Dim X Y Z, Ofs X Y Z
     QString Comment;
+    // What placing the part gave it (field 11, written only for such a part): its turns,
+    // and which of the values are the placement's rather than the document's.
+    bool HasPlacement = false;
+    std::vector<int> Turns;
+    std::array<bool, 6> Fixed {};
+    TPartPlacement Placement;
     std::shared_ptr<IZelvDoc> Doc;
 };
 
@@ -176,7 +182,10 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
             JoblistBadLine(FileName, lineNo, QStringLiteral("invalid data format"));
         edge.MirrorX = f.at(3) != QStringLiteral("0");
         edge.MirrorY = f.at(4) != QStringLiteral("0");
-        edge.Counter = JoblistInt(f.at(5));
+        // A count that is none, or out of bounds, would let the table run without end
+        // or mean nothing: the file is refused.
+        if (const QString error = JobCountError(f.at(5), edge.Counter); !error.isEmpty())
+            JoblistBadLine(FileName, lineNo, error);
         for (int k = 1; k <= edge.PartCount; ++k) {
             if (index >= lines.size())
                 JoblistBadLine(FileName, index + 1, QStringLiteral("invalid data format"));
@@ -196,6 +205,11 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                         part.Values[size_t(v)] = d;
                 }
                 part.Comment = pf.at(10);
+                if (pf.size() >= 12 && pf.at(11).startsWith(QLatin1Char('P'))) {
+                    if (!TPartPlacement::ReadTurnsText(pf.at(11), part.Turns, part.Fixed))
+                        JoblistBadLine(FileName, part.Line, QStringLiteral("invalid placement \"%1\"").arg(pf.at(11)));
+                    part.HasPlacement = true;
+                }
             }
             edge.Parts.push_back(std::move(part));
         }
@@ -214,19 +228,32 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                 JoblistBadLine(FileName, part.Line, E.Message());
             }
             TItemPlatte *board = part.Doc->ItemPlatte();
-            TItemPanel *panel = board ? board->Panel() : nullptr;
+            TItemPanel *panel = nullptr;
             // The stored sizes are the document as it was when the job list was written;
             // a document changed since then is machined as its file has it now.
             const QFileInfo document(part.Doc->AktFileName());
             const bool changedSince = document.isFile() && written.isValid() && document.lastModified() > written;
-            if (changedSince && !newer.contains(document.fileName()))
+            bool documentValues = false;
+            for (size_t v = 0; v < 6; ++v)
+                documentValues = documentValues || (part.Values[v] && !part.Fixed[v]);
+            if (changedSince && documentValues && !newer.contains(document.fileName()))
                 newer.append(document.fileName());
+            // What the placement gave the part stands whenever its document changed: the
+            // turns and the values the placement fixed.
+            if (part.HasPlacement) {
+                part.Placement.Turns = part.Turns;
+                for (size_t v = 0; v < 6; ++v)
+                    if (part.Fixed[v])
+                        part.Placement.Panel[v] = part.Values[v];
+                ApplyPartPlacement(*part.Doc, part.Placement);
+            }
+            panel = board ? board->Panel() : nullptr;
             if (panel && !changedSince) {
                 TVektor dim = panel->Dim().AsVektor();
                 TVektor ofs = panel->Ofs().AsVektor();
                 Extended *targets[6] = { &dim.x, &dim.y, &dim.z, &ofs.x, &ofs.y, &ofs.z };
                 for (size_t v = 0; v < 6; ++v)
-                    if (part.Values[v])
+                    if (part.Values[v] && !part.Fixed[v])
                         *targets[v] = *part.Values[v];
                 panel->Dim().SetAsVektor(dim);
                 panel->Ofs().SetAsVektor(ofs);
@@ -243,12 +270,16 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
             Joblist.SetCounter(edge.Edge, edge.Counter);
             const std::shared_ptr<IZelvDoc> first = edge.Parts.empty() ? nullptr : edge.Parts.front().Doc;
             Joblist.SetDocument(edge.Edge, first);
+            if (first)
+                e->SetPlacement(1, edge.Parts.front().Placement);
             // Parts beyond the first are kept by the edge; those beyond the new count go.
             for (int k = e->PartCount(); k > std::max(1, edge.PartCount); --k)
                 e->SetPart(k, nullptr);
             e->SetPartCount(std::max(edge.PartCount, first ? 1 : 0));
-            for (int k = 2; k <= edge.PartCount; ++k)
+            for (int k = 2; k <= edge.PartCount; ++k) {
                 e->SetPart(k, edge.Parts[size_t(k - 1)].Doc);
+                e->SetPlacement(k, edge.Parts[size_t(k - 1)].Placement);
+            }
             // Removing a document resets the counter; an edge the file leaves without
             // parts keeps the file's counter.
             if (first || edge.PartCount == 0)
@@ -292,19 +323,24 @@ void TJoblistFiler::SaveToFile(
         for (int k = 1; k <= count; ++k) {
             const std::shared_ptr<IZelvDoc> doc = k == 1 ? Joblist.GetDocument(i) : edge->GetPart(k);
             QStringList f { no, countText, QString::number(k) };
-            if (doc && Outdated && Outdated(*doc)) {
-                TItemPlatte *board = doc->ItemPlatte();
-                f << doc->AktFileName() << QString() << QString() << QString() << QString() << QString()
-                  << QString() << (board ? board->ShortComment() : QString());
-            } else if (doc) {
+            if (doc) {
+                // A copy that no longer is its file (a change waits for its table) holds
+                // only the placement's values: the others are its file's.
+                const bool outdated = Outdated && Outdated(*doc);
+                const TPartPlacement placement = edge->Placement(k);
+                const std::array<bool, 6> fixed = placement.Fixed();
                 TItemPlatte *board = doc->ItemPlatte();
                 TItemPanel *panel = board ? board->Panel() : nullptr;
                 const TVektor dim = panel ? panel->Dim().AsVektor() : TVektor {};
                 const TVektor ofs = panel ? panel->Ofs().AsVektor() : TVektor {};
-                f << doc->AktFileName() << JoblistNumber(double(dim.x)) << JoblistNumber(double(dim.y))
-                  << JoblistNumber(double(dim.z)) << JoblistNumber(double(ofs.x))
-                  << JoblistNumber(double(ofs.y)) << JoblistNumber(double(ofs.z))
-                  << (board ? board->ShortComment() : QString());
+                const double values[6] = { double(dim.x), double(dim.y), double(dim.z), double(ofs.x),
+                    double(ofs.y), double(ofs.z) };
+                f << doc->AktFileName();
+                for (size_t v = 0; v < 6; ++v)
+                    f << (outdated && !fixed[v] ? QString() : JoblistNumber(values[v]));
+                f << (board ? board->ShortComment() : QString());
+                if (!placement.Empty())
+                    f << placement.TurnsText();
             }
             lines.append(JoblistCommaText(f));
         }

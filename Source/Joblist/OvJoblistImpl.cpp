@@ -197,9 +197,12 @@ void TJoblist::SetDocument(int Index, const std::shared_ptr<IZelvDoc> &Doc)
         }
         const int from = Doc->EdgeTag();
         if (from > 0 && from != Index && GetDocument(from) == Doc) {
+            // The part moves with what its placement gave it.
+            const TPartPlacement placement = GetEdge(from)->Placement(1);
             SetCounter(Index, GetCounter(from));
             SetCounter(from, 0);
             SetDocument(from, nullptr);
+            edge->SetPlacement(1, placement);
         }
         SetNotifyRegistration(Doc.get(), this, true);
         Doc->BeginUpdate();
@@ -227,6 +230,7 @@ void TJoblist::SetEdge(int Index, const std::shared_ptr<IEdge> &Edge)
         return;
     InJoblistUpdate(*this, [&] {
         const std::shared_ptr<IZelvDoc> doc = GetDocument(Index);
+        const TPartPlacement placement = doc ? FEdge[size_t(Index - 1)]->Placement(1) : TPartPlacement {};
         SetDocument(Index, nullptr);
         std::shared_ptr<IEdge> &slot = FEdge[size_t(Index - 1)];
         SetNotifyRegistration(slot.get(), this, false);
@@ -236,6 +240,8 @@ void TJoblist::SetEdge(int Index, const std::shared_ptr<IEdge> &Edge)
         SetNotifyRegistration(slot.get(), this, true);
         if (Edge) {
             SetDocument(Index, doc);
+            if (doc)
+                Edge->SetPlacement(1, placement);
             UpdateEdge(Index);
         } else if (doc && doc->EdgeTag() == Index) {
             doc->SetEdgeTag(0);
@@ -258,6 +264,7 @@ void TJoblist::SetEdgeCount(int Count)
 struct TJoblist::TPlacement {
     TEdgeKey Key;
     std::vector<std::shared_ptr<IZelvDoc>> Parts; // [0]: the edge's document
+    std::vector<TPartPlacement> Placements; // beside Parts
     int Counter = 0;
     bool MirrorX = false;
     bool MirrorY = false;
@@ -270,10 +277,12 @@ std::vector<TJoblist::TPlacement> TJoblist::TakePlacements()
         const std::shared_ptr<IEdge> edge = FEdge[size_t(i - 1)];
         if (!edge || edge->PartCount() == 0)
             continue;
-        TPlacement placement { FEdgeKey[size_t(i - 1)], {}, edge->Counter(), edge->MirrorX(),
+        TPlacement placement { FEdgeKey[size_t(i - 1)], {}, {}, edge->Counter(), edge->MirrorX(),
             edge->MirrorY() };
-        for (int k = 1; k <= edge->PartCount(); ++k)
+        for (int k = 1; k <= edge->PartCount(); ++k) {
             placement.Parts.push_back(edge->GetPart(k));
+            placement.Placements.push_back(edge->Placement(k));
+        }
         // The parts leave the old edge object quietly: a part that only moves to the new
         // object of its zero point changes neither its counter nor the list.
         if (const std::shared_ptr<IZelvDoc> &doc = placement.Parts.front()) {
@@ -312,6 +321,9 @@ void TJoblist::PutBack(int Index, const TPlacement &Placement)
         SetDocument(Index, Placement.Parts.front());
     for (size_t k = 1; k < Placement.Parts.size(); ++k)
         edge.SetPart(int(k + 1), Placement.Parts[k]);
+    for (size_t k = 0; k < Placement.Parts.size(); ++k)
+        if (Placement.Parts[k])
+            edge.SetPlacement(int(k + 1), Placement.Placements[k]);
     SetCounter(Index, Placement.Counter);
     ForClients<IJoblistEdgeClient>([&](IJoblistEdgeClient *c) {
         c->MirrorXChanged(Index, Placement.MirrorX);

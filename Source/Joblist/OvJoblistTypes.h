@@ -16,6 +16,18 @@ class TKontur;
 // At most this many machine tables are served by the job list's programs.
 constexpr int JoblistMaxTables = 16;
 
+// A repetition count of an edge: 0 repeats the job until the table is switched off,
+// 1..cMaxJobCount runs it that many times. Negative counts mean nothing.
+constexpr int cMaxJobCount = 9999;
+// The longest side of a board the job list takes, in mm.
+constexpr double cMaxBoardSize = 20000;
+
+// Why Text is not a count the job list takes (a sentence for the operator); empty when it
+// is one, then Value receives it.
+QString JobCountError(const QString &Text, int &Value);
+// Why Value (mm) is not a board size; empty when it is one.
+QString BoardSizeError(double Value);
+
 // A failure of the job list (its file, a document it loads) with a message naming the file.
 class EJoblistError : public Exception
 {

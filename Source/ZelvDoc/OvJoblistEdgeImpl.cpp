@@ -122,6 +122,7 @@ void TEdge::SetPart(int Index, std::shared_ptr<IZelvDoc> Value)
         return;
     Register(slot, false);
     slot = std::move(Value);
+    FPlacements[size_t(Index - 1)] = {};
     if (slot) {
         slot->SetID(PlacementPartId(TableIndex(), Id(), Index));
         Register(slot, true);
@@ -136,6 +137,20 @@ void TEdge::SetPartCount(int Value)
         FParts.pop_back();
     }
     FParts.resize(size_t(Value));
+    FPlacements.resize(size_t(Value));
+}
+
+TPartPlacement TEdge::Placement(int Index) const
+{
+    if (Index < 1 || Index > PartCount())
+        return {};
+    return FPlacements[size_t(Index - 1)];
+}
+
+void TEdge::SetPlacement(int Index, const TPartPlacement &Value)
+{
+    if (Index >= 1 && Index <= PartCount())
+        FPlacements[size_t(Index - 1)] = Value;
 }
 
 TFRect TEdge::MakeRect(Extended OX, Extended OY, Extended DX, Extended DY) const

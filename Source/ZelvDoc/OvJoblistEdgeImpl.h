@@ -52,6 +52,9 @@ public:
     std::shared_ptr<IZelvDoc> GetPart(int Index) const override;
     // Raises PartCount to Index when needed; the document gets the placement-part id.
     void SetPart(int Index, std::shared_ptr<IZelvDoc> Value) override;
+    TPartPlacement Placement(int Index) const override;
+    // Ignored outside 1..PartCount.
+    void SetPlacement(int Index, const TPartPlacement &Value) override;
     int PartCount() const override { return int(FParts.size()); }
     void SetPartCount(int Value) override;
     int Id() const override;
@@ -83,6 +86,7 @@ private:
     int FAnzahlSchlecht = 0;
     int FEdgeIndex;
     std::vector<std::shared_ptr<IZelvDoc>> FParts;
+    std::vector<TPartPlacement> FPlacements; // beside FParts
     bool FMirrorX = false;
     bool FMirrorY = false;
     mutable std::unique_ptr<TKontur> FKontur;

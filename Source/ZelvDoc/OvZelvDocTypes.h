@@ -12,6 +12,7 @@
 
 #include "Common/EkNotifyBaseTypes.h"
 #include "Geometry/EkVectorTypes.h"
+#include "ZelvDoc/OvPartPlacement.h"
 
 #include <QStringList>
 #include <memory>
@@ -210,7 +211,11 @@ public:
     virtual bool MirrorY() const = 0;
     virtual void SetMirrorY(bool Value) = 0;
     virtual std::shared_ptr<IZelvDoc> GetPart(int Index) const = 0;
+    // Another document in the slot of part Index leaves it without placement.
     virtual void SetPart(int Index, std::shared_ptr<IZelvDoc> Value) = 0;
+    // What placing part Index gave it (empty outside 1..PartCount).
+    virtual TPartPlacement Placement(int Index) const = 0;
+    virtual void SetPlacement(int Index, const TPartPlacement &Value) = 0;
     virtual int PartCount() const = 0;
     virtual void SetPartCount(int Value) = 0;
     virtual int Id() const = 0;

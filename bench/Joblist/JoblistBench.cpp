@@ -52,6 +52,8 @@ public:
     }
     int PartCount() const override { return int(FParts.size()); }
     void SetPartCount(int Value) override { FParts.resize(size_t(std::max(0, Value))); }
+    TPartPlacement Placement(int) const override { return {}; }
+    void SetPlacement(int, const TPartPlacement &) override { }
     int Id() const override { return FId; }
     QString Name() const override { return QStringLiteral("E%1").arg(FId); }
     const TKontur &Kontur() const override { return FKontur; }

@@ -101,7 +101,11 @@ TEST_F(DocumentFollowerTest, ASavedDocumentIsWhatTheJobListShowsAndMachinesNextI
     EXPECT_EQ(Joblist().GetCounter(2), 2);
     EXPECT_EQ(Joblist().GetDocument(1), nullptr);
     EXPECT_FALSE(Joblist().GetModified());
-    EXPECT_TRUE(Told.isEmpty()) << Told.join('\n').toStdString();
+    // The operator is told which placed part took the changed document.
+    ASSERT_EQ(Told.size(), 1) << Told.join('\n').toStdString();
+    EXPECT_TRUE(Told.first().contains("übernommen") && Told.first().contains("Tisch 1")
+        && Told.first().contains(Joblist().GetEdge(2)->Name()) && Told.first().contains("Seite.ldf"))
+        << Told.first().toStdString();
     // The table's next program is generated from the changed document.
     EXPECT_GT(Requests(), requests);
 }
@@ -248,7 +252,8 @@ TEST_F(DocumentFollowerTest, AJobListFileThatEndsEarlyIsTold)
 }
 
 // In the program: the job-list module watches the placed documents' files; a document
-// written over on disk by another program is followed without a word from anyone.
+// written over on disk by another program is followed, and the operator told which
+// placed part took it.
 TEST_F(DocumentFollowerTest, TheModuleFollowsAFileChangedOnDisk)
 {
     BeforeJoblistGoes();
@@ -270,7 +275,8 @@ TEST_F(DocumentFollowerTest, TheModuleFollowsAFileChangedOnDisk)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return joblist.GetDocument(2) && joblist.GetDocument(2)->ItemPanel()->DX() == 800; }, 10000));
     EXPECT_EQ(joblist.GetCounter(2), 2);
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("übernommen") && told.first().contains("Seite.ldf")) << told.first().toStdString();
 
     // The editor's save is followed at once.
     const QString other = SampleCopy("Seitenwand.ldf", "Andere.ldf");

@@ -228,6 +228,36 @@ TEST_F(JoblistMachineChangeTest, AMovedZeroPointMovesTheDrawnPartWhereTheProgram
     ExpectPlaced(3, third);
 }
 
+// A zero point typed far off its table (X -5000) is told with the part it carries; put
+// back, nothing more is said.
+TEST_F(JoblistMachineChangeTest, AZeroPointOffItsTableIsTold)
+{
+    PlaceParts();
+    FMessages.clear();
+    QObject *zeroPoint1 = Table(0).Edges()->Items(0);
+    const QString name = dynamic_cast<IMachineEdge *>(zeroPoint1)->GetDisplayName();
+    const auto setX = [&](const QString &X) {
+        RunDialog(true, [&](TFrCfgEditMachine &Frame) {
+            Frame.SelectGroupItem(1, 2);
+            QLineEdit *x = RowEdit(Frame, zeroPoint1, QStringLiteral("FrCfgCoordinateX"));
+            ASSERT_NE(x, nullptr);
+            x->setText(X);
+        });
+    };
+    // (The suction cups beyond the consoles are told by their own messages.)
+    const auto offTable = [this] { return FMessages.filter("seines Tisches"); };
+    setX(QStringLiteral("-5000"));
+    ASSERT_EQ(offTable().size(), 1) << FMessages.join('\n').toStdString();
+    const QString told = offTable().first();
+    EXPECT_TRUE(told.contains(QStringLiteral("Der Nullpunkt \"%1\" liegt außerhalb").arg(name))
+        && told.contains("X -5000.0") && told.contains("Das Teil PART1.LDF") && told.contains("X 0.0 bis 1600.0"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("PART3.LDF")) << told.toStdString();
+    FMessages.clear();
+    setX(QStringLiteral("0"));
+    EXPECT_TRUE(offTable().isEmpty()) << FMessages.join('\n').toStdString();
+}
+
 // A zero point switched off (or deleted) takes its part off the list, which says so; the
 // part of the other table stays with its count.
 TEST_F(JoblistMachineChangeTest, APartWhoseZeroPointIsGoneIsRemovedWithAMessage)

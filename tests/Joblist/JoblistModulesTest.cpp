@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -174,6 +175,44 @@ TEST_F(JoblistModulesTest, AJobListIsSavedAsOvjAndKeptWhenTheProgramMustEnd)
         ASSERT_NE(joblist.GetDocument(2), nullptr) << file.toStdString();
         EXPECT_EQ(QFileInfo(joblist.GetDocument(2)->AktFileName()).fileName(), "PART1.LDF") << file.toStdString();
     }
+}
+
+// The next start after a termination signal opens the job list kept then, with the
+// placed part's scan sizes, and tells the operator; a later start does not open it again.
+TEST_F(JoblistModulesTest, TheNextStartOpensTheKeptJobListAndSaysSo)
+{
+    const QString folder = Path("kept");
+    QDir().mkpath(folder);
+    QString kept;
+    {
+        TdmJoblistModule ending(FTables);
+        TJoblist &joblist = ending.Joblist();
+        joblist.SetDocument(2, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+        joblist.SetCounter(2, 3);
+        kept = ending.KeepModified(folder);
+        ASSERT_FALSE(kept.isEmpty());
+    }
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    QStringList told;
+    QObject::connect(FModule.get(), &TdmJoblistModule::Message, [&told](const QString &T) { told << T; });
+    EXPECT_EQ(FModule->ReopenKept(folder), kept);
+    ASSERT_NE(FModule->Joblist().GetDocument(2), nullptr);
+    EXPECT_EQ(FModule->Joblist().GetCounter(2), 3);
+    EXPECT_EQ(FModule->Controller().AktFileName(), kept);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept)) && told.first().contains("wieder geöffnet"))
+        << told.first().toStdString();
+    // Opened once.
+    told.clear();
+    FModule->Controller().ClearAll();
+    EXPECT_EQ(FModule->ReopenKept(folder), QString());
+    EXPECT_EQ(FModule->Joblist().GetDocument(2), nullptr);
+    EXPECT_TRUE(told.isEmpty());
+    // A note naming a file elsewhere opens nothing.
+    WriteFile(QDir(folder).filePath(TdmJoblistModule::KeptJoblistNote()), Path("anderswo.ovj").toUtf8());
+    WriteFile(Path("anderswo.ovj"), "1,0,0,0,0,0\r\n");
+    EXPECT_EQ(FModule->ReopenKept(folder), QString());
+    ASSERT_EQ(told.size(), 1);
 }
 
 // The machine-data dialog left with its cancel button while parts lie on the job list:
@@ -584,6 +623,46 @@ TEST(OperatorMessages, OneNonBlockingBoxCollectsTheMessagesUntilClosed)
     messages.Show("Not connected to the control");
     ASSERT_NE(messages.Box(), nullptr);
     EXPECT_EQ(messages.Box()->text(), "Not connected to the control");
+}
+
+// Messages made again and again (the suction-cup warnings of every change, a link that
+// retries) are counted, not repeated; many different ones leave out the oldest: the box
+// stays on its screen with its OK button in reach. OV_SCREENSHOT_DIR receives a picture
+// of the screen (run under Xvfb with xcb to look at it).
+TEST(OperatorMessages, RepeatsAreCountedAndTheBoxStaysOnTheScreen)
+{
+    TOperatorMessages messages;
+    const QString cups = "Saugnapf 3 liegt außerhalb der Konsole 2 (Tisch 1, Nullpunkt E1)";
+    const QString link = "Keine Verbindung zur Steuerung: Der Server antwortet nicht";
+    for (int i = 0; i < 40; ++i)
+        messages.Show(i % 2 ? cups : link);
+    ASSERT_NE(messages.Box(), nullptr);
+    EXPECT_EQ(messages.Lines(), (QStringList { link + " (20×)", cups + " (20×)" }));
+    EXPECT_EQ(messages.Box()->text(), messages.Lines().join('\n'));
+    const QRect area = messages.Box()->screen()->availableGeometry();
+    const auto inside = [&] {
+        QTest::qWait(50);
+        const QRect box = messages.Box()->geometry();
+        const QAbstractButton *ok = messages.Box()->button(QMessageBox::Ok);
+        const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(area.contains(box)) << box.y() << "+" << box.height() << " on " << area.height();
+        EXPECT_TRUE(area.contains(button)) << button.y() << " on " << area.height();
+    };
+    inside();
+
+    // Forty different long messages: the latest stand, the others are counted.
+    for (int i = 0; i < 40; ++i)
+        messages.Show(QStringLiteral("Meldung %1: Das geänderte Dokument /home/werkstatt/Dokumente/Teil%1.ldf "
+                                     "gilt jetzt auf Tisch 1, Nullpunkt E%1\nzweite Zeile\ndritte Zeile")
+                          .arg(i));
+    EXPECT_EQ(messages.Lines().size(), TOperatorMessages::MaxLines);
+    EXPECT_TRUE(messages.Box()->text().contains("Meldung 39"));
+    EXPECT_FALSE(messages.Box()->text().contains("Meldung 19:"));
+    inside();
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+        messages.Box()->screen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + QStringLiteral("/messages-%1x%2.png")
+                                                          .arg(area.width())
+                                                          .arg(area.height()));
 }
 
 // The barcode command shows a drawn picture: on the operator bar's picture-sized button its

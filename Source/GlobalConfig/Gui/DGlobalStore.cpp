@@ -360,7 +360,7 @@ bool TdmGlobalStore::AllowConfigEdit()
 
 void TdmGlobalStore::UpdateActions()
 {
-    const bool mayEdit = Access().AccessLevel() <= cMaxEditAccessLevel;
+    const bool mayEdit = Access().AccessLevel() <= cMaxEditAccessLevel || FControlAbsent;
     const bool allow = AllowConfigEdit();
     const TGlobalStoreForms &forms = GlobalStoreForms();
     ActOptionDialog->setEnabled(mayEdit && allow && bool(forms.OptionsDialog));

@@ -153,6 +153,10 @@ public:
     bool AllowConfigEdit();
     bool AllowManualForm() const { return FAllowManualForm; }
     void SetAllowManualForm(bool Value) { FAllowManualForm = Value; }
+    // The control link is switched on and no control answers: nobody can log in, so the
+    // settings (which may be what keeps the link from being made) open at any level.
+    bool ControlAbsent() const { return FControlAbsent; }
+    void SetControlAbsent(bool Value) { FControlAbsent = Value; }
     // The enabled state of the actions from the access level and the slots.
     void UpdateActions();
 
@@ -245,6 +249,7 @@ private:
     QString FHelpFile;
     QString FProgramFileName;
     bool FAllowManualForm = false;
+    bool FControlAbsent = false;
     QDateTime FLastShow;
     QDialog *FBackupForm = nullptr; // kept from the first use
     QDialog *FRestoreForm = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/EkCloseApplication.h"
+#include "Common/OvFileRead.h"
+#include "Common/OvFileSave.h"
 #include "Common/OvWatchPaths.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -16,6 +18,7 @@
 #include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJoblistOwner.h"
+#include "Joblist/OvJoblistTableCheck.h"
 #include "Joblist/OvRunData.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "Platform/OvModuleLoader.h"
@@ -144,7 +147,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         // A name typed without extension gets ".ovj" (and the question before an existing
         // file of that name is replaced), so that the open dialog's filter shows it.
         dialog.setDefaultSuffix(QStringLiteral("ovj"));
-        if (!Initial.isEmpty())
+        // A new job list opens the dialog in its folder: the folder is no name to propose.
+        if (!Initial.isEmpty() && !QFileInfo(Initial).isDir())
             dialog.selectFile(Initial);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
                                                                                        : QString();
@@ -332,6 +336,54 @@ QString TdmJoblistModule::KeepModified(const QString &Folder)
     const QString name = QDir(Folder).filePath(
         QStringLiteral("Jobliste-%1.ovj").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
     TJoblistFiler().SaveToFile(*FJoblist, name, FController->OutdatedDocument);
+    // The next start opens it again: the note beside names it.
+    const QString note = QDir(Folder).filePath(KeptJoblistNote());
+    if (const QString error = SaveFileContent(note, name.toUtf8()); !error.isEmpty())
+        throw EJoblistError(error);
+    return name;
+}
+
+QString TdmJoblistModule::KeptJoblistNote()
+{
+    return QStringLiteral(".Jobliste-behalten");
+}
+
+QString TdmJoblistModule::ReopenKept(const QString &Folder)
+{
+    const QString note = QDir(Folder).filePath(KeptJoblistNote());
+    const QFileInfo noteInfo(note);
+    if (!noteInfo.isFile() || noteInfo.isSymLink())
+        return QString();
+    QByteArray content;
+    const QString readError = ReadFileContent(note, 64 * 1024, content);
+    // Told once: the note goes whether or not its job list can be opened.
+    QFile::remove(note);
+    if (!readError.isEmpty()) {
+        Q_EMIT Message(readError);
+        return QString();
+    }
+    const QString name = QString::fromUtf8(content).trimmed();
+    const QFileInfo kept(name);
+    // Only a job list this program kept: one in the folder, named as it names them.
+    if (!kept.isFile() || kept.isSymLink() || kept.absolutePath() != QFileInfo(Folder).absoluteFilePath()
+        || !kept.fileName().startsWith(QStringLiteral("Jobliste-")) || kept.suffix() != QStringLiteral("ovj")) {
+        Q_EMIT Message(tr("Die beim letzten Ende behaltene Jobliste %1 ist nicht mehr da.")
+                           .arg(QDir::toNativeSeparators(name)));
+        return QString();
+    }
+    try {
+        QStringList notes = FController->LoadFromFile(name);
+        Q_EMIT Message(tr("Das Programm wurde zuletzt beendet, ohne die geänderte Jobliste zu speichern. Sie "
+                          "wurde aus %1 wieder geöffnet; bitte prüfen und unter ihrem Namen speichern. Kein Tisch "
+                          "ist aktiv.")
+                           .arg(QDir::toNativeSeparators(name)));
+        for (const QString &n : notes)
+            Q_EMIT Message(n);
+    } catch (const Exception &E) {
+        Q_EMIT Message(E.Message());
+        return QString();
+    }
+    Q_EMIT ViewChanged();
     return name;
 }
 
@@ -390,13 +442,19 @@ void TdmJoblistModule::MachineDataChanged(IInterface *)
             FTableControl.SetActive(t, false);
     FOwner->CodeHandler().Regenerate();
     Q_EMIT ViewChanged();
+    // A zero point typed off its table takes its parts where no table is: told, once for
+    // each change of what lies off.
+    const QStringList off = JoblistOffTables(*FJoblist, FMachine);
+    if (off != FOffTables && !off.isEmpty())
+        Q_EMIT Message(off.join(QLatin1Char('\n')));
+    FOffTables = off;
 }
 
 void TdmJoblistModule::UpdateActions()
 {
     // Operators shut the system down; the others leave the program.
-    ActExit->setText(Access().AccessLevel() > 2 ? tr("System Shutdown")
-                                               : tr("%1 verlassen").arg(QApplication::applicationDisplayName()));
+    ActExit->setText(!LeaveAllowed() ? tr("System Shutdown")
+                                     : tr("%1 verlassen").arg(QApplication::applicationDisplayName()));
     ActOptimizationLevel->setChecked(FOwner->CodeHandler().GetOptimizationLevel() == 0);
     ActAutoGenerate->setChecked(FController->AutoGenerate);
     ActShowGrid->setChecked(FDrawer->ShowGrid);
@@ -422,7 +480,7 @@ void TdmJoblistModule::Exit()
     }
     // Only operators may power the machine off from here; when that is refused the main
     // window's closing rule says why the program stays.
-    if (Access().AccessLevel() > 2 && ShutdownCall) {
+    if (!LeaveAllowed() && ShutdownCall) {
         QString why;
         if (!ShutdownWindows(ShutdownCall, &why))
             Q_EMIT Message(tr("Das System wurde nicht heruntergefahren: %1").arg(why));
@@ -503,7 +561,13 @@ void TdmJoblistModule::SetConnected(bool Value)
         return;
     FConnected = Value;
     UpdateSuspended();
+    UpdateActions();
     Q_EMIT ConnectedChanged(FConnected);
+}
+
+bool TdmJoblistModule::LeaveAllowed() const
+{
+    return Access().AccessLevel() <= 2 || !FConnected;
 }
 
 void TdmJoblistModule::UpdateSuspended()

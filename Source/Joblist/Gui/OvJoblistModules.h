@@ -105,7 +105,8 @@ public:
     QAction *ActAutoGenerate;
     // "System Shutdown" for operators (access level above 2): asks the session manager to
     // power the machine off, then closes the main window; "<title> verlassen" for the
-    // others, who only close it.
+    // others, who only close it, and for everyone while no control answers (a log-in
+    // needs the control).
     QAction *ActExit;
     // "Laseranwahl": the laser choices are the items of the laser menu.
     QAction *ActSelectLaser;
@@ -128,6 +129,10 @@ public:
     void SetGenerating(bool Value);
     bool Connected() const { return FConnected; }
     void SetConnected(bool Value);
+    // The program may be left by the operator: at access levels 0 to 2, and at any level
+    // while the control link is down (nobody could log in to a higher level, and nothing
+    // acts on the machine).
+    bool LeaveAllowed() const;
     bool AnyTableActive() const;
     bool AnyTableRunning() const;
     // The machine configuration may be edited: nothing generating, no table active,
@@ -151,6 +156,12 @@ public:
     // operator finds it, and its name answered; empty when there was nothing to keep.
     // Raises when it cannot be written.
     QString KeepModified(const QString &Folder);
+    // At the next start: the job list kept by KeepModified in Folder is opened and the
+    // operator told (once; a list kept earlier and already opened is not opened again).
+    // Its name, empty when there was none.
+    QString ReopenKept(const QString &Folder);
+    // The note in the folder that names the kept job list.
+    static QString KeptJoblistNote();
     // The question and the save dialog (tests answer them): the answer Yes, No or
     // Cancel; the chosen file name, empty when cancelled.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
@@ -185,6 +196,7 @@ private:
     bool FGenerating = false;
     bool FConnected = true;
     bool FCloseAnswered = false;
+    QStringList FOffTables; // the zero points and parts last told off their tables
     std::unique_ptr<ITransferHandler> FTransfer;
     std::unique_ptr<TJoblist> FJoblist;
     std::unique_ptr<TJoblistController> FController;

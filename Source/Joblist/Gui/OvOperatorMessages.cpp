@@ -2,8 +2,18 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstdio>
+
+namespace
+{
+// Room for the frame the window manager puts around the box (title bar and borders),
+// which the box's own geometry does not hold before it is mapped.
+constexpr int cOperatorBoxFrame = 48;
+} // namespace
 
 TOperatorMessages::TOperatorMessages(QObject *Parent)
     : QObject(Parent)
@@ -15,11 +25,24 @@ TOperatorMessages::~TOperatorMessages()
     delete FBox.data();
 }
 
+QString TOperatorMessages::Line(const TEntry &Entry)
+{
+    return Entry.Count > 1 ? QStringLiteral("%1 (%2×)").arg(Entry.Text).arg(Entry.Count) : Entry.Text;
+}
+
+QStringList TOperatorMessages::Lines() const
+{
+    QStringList lines;
+    for (const TEntry &e : FEntries)
+        lines.append(Line(e));
+    return lines;
+}
+
 void TOperatorMessages::Show(const QString &Text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(Text));
     if (!FBox) {
-        FLines.clear();
+        FEntries.clear();
         // Over the window the operator works in; a box of its own without one.
         FBox = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), QString(),
                                QMessageBox::Ok, QApplication::activeWindow());
@@ -27,10 +50,57 @@ void TOperatorMessages::Show(const QString &Text)
         FBox->setAttribute(Qt::WA_DeleteOnClose);
         FBox->setWindowModality(Qt::NonModal);
     }
-    FLines.append(Text);
-    while (FLines.size() > MaxLines)
-        FLines.removeFirst();
-    FBox->setText(FLines.join(QLatin1Char('\n')));
+    // The same message again counts; it moves to the end, where the latest stand.
+    const auto same = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry &E) { return E.Text == Text; });
+    TEntry entry { Text, 1 };
+    if (same != FEntries.end()) {
+        entry.Count = same->Count + 1;
+        FEntries.erase(same);
+    }
+    FEntries.push_back(entry);
+    while (FEntries.size() > size_t(MaxLines))
+        FEntries.erase(FEntries.begin());
     FBox->show();
+    Fit();
     FBox->raise();
+}
+
+void TOperatorMessages::Fit()
+{
+    const QScreen *screen = FBox->screen() ? FBox->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        FBox->setText(Lines().join(QLatin1Char('\n')));
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const int room = area.height() - cOperatorBoxFrame;
+    // The box sizes itself to its text while it is shown: the latest messages go in as
+    // long as it fits the screen, the older ones are counted.
+    QStringList shown;
+    size_t left = 0;
+    for (size_t i = FEntries.size(); i-- > 0;) {
+        QStringList candidate = shown;
+        candidate.prepend(Line(FEntries[i]));
+        FBox->setText(candidate.join(QLatin1Char('\n')));
+        FBox->adjustSize();
+        if (!shown.isEmpty() && FBox->height() > room) {
+            left = i + 1;
+            break;
+        }
+        shown = candidate;
+    }
+    if (left > 0)
+        shown.prepend(tr("(%n ältere Meldung(en) ausgelassen)", nullptr, int(left)));
+    FBox->setText(shown.join(QLatin1Char('\n')));
+    FBox->adjustSize();
+    // Inside the screen, the frame too: the OK button stays in reach.
+    QRect frame(FBox->pos(), FBox->size() + QSize(0, cOperatorBoxFrame));
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    if (frame.topLeft() != FBox->pos())
+        FBox->move(frame.topLeft());
 }

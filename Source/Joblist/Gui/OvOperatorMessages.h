@@ -3,19 +3,23 @@
 // file with a bad line, a missing document, a scanned part whose file is not found, a
 // transfer without a control. One box that does not block collects them until the
 // operator closes it: a scan error never holds up the next scan, and errors in a row do
-// not stack windows. Each message also goes to standard error, the program's log.
+// not stack windows. A message that is already in the box is counted, not repeated (a
+// link that retries, a warning made at every change), and the box keeps to its screen
+// with its OK button in reach: when the messages would make it taller, the oldest are
+// left out and counted. Each message also goes to standard error, the program's log.
 
 #include <QObject>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
+#include <vector>
 
 class TOperatorMessages : public QObject
 {
     Q_OBJECT
 public:
-    // The most recent lines the box holds.
+    // The most recent different messages the box holds.
     static constexpr int MaxLines = 20;
 
     explicit TOperatorMessages(QObject *Parent = nullptr);
@@ -24,9 +28,19 @@ public:
     void Show(const QString &Text);
     // The box while it is open, else null.
     QMessageBox *Box() const { return FBox; }
-    const QStringList &Lines() const { return FLines; }
+    // The messages as the box lists them, oldest first: a repeated one ends in "(n×)".
+    QStringList Lines() const;
 
 private:
+    struct TEntry {
+        QString Text;
+        int Count = 1;
+    };
+    static QString Line(const TEntry &Entry);
+    // Shows as many of the latest messages as the screen has room for, and keeps the box
+    // on the screen.
+    void Fit();
+
     QPointer<QMessageBox> FBox;
-    QStringList FLines;
+    std::vector<TEntry> FEntries;
 };

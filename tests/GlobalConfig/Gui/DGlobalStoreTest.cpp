@@ -82,6 +82,23 @@ TEST_F(GlobalStoreTest, CommandsFollowTheAccessLevelAndTheClients)
     store.DeregisterNotify(&client);
 }
 
+// While the control link gets no answer from the control nobody can log in: the
+// settings (which may be what keeps the link from being made) open at any level, and
+// close again by level once the control answers.
+TEST_F(GlobalStoreTest, TheSettingsOpenAtAnyLevelWhileNoControlAnswers)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    Access().SetAccessLevel(7);
+    store.UpdateActions();
+    EXPECT_FALSE(store.ActOptionDialog->isEnabled());
+    store.SetControlAbsent(true);
+    store.UpdateActions();
+    EXPECT_TRUE(store.ActOptionDialog->isEnabled());
+    store.SetControlAbsent(false);
+    store.UpdateActions();
+    EXPECT_FALSE(store.ActOptionDialog->isEnabled());
+}
+
 TEST_F(GlobalStoreTest, ExtrasMenuFromTheConfigurationFolder)
 {
     TdmGlobalStore store(nullptr, Path("A/bin/Prog"));

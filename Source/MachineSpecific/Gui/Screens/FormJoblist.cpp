@@ -227,7 +227,10 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
     // The program's own system shutdown (the job list's exit for operators) counts as the
     // end of the session.
     const bool sessionEnds = FSessionEnding || WindowsExitRequested;
-    if (!sessionEnds && level > 2) {
+    // While no control answers nobody can log in: the program may be left at any level
+    // (nothing acts on the machine).
+    const bool controlDown = FSources.Joblist && !FSources.Joblist->Connected();
+    if (!sessionEnds && level > 2 && !controlDown) {
         Event->ignore();
         ShowCloseRefused(level);
         return;

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtDebug>
+#include <cmath>
 
 namespace
 {
@@ -305,23 +306,53 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
         case jgDX: case jgDY: case jgDZ: case jgOX: case jgOY: case jgOZ: {
             double value = 0;
             TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
-            if (!ParseGridNumber(Text, value)) {
-                SetCell(Edge, Column, QString());
+            if (!panel) {
+                FillRow(Edge);
                 return;
             }
-            if (panel) {
-                InJoblistUpdate(*FJoblist, [&] { SetPanelValue(*panel, Column, value * LengUnit().Factor()); });
+            // A refused entry shows the value the part keeps.
+            const auto refuse = [&](const QString &Why) {
                 SetCell(Edge, Column, LengUnit().FormatAsUnit(PanelValue(*panel, Column)));
+                Refused(Edge, Why);
+            };
+            if (!ParseGridNumber(Text, value) || !std::isfinite(value)) {
+                refuse(tr("\"%1\" ist keine Zahl").arg(Text.trimmed()));
+                return;
             }
+            value *= LengUnit().Factor();
+            if (Column <= jgDZ) {
+                if (const QString error = BoardSizeError(value); !error.isEmpty()) {
+                    refuse(error);
+                    return;
+                }
+            } else if (std::abs(value) > cMaxBoardSize) {
+                refuse(tr("Der Versatz %1 mm wird nicht angenommen: erlaubt sind höchstens ±%2 mm")
+                           .arg(QLocale::c().toString(value, 'f', 3))
+                           .arg(cMaxBoardSize));
+                return;
+            }
+            // A size typed here belongs to the placed part: a new copy of its document
+            // (the file saved again) keeps it.
+            const std::shared_ptr<IEdge> edge = FJoblist->GetEdge(Edge);
+            TPartPlacement placement = edge->Placement(1);
+            placement.Panel[size_t(Column - jgDX)] = value;
+            InJoblistUpdate(*FJoblist, [&] { SetPanelValue(*panel, Column, value); });
+            edge->SetPlacement(1, placement);
+            SetCell(Edge, Column, LengUnit().FormatAsUnit(PanelValue(*panel, Column)));
             break;
         }
         case jgMirrorX: FJoblist->SetMirrorX(Edge, !Text.trimmed().isEmpty()); break;
         case jgMirrorY: FJoblist->SetMirrorY(Edge, !Text.trimmed().isEmpty()); break;
         case jgCounter: {
-            bool ok = false;
-            const int counter = Text.trimmed().toInt(&ok);
-            FJoblist->SetCounter(Edge, ok ? counter : FJoblist->GetCounter(Edge));
+            int counter = 0;
+            const QString error = JobCountError(Text, counter);
+            if (error.isEmpty())
+                FJoblist->SetCounter(Edge, counter);
             SetCell(Edge, jgCounter, QString::number(FJoblist->GetCounter(Edge)));
+            if (!error.isEmpty()) {
+                Refused(Edge, error);
+                return;
+            }
             break;
         }
         case jgInfo:
@@ -342,6 +373,16 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
     }
     FJoblist->SetModified(true);
     FJoblist->UpdateEdge(Edge);
+}
+
+void TFrJobListGrid::Refused(int Edge, const QString &Why)
+{
+    const std::shared_ptr<IEdge> edge = FJoblist ? FJoblist->GetEdge(Edge) : nullptr;
+    const QString text = tr("Nullpunkt %1: %2").arg(edge && !edge->Name().isEmpty() ? edge->Name() : QString::number(Edge), Why);
+    if (OnError)
+        OnError(text);
+    else
+        qWarning().noquote() << text;
 }
 
 void TFrJobListGrid::ToggleMirror(int Edge, int Column)

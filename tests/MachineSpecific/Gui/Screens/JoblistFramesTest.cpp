@@ -110,10 +110,10 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
     EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Seite");
     const double dx = Panel(1).DX();
 
-    // Letters empty the cell and leave the panel; a number in the locale's form is
-    // taken in the length unit.
+    // Letters leave the panel and the cell shows the value kept; a number in the
+    // locale's form is taken in the length unit.
     grid.EditCell(1, 2, "abc");
-    EXPECT_TRUE(grid.Grid()->item(0, 2)->text().isEmpty());
+    EXPECT_EQ(grid.Grid()->item(0, 2)->text(), LengUnit().FormatAsUnit(dx));
     EXPECT_DOUBLE_EQ(Panel(1).DX(), dx);
     QLocale::setDefault(QLocale(QLocale::German));
     grid.EditCell(1, 2, "700,5");
@@ -147,6 +147,66 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
     grid.RemoveDocument(1);
     EXPECT_FALSE(Joblist().GetDocument(1));
     EXPECT_TRUE(grid.Grid()->item(0, 1)->text().isEmpty());
+    grid.SetConnected(false);
+}
+
+// Counts and panel sizes typed in the grid: a negative count, one above the bound and
+// one that is no number are refused, as are sizes that are not above 0; the operator is
+// told why, naming the zero point, and the cell shows the value kept. A size typed here
+// is the placed part's: the edge keeps it for a new copy of the document.
+TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
+{
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetDocumentsFolder(DocDir());
+    grid.SetConnected(true);
+    QStringList errors;
+    grid.OnError = [&errors](const QString &Text) { errors << Text; };
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    grid.EditCell(1, 1, "Seite");
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    grid.EditCell(1, 10, "4");
+    grid.EditCell(1, 2, "650");
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(Joblist().GetEdge(1)->Placement(1).Panel[0], 650.0);
+    const QString edgeName = Joblist().GetEdge(1)->Name();
+    struct TEntry {
+        const char *Text;
+        bool Count; // taken as a count
+        bool Size; // taken as a board length
+    };
+    const TEntry entries[] = {
+        { "-3", false, false },
+        { "0", true, false },
+        { "1000000000", false, false },
+        { "abc", false, false },
+        { "-500", false, false },
+        { "812", true, true },
+    };
+    for (const TEntry &e : entries) {
+        SCOPED_TRACE(e.Text);
+        const int counter = Joblist().GetCounter(1);
+        const double dx = Panel(1).DX();
+        errors.clear();
+        grid.EditCell(1, 10, e.Text);
+        EXPECT_EQ(Joblist().GetCounter(1), e.Count ? QString(e.Text).toInt() : counter);
+        EXPECT_EQ(grid.Grid()->item(0, 10)->text(), QString::number(Joblist().GetCounter(1)));
+        EXPECT_EQ(errors.size(), e.Count ? 0 : 1);
+        if (!e.Count) {
+            EXPECT_TRUE(errors.first().contains("Stückzahl") && errors.first().contains(edgeName))
+                << errors.first().toStdString();
+        }
+
+        errors.clear();
+        grid.EditCell(1, 2, e.Text);
+        EXPECT_DOUBLE_EQ(Panel(1).DX(), e.Size ? QString(e.Text).toDouble() : dx);
+        EXPECT_EQ(grid.Grid()->item(0, 2)->text(), LengUnit().FormatAsUnit(Panel(1).DX()));
+        EXPECT_EQ(errors.size(), e.Size ? 0 : 1);
+        if (!e.Size) {
+            EXPECT_TRUE(errors.first().contains(edgeName)) << errors.first().toStdString();
+        }
+    }
+    EXPECT_EQ(Joblist().GetEdge(1)->Placement(1).Panel[0], 812.0);
     grid.SetConnected(false);
 }
 

@@ -712,6 +712,38 @@ TEST_F(JoblistMainFormLeaving, ClosesAtLevelTwoOrLowerAndSaysWhyNotAbove)
     EXPECT_TRUE(Asked.isEmpty()) << "an unchanged job list is not offered for saving";
 }
 
+// With the link switched on and no control answering nobody can log in: the program
+// may be left at any level, and the exit command leaves it instead of switching the
+// computer off. When the control answers again its level rules again.
+TEST_F(JoblistMainFormLeaving, WhileNoControlAnswersTheProgramCanBeLeftAtAnyLevel)
+{
+    MakeForm();
+    const QString leave = QStringLiteral("%1 verlassen").arg(QApplication::applicationDisplayName());
+    bool shutdownAsked = false;
+    FModule->ShutdownCall = [&](const QDBusMessage &Message) {
+        shutdownAsked = true;
+        return Message.createReply(QVariantList { QStringLiteral("no") });
+    };
+    Access().SetAccessLevel(7);
+    FModule->SetConnected(false);
+    FForm->show();
+    EXPECT_EQ(FModule->ActExit->text(), leave);
+    EXPECT_TRUE(FModule->LeaveAllowed());
+    FModule->ActExit->trigger();
+    EXPECT_FALSE(FForm->isVisible());
+    EXPECT_FALSE(shutdownAsked);
+    EXPECT_TRUE(Refusal() == nullptr || !Refusal()->isVisible());
+    FForm->show();
+    EXPECT_TRUE(FForm->close());
+
+    FModule->SetConnected(true);
+    EXPECT_EQ(FModule->ActExit->text(), "System Shutdown");
+    FForm->show();
+    EXPECT_FALSE(FForm->close());
+    ASSERT_NE(Refusal(), nullptr);
+    EXPECT_TRUE(Refusal()->isVisible());
+}
+
 TEST_F(JoblistMainFormLeaving, AChangedJobListIsOfferedForSavingFirst)
 {
     Access().SetAccessLevel(2);
