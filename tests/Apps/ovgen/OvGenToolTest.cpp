@@ -7,6 +7,7 @@
 // written into the folder named by OVGEN_GOLDEN_OUT, to be read again before a golden
 // file is replaced.
 
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
@@ -275,6 +276,55 @@ TEST_F(TOvGenTool, TurnedDrillingGroupsAreDrilledWhereTheGroupsPutThem)
 
 // Without options the program's default settings select the sample machine; a second
 // generation replaces the program.
+// Depths against the 600 x 400 x 19 board on the sample machine (its tools have no Z
+// overhang): a blind drilling 25 deep goes 6 mm into what holds the board, a through
+// drilling goes exactly through, a contour at depth 0 removes nothing. Each one told is
+// named with its item and depth; the program is what the items say (told, not changed).
+TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
+{
+    const QString doc = Path(QStringLiteral("Tiefen.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        const auto drilling = [&board](const QString &Info, double X, double Depth, bool Through) {
+            auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+            d->SetInfo(Info);
+            d->Pos().SetRef(TVektor { X, 100, 0 });
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(Depth);
+            d->SetThrough(Through);
+        };
+        drilling(QStringLiteral("Zu tief"), 100, 25, false);
+        drilling(QStringLiteral("Durchgang"), 200, 0, true);
+        drilling(QStringLiteral("Dübel"), 300, 12, false);
+        auto *flat = static_cast<TItemKontur *>(board.AddElement(std::make_unique<TItemKontur>()));
+        flat->SetInfo(QStringLiteral("Flach"));
+        flat->Diameter().SetValue(20);
+        auto *line = static_cast<TItemLine *>(flat->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(TVektor { 100, 250, 0 });
+        line->P1().SetRef(TVektor { 500, 250, 0 });
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const QString out = Path(QStringLiteral("Tiefen.spf"));
+    const TOvGenRun run = RunOvGen({ doc, out });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QStringList told = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    told.sort();
+    EXPECT_EQ(told,
+        (QStringList { QStringLiteral("Flach: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Zu tief: Tiefe 25 mm reicht 6 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
+                           "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch") }))
+        << run.Out.toStdString();
+    const QString program = QString::fromLatin1(OvGenFileBytes(out)).remove(QLatin1Char('\r'));
+    for (const char *drilled : { "OV_BORINGVER(100,100,5,5,-25,", "OV_BORINGVER(200,100,5,5,-19,", "OV_BORINGVER(300,100,5,5,-12," })
+        EXPECT_TRUE(program.contains(QLatin1String(drilled))) << drilled << "\n" << program.toStdString();
+}
+
 TEST_F(TOvGenTool, SampleMachineWithoutOptions)
 {
     const QString out = Path(QStringLiteral("deep/er/Nutplatte.spf"));
@@ -539,8 +589,14 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Vertical dowels and shelf-pin rows, horizontal dowels in both ends (sides 1 and 3),
         // a through drilling.
         { Document, cOvGenDocuments + QStringLiteral("Seitenwand.ldf"), { 720, 560, 19 }, 4 },
-        // A 6 mm router for the decor line, a 3 mm engraver for the text.
-        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 } },
+        // A 6 mm router for the decor line, a 3 mm engraver for the text. The outline, the
+        // cornice, the decor line and the text lie at depth 0 in the sample: milled along
+        // the face, removing nothing, and each is named.
+        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 }, 0,
+          { QStringLiteral("Umriss: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Karnies: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Zierlinie: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Textfräsung: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         // Dowels in the front and the back edge (sides 2 and 4).
         { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
         { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
@@ -780,7 +836,10 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(halfEnd);
 
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/format-cut.mpr"), nc, moves);
-    EXPECT_EQ(messages, QString());
+    // Machined as the file says, and the user told that it goes below the board.
+    EXPECT_EQ(messages,
+        QStringLiteral("Konturstartpunkt: Tiefe 22 mm reicht 3 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
+                       "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch\n"));
     double deepest = 0;
     int cuts = 0;
     for (const TSimMove &m : moves) {
