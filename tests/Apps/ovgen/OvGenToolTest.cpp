@@ -325,6 +325,53 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
         EXPECT_TRUE(program.contains(QLatin1String(drilled))) << drilled << "\n" << program.toStdString();
 }
 
+#ifdef LDFINFO_EXE
+// A document whose variable L was deleted while the panel's length ("L") and a drilling
+// ("L-30") used it: ovgen and ldfinfo evaluate it by one rule (the name is not made a
+// variable of value 0, the users keep their stored values: 600 and 570) and name the
+// same users, the panel among them.
+TEST_F(TOvGenTool, ADeletedVariableGivesTheSameValuesAndUsersInEveryTool)
+{
+    const QString doc = Path(QStringLiteral("OhneL.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("L=600") });
+        board.Panel()->Dim().X().SetExpression(QStringLiteral("L"));
+        auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+        d->SetInfo(QStringLiteral("Ecke"));
+        d->Pos().SetRef(TVektor { 570, 30, 0 });
+        d->Pos().PosX().SetExpression(QStringLiteral("L-30"));
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(12);
+        board.SetParams({});
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const TOvGenRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
+    ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
+    const QStringList named = gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(named.size(), 2) << gen.Out.toStdString();
+    EXPECT_TRUE(gen.Out.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar"))) << gen.Out.toStdString();
+    EXPECT_TRUE(gen.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar"))) << gen.Out.toStdString();
+    EXPECT_TRUE(OvGenFileBytes(Path(QStringLiteral("OhneL.spf"))).contains("OV_BORINGVER(570,30,"));
+
+    QProcess info;
+    info.start(QStringLiteral(LDFINFO_EXE), { doc });
+    ASSERT_TRUE(info.waitForFinished(120000));
+    ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+    const QString listed = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains(QStringLiteral("DX=600 DY=400 DZ=19"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Pos=570,30,0"))) << listed.toStdString();
+    for (const QString &line : named)
+        EXPECT_TRUE(listed.contains(QStringLiteral("Fehler: ") + line)) << line.toStdString() << "\n" << listed.toStdString();
+}
+#endif
+
 TEST_F(TOvGenTool, SampleMachineWithoutOptions)
 {
     const QString out = Path(QStringLiteral("deep/er/Nutplatte.spf"));
