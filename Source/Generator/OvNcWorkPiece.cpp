@@ -399,7 +399,8 @@ void CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObj
     if (!reason.isEmpty()
         && std::none_of(Reports.begin(), Reports.end(),
             [&](const TNcSkippedObject &R) { return R.ItemId == Obj.ElementId && R.Reason == reason; }))
-        Reports.push_back({ Obj.ElementId, Obj.SubItemId, reason, false });
+        // On a nested sheet the item's caption alone does not tell the part.
+        Reports.push_back({ Obj.ElementId, Obj.SubItemId, reason, true });
 }
 
 } // namespace

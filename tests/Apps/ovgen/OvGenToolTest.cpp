@@ -526,6 +526,17 @@ QString CutBeyondReach(int X, int Y)
 
 // The messages of the dowel drillings in the ends of the two cabinet sides on sheet K1, in
 // the order they are generated: the right ends (side 3) first, then the left ends.
+// The table top's outline, cornice, decor line and text, which lie at depth 0 in the
+// sample, named with the part on a nested sheet.
+QStringList TableTopAtDepthZero(const QString &Part = QString())
+{
+    QStringList lines;
+    for (const char *item : { "Umriss", "Karnies", "Zierlinie", "Textfräsung" })
+        lines << (Part.isEmpty() ? QString() : QStringLiteral("Teil %1, ").arg(Part)) + QString::fromUtf8(item)
+                + QStringLiteral(": Tiefe 0 mm: die Bearbeitung trägt nichts ab");
+    return lines;
+}
+
 QStringList NestedSideDrillings()
 {
     QStringList lines;
@@ -639,11 +650,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // A 6 mm router for the decor line, a 3 mm engraver for the text. The outline, the
         // cornice, the decor line and the text lie at depth 0 in the sample: milled along
         // the face, removing nothing, and each is named.
-        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 }, 0,
-          { QStringLiteral("Umriss: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
-            QStringLiteral("Karnies: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
-            QStringLiteral("Zierlinie: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
-            QStringLiteral("Textfräsung: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 }, 0, TableTopAtDepthZero() },
         // Dowels in the front and the back edge (sides 2 and 4).
         { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
         { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
@@ -666,7 +673,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
           { QStringLiteral("Bohrung: Richtung") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
-        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
+        // Its groove comes in at depth 0 (TI 6 is not taken over): named, it cuts nothing.
+        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 }, 0, { QStringLiteral("Nut/Schnitt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         // Written for another machine: its tool numbers as tool types, which the sample
         // machine does not have; the row and the horizontal drilling are drilled.
         { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
@@ -694,14 +702,15 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Four pockets in the side faces, none with a tool type or a tool diameter.
         { Mpr, mpr + QStringLiteral("cases/side-pockets.mpr"), { 600, 400, 19 }, 0,
           QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")) },
-        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 } },
+        // Contours drawn at depth 0 (no depth in the file) remove nothing: named.
+        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         { Mpr, mpr + QStringLiteral("cases/drilling-rows.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/incremental-contour.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/no-end-marker.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 }, 0, QStringList(2, QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab")) },
         // Pockets of tool type 1 turning either way, one with corner radii, one circular.
         { Mpr, mpr + QStringLiteral("cases/pocket-sense.mpr"), { 600, 400, 19 } },
         // Drawings (ovconv reads them the same way): arcs round centres off the 0.001 grid,
@@ -716,7 +725,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels
         // in both ends (x 1606 and 2326 on the sheet), which lie inside the uncut sheet:
         // left out, each named with its part and place; everything else is machined.
-        { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0, NestedSideDrillings() },
+        { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
+          TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings() },
         // The same sheets on the sample machine, whose Y axis ends at 1560 (the sheets lie
         // at Y 0): a cut whose path runs further (K1: from (792, 1217) up to Y 1948, from
         // (812, -20) up to 1672, from (1596, -20) up to 1936; K2: from (808, 117) up to
@@ -726,7 +736,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // along Y 572 from 1601 to 2331; K2 along Y 848 from -20 to 803.
         { SheetOnSample, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
           QStringList { CutBeyondReach(792, 1217), CutBeyondReach(812, -20), CutBeyondReach(1596, -20) }
-              + NestedSideDrillings(),
+              + TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings(),
           { { -20, 1212, 807, 1212 }, { 817, 1112, 1591, 1112 }, { 817, 552, 1591, 552 },
               { 1601, 572, 2331, 572 } } },
         { SheetOnSample, QStringLiteral("K2.ldf"), { 3600, 2000, 19 }, 0, { CutBeyondReach(808, 117) },
