@@ -754,8 +754,9 @@ TEST_F(ItemFramesTest, TheWheelOverAnUnfocusedComboOrSpinFieldScrollsThePane)
         EXPECT_EQ(combo->currentData().toString(), QStringLiteral("BO_V05"));
         EXPECT_EQ(drill->Cycle().Value(), cycleBefore);
         // The turn went on to the pane, which scrolled.
-        if (bar->maximum() > bar->minimum())
+        if (bar->maximum() > bar->minimum()) {
             EXPECT_GT(bar->value(), bar->minimum());
+        }
     }
 
     SetItemFrameToolSelector(nullptr);

@@ -115,8 +115,9 @@ TEST_F(SamplePaletteButtonsTest, EveryButtonMakesWhatItsHintSaysAndGetsItsTool)
                 data = it.value();
             }
         ASSERT_FALSE(data.isEmpty());
-        if (c.HintDepth)
+        if (c.HintDepth) {
             EXPECT_TRUE(hint.contains(QString::fromUtf8(c.HintDepth))) << hint.toStdString();
+        }
 
         auto board = std::make_unique<TItemPlatte>();
         board->SetSize(600, 400, 19);
@@ -128,8 +129,9 @@ TEST_F(SamplePaletteButtonsTest, EveryButtonMakesWhatItsHintSaysAndGetsItsTool)
             EXPECT_EQ(row, hint.startsWith(QStringLiteral("Lochreihe"))) << hint.toStdString();
             EXPECT_EQ(drilling->Tooltype().Value(), c.ToolType);
             EXPECT_EQ(drilling->Through(), hint.startsWith(QStringLiteral("Durchgang")));
-            if (!drilling->Through())
+            if (!drilling->Through()) {
                 EXPECT_DOUBLE_EQ(double(drilling->Depth().Value()), c.Depth);
+            }
             EXPECT_EQ(drilling->Side(), hint.startsWith(QStringLiteral("Horizontal")) ? 1 : 0);
         } else if (auto *groove = dynamic_cast<TItemNut *>(item)) {
             EXPECT_TRUE(hint.startsWith(QStringLiteral("Nut mit der Nutsäge"))) << hint.toStdString();
@@ -144,7 +146,7 @@ TEST_F(SamplePaletteButtonsTest, EveryButtonMakesWhatItsHintSaysAndGetsItsTool)
             // Placed in the middle of the board, as the user places it.
             pocket->P0().SetRef(TVektor { 300, 200, 0 });
         } else {
-            ADD_FAILURE() << "unexpected item " << item->ClassName().toStdString();
+            ADD_FAILURE() << "unexpected item " << item->ItemClassName().toStdString();
             continue;
         }
 
@@ -173,11 +175,13 @@ TEST_F(SamplePaletteButtonsTest, EveryButtonMakesWhatItsHintSaysAndGetsItsTool)
         for (int t : used)
             EXPECT_TRUE(c.Tools.contains(t)) << "T " << t << "\n" << text.toStdString();
         // A through drilling goes through the 19 mm board, a blind one to its depth.
+        QString depth = QStringLiteral("Z-%1").arg(c.Depth);
         if (QString::fromUtf8(c.Caption) == QStringLiteral("Durch 8"))
-            EXPECT_TRUE(text.contains(QStringLiteral(",-19,"))) << text.toStdString();
+            depth = QStringLiteral(",-19,");
         else if (c.Tools.contains(1) || c.Tools.contains(5) || c.Tools.contains(11))
-            EXPECT_TRUE(text.contains(QStringLiteral(",-%1,").arg(c.Depth))) << text.toStdString();
-        else if (c.Tools.contains(25) || c.Tools.contains(101))
-            EXPECT_TRUE(text.contains(QStringLiteral("Z-%1").arg(c.Depth))) << text.toStdString();
+            depth = QStringLiteral(",-%1,").arg(c.Depth);
+        else if (c.Tools.contains(20))
+            depth = QStringLiteral(",%1,").arg(c.Depth);
+        EXPECT_TRUE(text.contains(depth)) << depth.toStdString() << "\n" << text.toStdString();
     }
 }
