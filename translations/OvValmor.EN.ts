@@ -4512,6 +4512,53 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TFrPointRefBase</name>
+    <message>
+        <source>Position ab vorne links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the front left (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab vorne messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the front (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab vorne rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the front right (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the left (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab Mitte messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the centre (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the right (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab hinten links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the rear left (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab hinten messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the rear (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab hinten rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the rear right (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab oben messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the top (right click: change only the reference, the place stays)</translation>
+    </message>
+    <message>
+        <source>Position ab unten messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)</source>
+        <translation>Measure the position from the bottom (right click: change only the reference, the place stays)</translation>
+    </message>
+</context>
+<context>
     <name>TFrPointRefRot</name>
     <message>
         <source>Winkel:</source>
@@ -5014,6 +5061,17 @@ Replace them?</translation>
     <message>
         <source>%1: Seite %2 bei X %3, Y %4</source>
         <translation>%1: side %2 at X %3, Y %4</translation>
+    </message>
+</context>
+<context>
+    <name>TNC_WP</name>
+    <message>
+        <source>Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch</source>
+        <translation>depth %1 mm goes %2 mm beyond the panel (panel %3 mm, Z overhang of the tool %4 mm): the tool runs into consoles, suction cups or the table</translation>
+    </message>
+    <message>
+        <source>Tiefe %1 mm: die Bearbeitung trägt nichts ab</source>
+        <translation>depth %1 mm: the machining removes nothing</translation>
     </message>
 </context>
 <context>

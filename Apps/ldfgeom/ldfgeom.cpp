@@ -178,10 +178,14 @@ static int ToolMain(int argc, char *argv[])
     const QString name = args.first();
     try {
         TEvaluatedDocumentReader reader(name);
-        reader.ForEachItem([](TItemBase &Item) {
-            TPrintVisitor v;
-            v.VisitItem(&Item);
-        });
+        // The values ldfinfo and ovgen show: a name the document defines nowhere keeps its
+        // users' stored values.
+        reader.ForEachItem(
+            [](TItemBase &Item) {
+                TPrintVisitor v;
+                v.VisitItem(&Item);
+            },
+            false);
     } catch (const Exception &e) {
         Out().flush();
         QTextStream(stderr) << DocumentErrorText(name, e.Message()) << "\n";

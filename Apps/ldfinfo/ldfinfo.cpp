@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -87,7 +88,9 @@ static int ToolMain(int argc, char *argv[])
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
         Out() << "Usage: ldfinfo FILE\n"
                  "Prints the header form of a workpiece document (.ldf) and its item tree:\n"
-                 "every item with its class, type id, side and evaluated key values.\n";
+                 "every item with its class, type id, side and evaluated key values, then\n"
+                 "\"Fehler: \" and each value that could not be evaluated (a name the document\n"
+                 "defines nowhere keeps its users' stored values).\n";
         Out().flush();
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
@@ -96,7 +99,16 @@ static int ToolMain(int argc, char *argv[])
         TEvaluatedDocumentReader reader(name);
         Out() << "Kopf: " << HeaderForm(reader.Data()) << "\n";
         Out() << "Stream-Version: " << reader.Version() << "\n";
-        reader.ForEachItem([](TItemBase &Item) { PrintTree(&Item, 0); });
+        // A name the document defines nowhere (a deleted variable) is not made a variable
+        // of value 0: its users keep their stored values and are named, as ovgen and
+        // the editor name them.
+        reader.ForEachItem(
+            [](TItemBase &Item) {
+                PrintTree(&Item, 0);
+                for (const QString &line : OwnEvaluationFailures(Item))
+                    Out() << "Fehler: " << line << "\n";
+            },
+            false);
     } catch (const Exception &e) {
         Out().flush();
         QTextStream(stderr) << DocumentErrorText(name, e.Message()) << "\n";

@@ -187,34 +187,10 @@ void WriteOvGenProgram(const QString &FileName, const QStringList &Lines)
 
 // Values that could not be evaluated (a name the document defines nowhere, as a deleted
 // variable leaves it, or a broken expression) went into the program as they were stored:
-// named as the editor names them. Macro functions are not compiled here, so that the
-// values of the variables calling them, and of the expressions reading those variables,
-// are the stored ones by design and not told.
+// named as the editor names them, by the rule ldfinfo shares.
 QStringList OvGenFailedEvaluations(TItemBase &Item)
 {
-    static const QString noFunction = QStringLiteral("function \"");
-    QList<TVariableList *> variables;
-    QStringList byMacro;
-    if (auto *group = dynamic_cast<TItemGruppe *>(&Item)) {
-        TVariableList &list = group->ParamVariables();
-        variables << &list;
-        for (int i = 0; i < list.Count(); ++i) {
-            TVariable *v = list.Variable(i);
-            (void)v->Value(); // evaluated when it was not yet
-            if (v->EvaluationError().startsWith(noFunction))
-                byMacro << v->Name();
-        }
-    }
-    return FailedEvaluations(Item, variables, [&byMacro](const QString &Expression, const QString &Error) {
-        if (Error.startsWith(noFunction))
-            return false;
-        for (const QString &name : byMacro)
-            if (Expression.contains(QRegularExpression(
-                    QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
-                    QRegularExpression::CaseInsensitiveOption)))
-                return false;
-        return true;
-    });
+    return OwnEvaluationFailures(Item);
 }
 
 // Generates the program of the document's first item; false with the reason written when

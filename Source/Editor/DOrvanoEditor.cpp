@@ -270,6 +270,13 @@ void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Rea
     ShowError(text);
 }
 
+QString TdmOrvanoEditor::LoadFailureReason(const QString &FileName, const QString &Reason)
+{
+    // The readers name the file in their message already; it is named once.
+    const QString name = QFileInfo(FileName).fileName();
+    return Reason.contains(name) ? Reason : QStringLiteral("%1: %2").arg(name, Reason);
+}
+
 void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList &Reasons)
 {
     QStringList lines { tr("Datei %1 konnte nicht geladen werden").arg(FileNames) };
@@ -455,6 +462,7 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
     if (!FFileDialogs || !FFileDialogs->InsertZelvDoc(files))
         return;
     QStringList failed;
+    QStringList reasons;
     for (QString file : files) {
         try {
             if (!doc->InsertFromFile(file, Grouped))
@@ -462,11 +470,12 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         } catch (const Exception &e) {
             // Already contained as an external group, or a file that cannot be read: the
             // other files still go in, and the reason is told with the file.
-            failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
+            failed << QFileInfo(file).fileName();
+            reasons << LoadFailureReason(file, e.Message());
         }
     }
     if (!failed.isEmpty())
-        ShowLoadFailed(failed.join(QLatin1Char(',')), {});
+        ShowLoadFailed(failed.join(QStringLiteral(", ")), reasons);
 }
 
 void TdmOrvanoEditor::DropFiles(const QStringList &Files)
@@ -477,15 +486,17 @@ void TdmOrvanoEditor::DropFiles(const QStringList &Files)
     // One file at a time, as a multiple insert: a file that cannot be read is named
     // with the reader's reason, and the others still go in.
     QStringList failed;
+    QStringList reasons;
     for (const QString &file : Files) {
         try {
             doc->DropFiles({ file });
         } catch (const Exception &e) {
-            failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
+            failed << QFileInfo(file).fileName();
+            reasons << LoadFailureReason(file, e.Message());
         }
     }
     if (!failed.isEmpty())
-        ShowLoadFailed(failed.join(QLatin1Char(',')), {});
+        ShowLoadFailed(failed.join(QStringLiteral(", ")), reasons);
 }
 
 void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
@@ -756,7 +767,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
         if (waiting && added >= 0 && added == FOpenDocs->Current())
             DropEmptyCurrentTab(added - 1);
         if (!failed.isEmpty())
-            ShowLoadFailed(failed.join(QLatin1Char(',')), reasons);
+            ShowLoadFailed(failed.join(QStringLiteral(", ")), reasons);
     } catch (...) {
         FOpenDocs->EndUpdate();
         EndUpdate();

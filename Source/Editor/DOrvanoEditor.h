@@ -243,6 +243,8 @@ private:
     void ShowSaveFailed(const QString &FileName, const QString &Reason);
     // "could not be loaded" with the names, and each reader's reason on a line of its own.
     void ShowLoadFailed(const QString &FileNames, const QStringList &Reasons);
+    // A reader's reason for one file, naming the file once.
+    static QString LoadFailureReason(const QString &FileName, const QString &Reason);
     // Names the items a file written in another format left out (nothing when none).
     void ShowOmissions(const QString &FileName, const TExportOmissions &Omitted);
     // Tells the graphic the view of the active item list (a working plane or the panel).

@@ -185,6 +185,14 @@ QString TExpObserver::EvaluateText(const QString &S)
     double v = 0;
     if (ObserverTryParse(S, v) || !FExpValue)
         return S;
+    // A Boolean field shows its value as "True" or "False", which the parameter reads as
+    // a value. In an expression they are plain names: evaluated for the hint, the
+    // document would make a variable of that name (value 0) each time the field takes
+    // the focus.
+    if (dynamic_cast<const TExpBoolean *>(FExpValue)
+        && (S.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || S.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0))
+        return S;
     try {
         QVariant result;
         FExpValue->Evaluate(nullptr, LocalizedToInvariant(S), result);

@@ -3,6 +3,8 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -76,12 +78,38 @@ bool TFrObserver::event(QEvent *Event)
         if (FEnterAsTab)
             for (QLineEdit *e : findChildren<QLineEdit *>())
                 e->installEventFilter(this);
+        GuardWheel();
     }
     return TEkFrame::event(Event);
 }
 
+void TFrObserver::GuardWheel()
+{
+    // The wheel over a frame scrolls the pane: a combo box or spin field the pointer
+    // happens to pass over must not take it (a tool changed by scrolling is drilled with
+    // the wrong drill). They take the wheel once the user has put the focus on them, and
+    // the wheel no longer gives them the focus.
+    const auto guard = [this](QWidget *W) {
+        W->setFocusPolicy(Qt::StrongFocus);
+        W->removeEventFilter(this);
+        W->installEventFilter(this);
+    };
+    for (QComboBox *c : findChildren<QComboBox *>())
+        guard(c);
+    for (QAbstractSpinBox *s : findChildren<QAbstractSpinBox *>())
+        guard(s);
+}
+
 bool TFrObserver::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::Wheel) {
+        auto *w = qobject_cast<QWidget *>(Watched);
+        if (w && !w->hasFocus() && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))) {
+            // Not for the control: ignored, it goes on to the parents (the scroll area).
+            Event->ignore();
+            return true;
+        }
+    }
     if (FEnterAsTab && Event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(Event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -33,6 +33,8 @@ protected:
     // next field (the system setting EnterAsTab).
     bool event(QEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // Combo boxes and spin fields of the frame take the wheel only while focused.
+    void GuardWheel();
 
 private:
     template <class T> T *Named(const QString &Name);

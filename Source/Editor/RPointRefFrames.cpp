@@ -3,6 +3,7 @@
 #include "Common/OvBaseObjects.h"
 #include "ItemTypes/OvPointRefs.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,26 @@ namespace
 {
 
 const char *const cPointAxisNames[3] = { "X", "Y", "Z" };
+
+// What each reference button does: the arrows alone do not say that a typed position
+// then counts from there.
+const struct {
+    const char *Name;
+    const char *Hint;
+} cPointRefHints[] = {
+    { "actRefFrontLeft", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab vorne links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefFront", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab vorne messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefFrontRight", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab vorne rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefLeft", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefCenter", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab Mitte messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefRight", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefRearLeft", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab hinten links messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefRear", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab hinten messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefRearRight", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab hinten rechts messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefTop", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab oben messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefMiddle", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab Mitte messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+    { "actRefBottom", QT_TRANSLATE_NOOP("TFrPointRefBase", "Position ab unten messen (Rechtsklick: nur den Bezug wechseln, die Lage bleibt)") },
+};
 
 QToolButton *PointRefButton(QWidget *Parent, const QString &Name, const QString &Symbol)
 {
@@ -114,7 +135,27 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
         }
         row->addLayout(col);
     }
+    ShowButtonHints();
     UpdateActions();
+}
+
+void TFrPointRefBase::ShowButtonHints()
+{
+    for (QToolButton *b : FGrid)
+        for (const auto &h : cPointRefHints)
+            if (b && b->objectName() == QLatin1String(h.Name))
+                b->setToolTip(QCoreApplication::translate("TFrPointRefBase", h.Hint));
+    for (QToolButton *b : FAxisButtons)
+        for (const auto &h : cPointRefHints)
+            if (b && b->objectName() == QLatin1String(h.Name))
+                b->setToolTip(QCoreApplication::translate("TFrPointRefBase", h.Hint));
+}
+
+void TFrPointRefBase::changeEvent(QEvent *Event)
+{
+    TFrObserver::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        ShowButtonHints();
 }
 
 TFrPointRefBase::~TFrPointRefBase()

@@ -61,9 +61,12 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // The reference buttons' hints follow the language.
+    void changeEvent(QEvent *Event) override;
 
 private:
     void BindAxis(int Axis, TPosRef *Value);
+    void ShowButtonHints();
     void ExecuteGrid(int Tag);
     void ExecuteAxis(int Type);
 

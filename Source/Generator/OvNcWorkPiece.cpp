@@ -1,14 +1,20 @@
 #include "Generator/OvNcWorkPiece.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcCommonData.h"
 #include "Generator/OvNcErrors.h"
+#include "Generator/OvNcKonturData.h"
+#include "Generator/OvNcPockets.h"
 #include "Generator/OvNcObjDistanceAdjuster.h"
 #include "Generator/OvNcStepOptimization.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 TNC_WP::TNC_WP()
     : FMaxOpt(SystemSettings().MaxOpt)
@@ -340,8 +346,82 @@ void TNC_WP::RunOptimizer(TOptimizer &Opt)
     Opt.Optimize();
 }
 
+namespace
+{
+
+// Depths closer than this to the board's far side or to its face count as on them.
+constexpr Extended cDepthCheckEps = 0.001L;
+
+// How deep the object reaches below the face it machines, measured along the machining
+// (for a horizontal drilling: from its face into the board); none for objects that
+// remove no material by depth (code blocks, suction cups) or go through by definition.
+std::optional<Extended> NcObjDepth(const TNC_Obj &Obj)
+{
+    if (Obj.Durch)
+        return std::nullopt;
+    if (const auto *hb = dynamic_cast<const TNC_HB *>(&Obj))
+        return hb->BTiefe;
+    if (dynamic_cast<const TNC_VB *>(&Obj))
+        return Obj.Tiefe1() + (Obj.Side() == 0 ? Obj.P0().z : 0);
+    if (const auto *kn = dynamic_cast<const TNC_KN *>(&Obj))
+        return kn->GetMaxTiefe();
+    if (dynamic_cast<const TNC_NT *>(&Obj))
+        return std::max(Obj.P0().z, Obj.P1().z);
+    if (dynamic_cast<const TNC_Pocket *>(&Obj))
+        return Obj.Tiefe1();
+    return std::nullopt;
+}
+
+// The depth of one object against its board: deeper than the board plus the allowance
+// of its tool (the Z overhang a through machining adds) the tool runs into what holds
+// the board (consoles, suction cups, the table); at the face or above it nothing is
+// removed. Neither is changed here: the program is what the item says, the user is told.
+void CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObject> &Reports)
+{
+    const std::optional<Extended> depth = NcObjDepth(Obj);
+    if (!depth || Obj.Tool() <= 0 || Obj.Side() < 0 || Obj.Side() > 5)
+        return;
+    MP.SetAktWorkPieceIndex(Obj.WPDataId());
+    MP.GetKorrection(Obj.Tool());
+    const Extended allowance = std::max<Extended>(MP.AktToolRec().Overlap, 0);
+    const Extended board = MP.GetDurchbohrtiefe(Obj.Side()) - MP.AktToolRec().Overlap;
+    const auto mm = [](Extended V) { return QString::number(std::round(double(V) * 1000) / 1000 + 0.0); };
+    QString reason;
+    if (*depth > board + allowance + cDepthCheckEps) {
+        reason = QCoreApplication::translate("TNC_WP",
+            "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
+            "das Werkzeug fährt in Konsolen, Sauger oder Tisch")
+                     .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance));
+    } else if (*depth <= cDepthCheckEps && *depth >= -cDepthCheckEps) {
+        reason = QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth));
+    }
+    // An item made of many objects (a text's letters, a row's holes) is told once.
+    if (!reason.isEmpty()
+        && std::none_of(Reports.begin(), Reports.end(),
+            [&](const TNcSkippedObject &R) { return R.ItemId == Obj.ElementId && R.Reason == reason; }))
+        // On a nested sheet the item's caption alone does not tell the part.
+        Reports.push_back({ Obj.ElementId, Obj.SubItemId, reason, true });
+}
+
+} // namespace
+
+std::vector<TNcSkippedObject> TNC_WP::CheckDepths(TMachine &MP) const
+{
+    std::vector<TNcSkippedObject> reports;
+    for (TRefNode *node : FList) {
+        const auto *obj = static_cast<const TNC_Obj *>(node);
+        CheckNcObjDepth(*obj, MP, reports);
+        // Drillings of one stroke ride with its leader; each is its own item.
+        for (TRefNode *companion : obj->Companions())
+            if (const auto *c = dynamic_cast<const TNC_Obj *>(companion))
+                CheckNcObjDepth(*c, MP, reports);
+    }
+    return reports;
+}
+
 bool TNC_WP::MakeNC(TMachine &MP)
 {
+    const std::vector<TNcSkippedObject> depthReports = CheckDepths(MP);
     MP.ToolOptimizeStart();
     bool stopped = false;
     for (TRefNode *node : FList) {
@@ -361,6 +441,8 @@ bool TNC_WP::MakeNC(TMachine &MP)
         MP.SetAktWorkPieceIndex(first->WPDataId());
     MP.SetOrgFileName(FOrgFileName);
     MP.OpenNC();
+    for (const TNcSkippedObject &report : depthReports)
+        MP.ReportSkipped(report.ItemId, report.SubItemId, report.Reason, report.NamePart);
     MP.Header(FName);
     for (TRefNode *node : FList) {
         if (Terminated())

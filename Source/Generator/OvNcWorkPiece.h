@@ -13,6 +13,7 @@
 #include <vector>
 
 class TMachine;
+struct TNcSkippedObject;
 
 // (ItemId, SubItemId, Error): an object of that item ended without a tool.
 using TNotifyElementProc = std::function<void(int, int, int)>;
@@ -64,8 +65,12 @@ public:
         FMaxOptBranch = MaxOptBranch;
     }
     static constexpr int cMaxOptimizedObjects = 65535;
-    // Tool pass, then output pass. False when a stop request ended either pass: a
-    // program cut short is no result.
+    // Each object's depth against its board, with the tool it was given: one that leaves
+    // the board by more than the tool's Z overhang, and one that removes nothing (depth
+    // 0), each named with its item and depth. Nothing is changed.
+    std::vector<TNcSkippedObject> CheckDepths(TMachine &MP) const;
+    // Tool pass, then output pass; the depth reports go with the program's reports.
+    // False when a stop request ended either pass: a program cut short is no result.
     bool MakeNC(TMachine &MP);
     // The sequence without stop checks.
     bool DoAll(const QString &AName, TMachine &MP);

@@ -193,7 +193,7 @@ bool TFunctionParser::Call(
         return false;
     }
     if (FCallDepth >= FMaxCallDepth)
-        throw EMacroLimit(QStringLiteral("Macro calls nested deeper than %1 levels in \"%2\"")
+        throw EMacroLimit(QStringLiteral("Makroaufrufe tiefer als %1 Ebenen verschachtelt in \"%2\"")
                               .arg(FMaxCallDepth)
                               .arg(FuncName));
     // The passes of all loops of one call from outside count together.
@@ -258,11 +258,11 @@ void TFunctionParser::CheckLoop(qint64 Passes)
         FOnLoopPoll();
     if (Passes > FMaxLoopIterations)
         throw EMacroLimit(
-            QStringLiteral("Macro loop runs more than %1 iterations").arg(FMaxLoopIterations));
+            QStringLiteral("Makro-Schleife läuft mehr als %1 Durchgänge").arg(FMaxLoopIterations));
     // Nested loops each within the bound would else run its square.
     if (++FLoopPasses > FMaxLoopIterations)
         throw EMacroLimit(
-            QStringLiteral("Macro loops run more than %1 iterations in all").arg(FMaxLoopIterations));
+            QStringLiteral("Makro-Schleifen laufen zusammen mehr als %1 Durchgänge").arg(FMaxLoopIterations));
 }
 
 TFunction &TFunctionParser::CurrentFunction()

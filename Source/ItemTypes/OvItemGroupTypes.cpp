@@ -27,6 +27,28 @@
 namespace
 {
 
+bool IsEmptyVariableRow(const TVariable &V)
+{
+    return V.Name().trimmed().isEmpty() && V.Expression().trimmed().isEmpty() && V.Comment().trimmed().isEmpty();
+}
+
+// The variables as they are stored: a row left empty (a new row of the variables grid
+// the user typed nothing into) is no variable and is not written, else every reader
+// and export would meet a variable without a name.
+QStringList StoredVariableLines(const TVariableList &List, bool ForceOldFormat = false)
+{
+    bool empty = false;
+    for (int i = 0; i < List.Count() && !empty; ++i)
+        empty = IsEmptyVariableRow(*List.Variable(i));
+    if (!empty)
+        return List.SaveToStrings(ForceOldFormat);
+    TVariableList kept;
+    for (int i = 0; i < List.Count(); ++i)
+        if (const TVariable *v = List.Variable(i); !IsEmptyVariableRow(*v))
+            kept.Add(v->Name(), v->Expression(), v->Comment());
+    return kept.SaveToStrings(ForceOldFormat);
+}
+
 template <class T> std::unique_ptr<TItemBase> Make(TBaseObject *Parent)
 {
     return std::make_unique<T>(Parent);
@@ -313,7 +335,7 @@ void TItemGruppe::Invalidate()
 void TItemGruppe::GetStoreVersion(int &V) const
 {
     TItemBaseList::GetStoreVersion(V);
-    const QStringList text = FParamVariables->SaveToStrings();
+    const QStringList text = StoredVariableLines(*FParamVariables);
     if (!text.isEmpty() && text.first() == TVariableList::ExtendedHeader)
         V = std::max(V, 53);
 }
@@ -353,7 +375,7 @@ void TItemGruppe::StoreData(QIODevice &Stream, int V) const
         FRotGrad->Store(Stream);
     }
     Elements().Store(Stream);
-    WriteStreamStrings(Stream, FParamVariables->SaveToStrings(V < 53));
+    WriteStreamStrings(Stream, StoredVariableLines(*FParamVariables, V < 53));
 }
 
 void TItemGruppe::ReadData(TStreamer &Streamer, int Ver)
@@ -385,7 +407,7 @@ void TItemGruppe::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) con
     TItemBaseList::SaveToIniPrim(Ini, Section);
     FP0->WriteIni(Ini, Section, QStringLiteral("P0"));
     FP1->WriteIni(Ini, Section, QStringLiteral("P1"));
-    WriteIniStrings(Ini, Section, FParamVariables->SaveToStrings(), false);
+    WriteIniStrings(Ini, Section, StoredVariableLines(*FParamVariables), false);
 }
 
 // ----- TItemKontur --------------------------------------------------------------------------

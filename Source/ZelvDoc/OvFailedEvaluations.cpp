@@ -3,8 +3,10 @@
 #include "Common/OvBaseObjects.h"
 #include "Common/OvZelvDocVariables.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace
 {
@@ -15,6 +17,9 @@ void CollectFailedItems(TItemBase &Item, QStringList &Lines, const TFailureFilte
     if (!expression.isEmpty() && (!Told || Told(expression, QString())))
         Lines << QCoreApplication::translate("TFailedEvaluations", "%1: Ausdruck \"%2\" nicht auswertbar")
                      .arg(Item.GetCaption(), expression);
+    // The board's own sizes ("L" as its length) are the panel's, which is no child.
+    if (auto *board = dynamic_cast<TItemPlatte *>(&Item); board && board->Panel())
+        CollectFailedItems(*board->Panel(), Lines, Told);
     if (auto *list = dynamic_cast<IItemList *>(&Item))
         for (int i = 0; i < list->GetCount(); ++i)
             if (TItemBase *child = list->GetItems(i))
@@ -54,4 +59,32 @@ QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lis
     }
     CollectFailedItems(Root, lines, Told);
     return lines;
+}
+
+QStringList OwnEvaluationFailures(TItemBase &Item)
+{
+    // A macro function not compiled answers "function "NAME" not found".
+    static const QString noFunction = QStringLiteral("function \"");
+    QList<TVariableList *> variables;
+    QStringList byMacro;
+    if (auto *group = dynamic_cast<TItemGruppe *>(&Item)) {
+        TVariableList &list = group->ParamVariables();
+        variables << &list;
+        for (int i = 0; i < list.Count(); ++i) {
+            TVariable *v = list.Variable(i);
+            (void)v->Value(); // evaluated when it was not yet
+            if (v->EvaluationError().startsWith(noFunction))
+                byMacro << v->Name();
+        }
+    }
+    return FailedEvaluations(Item, variables, [&byMacro](const QString &Expression, const QString &Error) {
+        if (Error.startsWith(noFunction))
+            return false;
+        for (const QString &name : byMacro)
+            if (Expression.contains(QRegularExpression(
+                    QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                    QRegularExpression::CaseInsensitiveOption)))
+                return false;
+        return true;
+    });
 }

@@ -25,3 +25,11 @@ using TFailureFilter = std::function<bool(const QString &Expression, const QStri
 // lets through.
 QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists,
     const TFailureFilter &Told = {});
+
+// The failures of a document evaluated with its own variables only and without making
+// names it defines nowhere (a deleted variable's users fail and keep their stored
+// values): the rule of the command-line tools, which name what failed as the editor
+// does. Macro functions are not compiled there, so the values of the variables calling
+// them, and of the expressions reading those variables, are the stored ones by design
+// and not told.
+QStringList OwnEvaluationFailures(TItemBase &Item);

@@ -129,8 +129,8 @@ TEST_F(EditorMacroRunTest, AFailingMacroIsToldAndTheProgramLives)
         QStringList Told; // parts of the message
     } cases[] = {
         { "Fails", { "Makro \"Fails\", Zeile 5:", "function \"NICHTDA\" not found" } },
-        { "Endless", { "Makro \"Endless\", Zeile 11:", "Macro loop runs more than 1000 iterations" } },
-        { "Deep", { "Makro \"Deep\", Zeile 16:", "nested deeper than 200 levels" } },
+        { "Endless", { "Makro \"Endless\", Zeile 11:", "Makro-Schleife läuft mehr als 1000 Durchgänge" } },
+        { "Deep", { "Makro \"Deep\", Zeile 16:", "tiefer als 200 Ebenen verschachtelt" } },
         { "Run", { "Makro \"Run\" der Datei " + QDir::cleanPath(macros + "/Datei.pas"),
                       "Makrodateien werden nicht ausgeführt" } },
     };

@@ -44,6 +44,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <set>
@@ -706,6 +710,90 @@ TEST_F(ItemFramesTest, ToolChoiceStartsWithVariableAndFillsTypeAndDiameter)
     EXPECT_EQ(tool->ToolCombo()->findData(QStringLiteral("D1")), -1);
     EXPECT_TRUE(tool->DiameterPanel()->isHidden());
     delete frame;
+}
+
+// The wheel turned over an item frame scrolls the pane: a combo box or a spin field the
+// pointer passes over keeps its value (a dowel drilling changed to the through drill by
+// scrolling is drilled with it), and the wheel gives it no focus.
+TEST_F(ItemFramesTest, TheWheelOverAnUnfocusedComboOrSpinFieldScrollsThePane)
+{
+    TFakeToolSelector selector;
+    selector.Tools.push_back(std::make_unique<TFakeTool>("BO_V05", "Dübelbohrer 8 rechts (V05)", "1", 8.0, false, tsDrill));
+    selector.Tools.push_back(std::make_unique<TFakeTool>("BO_V12", "Durchgangsbohrer 8 (V12)", "2", 8.0, false, tsDrill));
+    SetItemFrameToolSelector(&selector);
+    TFrEditorItems pane;
+    pane.resize(320, 160);
+    pane.show();
+    auto *drill = Add<TItemBohrung>();
+    ASSERT_TRUE(pane.EditItem(drill));
+    auto *tool = pane.Frame()->findChild<TFrItmToolSelect *>();
+    ASSERT_NE(tool, nullptr);
+    QComboBox *combo = tool->ToolCombo();
+    tool->RebuildList();
+    tool->ChooseEntry(combo->findData(QStringLiteral("BO_V05")));
+    ASSERT_EQ(drill->ToolId().Value(), QStringLiteral("BO_V05"));
+    auto *cycle = pane.Frame()->findChild<QSpinBox *>(QStringLiteral("edtCycle"));
+    ASSERT_NE(cycle, nullptr);
+    const int cycleBefore = drill->Cycle().Value();
+    QScrollBar *bar = pane.findChild<QScrollArea *>()->verticalScrollBar();
+    const auto turn = [](QWidget *W, int Delta) {
+        const QPointF local = QRectF(W->rect()).center();
+        QWheelEvent wheel(local, QPointF(W->mapToGlobal(local.toPoint())), QPoint(), QPoint(0, Delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(W, &wheel);
+    };
+
+    for (QWidget *w : { static_cast<QWidget *>(combo), static_cast<QWidget *>(cycle) }) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus);
+        bar->setValue(bar->minimum());
+        for (const int delta : { -120, 120, -120 })
+            turn(w, delta);
+        EXPECT_FALSE(w->hasFocus());
+        EXPECT_EQ(drill->ToolId().Value(), QStringLiteral("BO_V05"));
+        EXPECT_EQ(combo->currentData().toString(), QStringLiteral("BO_V05"));
+        EXPECT_EQ(drill->Cycle().Value(), cycleBefore);
+        // The turn went on to the pane, which scrolled.
+        if (bar->maximum() > bar->minimum()) {
+            EXPECT_GT(bar->value(), bar->minimum());
+        }
+    }
+
+    SetItemFrameToolSelector(nullptr);
+}
+
+// The condition field of an active item shows "True". Entering it evaluates the text
+// for the hint; in an expression "True" is a plain name, which the document would make
+// a variable of value 0 (a stray variable "True" while tabbing through drilling frames).
+// Typing a condition that names a variable still uses the variable.
+TEST_F(ItemFramesTest, EnteringTheConditionFieldMakesNoVariable)
+{
+    TSimpleVariables context;
+    FPlate->SetParams({ QStringLiteral("H=720") });
+    context.PushVariables(&FPlate->ParamVariables(), QStringLiteral("Local"));
+    FPlate->SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) { context.Evaluate(Sender, E, R); });
+    auto *drill = Add<TItemBohrung>();
+    TFrItemBase *frame = Open(drill);
+    ASSERT_NE(frame, nullptr);
+    auto *condition = frame->findChild<QLineEdit *>(QStringLiteral("edtCondition"));
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->text(), QStringLiteral("True"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(condition, &in);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(condition, &out);
+    }
+    EXPECT_EQ(FPlate->ParamVariables().IndexOf(QStringLiteral("True")), -1);
+    EXPECT_EQ(FPlate->ParamVariables().Count(), 1);
+    EXPECT_TRUE(drill->Existance().Value());
+    Type(condition, QStringLiteral("H > 500"));
+    EXPECT_EQ(drill->Existance().Expression(), QStringLiteral("H > 500"));
+    EXPECT_TRUE(drill->Existance().Value());
+    EXPECT_EQ(FPlate->ParamVariables().Count(), 1);
+    delete frame;
+    FPlate->SetOnEvaluate({});
+    context.PopVariables();
 }
 
 // ----- drilling rows -------------------------------------------------------------------------------

@@ -299,15 +299,15 @@ TEST(FunctionParser, RunawayRecursionAndLoopsEndWithAnError)
                   "PROCEDURE H; BEGIN G; G END;")),
         "ok");
     EXPECT_EQ(
-        H.Eval(QStringLiteral("R(1)")), "error: Macro calls nested deeper than 50 levels in \"R\"");
-    EXPECT_EQ(H.Eval(QStringLiteral("W")), "error: Macro loop runs more than 1000 iterations");
-    EXPECT_EQ(H.Eval(QStringLiteral("U")), "error: Macro loop runs more than 1000 iterations");
-    EXPECT_EQ(H.Eval(QStringLiteral("F")), "error: Macro loop runs more than 1000 iterations");
+        H.Eval(QStringLiteral("R(1)")), "error: Makroaufrufe tiefer als 50 Ebenen verschachtelt in \"R\"");
+    EXPECT_EQ(H.Eval(QStringLiteral("W")), "error: Makro-Schleife läuft mehr als 1000 Durchgänge");
+    EXPECT_EQ(H.Eval(QStringLiteral("U")), "error: Makro-Schleife läuft mehr als 1000 Durchgänge");
+    EXPECT_EQ(H.Eval(QStringLiteral("F")), "error: Makro-Schleife läuft mehr als 1000 Durchgänge");
     EXPECT_EQ(H.Eval(QStringLiteral("G")), " (empty)");
     // Loops each within the bound count together: nested ones, and the loops of the
     // macros one call runs.
-    EXPECT_EQ(H.Eval(QStringLiteral("N")), "error: Macro loops run more than 1000 iterations in all");
-    EXPECT_EQ(H.Eval(QStringLiteral("H")), "error: Macro loops run more than 1000 iterations in all");
+    EXPECT_EQ(H.Eval(QStringLiteral("N")), "error: Makro-Schleifen laufen zusammen mehr als 1000 Durchgänge");
+    EXPECT_EQ(H.Eval(QStringLiteral("H")), "error: Makro-Schleifen laufen zusammen mehr als 1000 Durchgänge");
     // The limits leave the parser usable.
     EXPECT_EQ(H.Eval(QStringLiteral("G")), " (empty)");
 }
@@ -362,7 +362,7 @@ TEST(FunctionParser, ARunMacroNamesTheMacroAndTheLineItFailedIn)
     EXPECT_TRUE(H.Functions.RunMacro(QStringLiteral("Fine")));
     EXPECT_FALSE(H.Functions.RunMacro(QStringLiteral("Missing")));
     // A failure absorbed inside an evaluation leaves no place behind for the next one.
-    EXPECT_EQ(H.Eval(QStringLiteral("Loop")), "error: Macro loop runs more than 1000 iterations");
+    EXPECT_EQ(H.Eval(QStringLiteral("Loop")), "error: Makro-Schleife läuft mehr als 1000 Durchgänge");
     try {
         H.Functions.RunMacro(QStringLiteral("Outer"));
         ADD_FAILURE() << "no error";

@@ -409,6 +409,45 @@ TEST_F(GroupTest, BoardStreamRoundTripKeepsPanelChildrenAndParameters)
     EXPECT_EQ(l2->FinalValue().Value(), 3);
 }
 
+// A row of the variables grid the user left empty is no variable: the board's stream and
+// its INI form leave it out (every export would else name a variable without a name);
+// the named variables keep their order; a row that has an expression but no name yet is
+// kept for the user to finish.
+TEST_F(GroupTest, AnEmptyVariableRowIsNeverStored)
+{
+    auto board = Board(600, 400, 19);
+    TVariableList &list = board->ParamVariables();
+    list.Add(QStringLiteral("L"), QStringLiteral("600"), QStringLiteral("Länge"));
+    list.Add(QString(), QString(), QString());
+    list.Add(QStringLiteral("B"), QStringLiteral("L/2"), QString());
+    ASSERT_EQ(list.Count(), 3);
+    const auto names = [](const TVariableList &L) {
+        QStringList n;
+        for (int i = 0; i < L.Count(); ++i)
+            n << L.Variable(i)->Name() + u'=' + L.Variable(i)->Expression();
+        return n;
+    };
+    const QStringList kept { QStringLiteral("L=600"), QStringLiteral("B=L/2") };
+    // The stream.
+    std::unique_ptr<TItemBase> copy = Clone(*board);
+    auto *streamed = dynamic_cast<TItemPlatte *>(copy.get());
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(names(streamed->ParamVariables()), kept);
+    EXPECT_EQ(streamed->ParamVariables().Variable(0)->Comment(), QStringLiteral("Länge"));
+    // The INI form (clipboard, palette, item defaults).
+    std::unique_ptr<TItemBase> back = ItemRegistry().CreateFromStrings(board->SaveToLines());
+    auto *read = dynamic_cast<TItemPlatte *>(back.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(names(read->ParamVariables()), kept);
+    // The document itself keeps the row until the user deletes it.
+    EXPECT_EQ(list.Count(), 3);
+    // A row begun with a value but no name yet is the user's work: kept.
+    list.Variable(1)->SetExpression(QStringLiteral("7"));
+    copy = Clone(*board);
+    EXPECT_EQ(names(dynamic_cast<TItemPlatte &>(*copy).ParamVariables()),
+        (QStringList { QStringLiteral("L=600"), QStringLiteral("=7"), QStringLiteral("B=L/2") }));
+}
+
 TEST_F(GroupTest, IniFormRoundTripOfEveryGroupClass)
 {
     for (TItemClass c : { TItemGruppe::Class(), TItemKontur::Class(), TItemLoop::Class(),

@@ -7,6 +7,7 @@
 // written into the folder named by OVGEN_GOLDEN_OUT, to be read again before a golden
 // file is replaced.
 
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
@@ -345,6 +346,102 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
 
 // Without options the program's default settings select the sample machine; a second
 // generation replaces the program.
+// Depths against the 600 x 400 x 19 board on the sample machine (its tools have no Z
+// overhang): a blind drilling 25 deep goes 6 mm into what holds the board, a through
+// drilling goes exactly through, a contour at depth 0 removes nothing. Each one told is
+// named with its item and depth; the program is what the items say (told, not changed).
+TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
+{
+    const QString doc = Path(QStringLiteral("Tiefen.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        const auto drilling = [&board](const QString &Info, double X, double Depth, bool Through) {
+            auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+            d->SetInfo(Info);
+            d->Pos().SetRef(TVektor { X, 100, 0 });
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(Depth);
+            d->SetThrough(Through);
+        };
+        drilling(QStringLiteral("Zu tief"), 100, 25, false);
+        drilling(QStringLiteral("Durchgang"), 200, 0, true);
+        drilling(QStringLiteral("Dübel"), 300, 12, false);
+        auto *flat = static_cast<TItemKontur *>(board.AddElement(std::make_unique<TItemKontur>()));
+        flat->SetInfo(QStringLiteral("Flach"));
+        flat->Diameter().SetValue(20);
+        auto *line = static_cast<TItemLine *>(flat->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(TVektor { 100, 250, 0 });
+        line->P1().SetRef(TVektor { 500, 250, 0 });
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const QString out = Path(QStringLiteral("Tiefen.spf"));
+    const TOvGenRun run = RunOvGen({ doc, out });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QStringList told = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    told.sort();
+    EXPECT_EQ(told,
+        (QStringList { QStringLiteral("Flach: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Zu tief: Tiefe 25 mm reicht 6 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
+                           "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch") }))
+        << run.Out.toStdString();
+    const QString program = QString::fromLatin1(OvGenFileBytes(out)).remove(QLatin1Char('\r'));
+    for (const char *drilled : { "OV_BORINGVER(100,100,5,5,-25,", "OV_BORINGVER(200,100,5,5,-19,", "OV_BORINGVER(300,100,5,5,-12," })
+        EXPECT_TRUE(program.contains(QLatin1String(drilled))) << drilled << "\n" << program.toStdString();
+}
+
+#ifdef LDFINFO_EXE
+// A document whose variable L was deleted while the panel's length ("L") and a drilling
+// ("L-30") used it: ovgen and ldfinfo evaluate it by one rule (the name is not made a
+// variable of value 0, the users keep their stored values: 600 and 570) and name the
+// same users, the panel among them.
+TEST_F(TOvGenTool, ADeletedVariableGivesTheSameValuesAndUsersInEveryTool)
+{
+    const QString doc = Path(QStringLiteral("OhneL.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("L=600") });
+        board.Panel()->Dim().X().SetExpression(QStringLiteral("L"));
+        auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+        d->SetInfo(QStringLiteral("Ecke"));
+        d->Pos().SetRef(TVektor { 570, 30, 0 });
+        d->Pos().PosX().SetExpression(QStringLiteral("L-30"));
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(12);
+        board.SetParams({});
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const TOvGenRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
+    ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
+    const QStringList named = gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(named.size(), 2) << gen.Out.toStdString();
+    EXPECT_TRUE(gen.Out.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar"))) << gen.Out.toStdString();
+    EXPECT_TRUE(gen.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar"))) << gen.Out.toStdString();
+    EXPECT_TRUE(OvGenFileBytes(Path(QStringLiteral("OhneL.spf"))).contains("OV_BORINGVER(570,30,"));
+
+    QProcess info;
+    info.start(QStringLiteral(LDFINFO_EXE), { doc });
+    ASSERT_TRUE(info.waitForFinished(120000));
+    ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+    const QString listed = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains(QStringLiteral("DX=600 DY=400 DZ=19"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Pos=570,30,0"))) << listed.toStdString();
+    for (const QString &line : named)
+        EXPECT_TRUE(listed.contains(QStringLiteral("Fehler: ") + line)) << line.toStdString() << "\n" << listed.toStdString();
+}
+#endif
+
 TEST_F(TOvGenTool, SampleMachineWithoutOptions)
 {
     const QString out = Path(QStringLiteral("deep/er/Nutplatte.spf"));
@@ -499,6 +596,17 @@ QString CutBeyondReach(int X, int Y)
 
 // The messages of the dowel drillings in the ends of the two cabinet sides on sheet K1, in
 // the order they are generated: the right ends (side 3) first, then the left ends.
+// The table top's outline, cornice, decor line and text, which lie at depth 0 in the
+// sample, named with the part on a nested sheet.
+QStringList TableTopAtDepthZero(const QString &Part = QString())
+{
+    QStringList lines;
+    for (const char *item : { "Umriss", "Karnies", "Zierlinie", "Textfräsung" })
+        lines << (Part.isEmpty() ? QString() : QStringLiteral("Teil %1, ").arg(Part)) + QString::fromUtf8(item)
+                + QStringLiteral(": Tiefe 0 mm: die Bearbeitung trägt nichts ab");
+    return lines;
+}
+
 QStringList NestedSideDrillings()
 {
     QStringList lines;
@@ -609,8 +717,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Vertical dowels and shelf-pin rows, horizontal dowels in both ends (sides 1 and 3),
         // a through drilling.
         { Document, cOvGenDocuments + QStringLiteral("Seitenwand.ldf"), { 720, 560, 19 }, 4 },
-        // A 6 mm router for the decor line, a 3 mm engraver for the text.
-        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 } },
+        // A 6 mm router for the decor line, a 3 mm engraver for the text. The outline, the
+        // cornice, the decor line and the text lie at depth 0 in the sample: milled along
+        // the face, removing nothing, and each is named.
+        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 }, 0, TableTopAtDepthZero() },
         // Dowels in the front and the back edge (sides 2 and 4).
         { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
         { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
@@ -633,7 +743,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
           { QStringLiteral("Bohrung: Richtung") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
-        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
+        // Its groove comes in at depth 0 (TI 6 is not taken over): named, it cuts nothing.
+        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 }, 0, { QStringLiteral("Nut/Schnitt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         // Written for another machine: its tool numbers as tool types, which the sample
         // machine does not have; the row and the horizontal drilling are drilled.
         { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
@@ -661,14 +772,15 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Four pockets in the side faces, none with a tool type or a tool diameter.
         { Mpr, mpr + QStringLiteral("cases/side-pockets.mpr"), { 600, 400, 19 }, 0,
           QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")) },
-        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 } },
+        // Contours drawn at depth 0 (no depth in the file) remove nothing: named.
+        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
         { Mpr, mpr + QStringLiteral("cases/drilling-rows.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/incremental-contour.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/no-end-marker.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 }, 0, QStringList(2, QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab")) },
         // Pockets of tool type 1 turning either way, one with corner radii, one circular.
         { Mpr, mpr + QStringLiteral("cases/pocket-sense.mpr"), { 600, 400, 19 } },
         // Drawings (ovconv reads them the same way): arcs round centres off the 0.001 grid,
@@ -683,7 +795,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels
         // in both ends (x 1606 and 2326 on the sheet), which lie inside the uncut sheet:
         // left out, each named with its part and place; everything else is machined.
-        { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0, NestedSideDrillings() },
+        { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
+          TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings() },
         // The same sheets on the sample machine, whose Y axis ends at 1560 (the sheets lie
         // at Y 0): a cut whose path runs further (K1: from (792, 1217) up to Y 1948, from
         // (812, -20) up to 1672, from (1596, -20) up to 1936; K2: from (808, 117) up to
@@ -693,7 +806,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // along Y 572 from 1601 to 2331; K2 along Y 848 from -20 to 803.
         { SheetOnSample, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
           QStringList { CutBeyondReach(792, 1217), CutBeyondReach(812, -20), CutBeyondReach(1596, -20) }
-              + NestedSideDrillings(),
+              + TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings(),
           { { -20, 1212, 807, 1212 }, { 817, 1112, 1591, 1112 }, { 817, 552, 1591, 552 },
               { 1601, 572, 2331, 572 } } },
         { SheetOnSample, QStringLiteral("K2.ldf"), { 3600, 2000, 19 }, 0, { CutBeyondReach(808, 117) },
@@ -850,7 +963,10 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     EXPECT_TRUE(halfEnd);
 
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/format-cut.mpr"), nc, moves);
-    EXPECT_EQ(messages, QString());
+    // Machined as the file says, and the user told that it goes below the board.
+    EXPECT_EQ(messages,
+        QStringLiteral("Konturstartpunkt: Tiefe 22 mm reicht 3 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
+                       "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch\n"));
     double deepest = 0;
     int cuts = 0;
     for (const TSimMove &m : moves) {
