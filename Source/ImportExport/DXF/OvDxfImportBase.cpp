@@ -236,8 +236,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
 
 void TDxfPanelLoaderBase::NoteLeftOut(const TDxfItem &Entity)
 {
-    FNotes.append(QStringLiteral("%1 auf Ebene \"%2\" nicht übernommen")
-                      .arg(Entity.RecordName(), Entity.Layer()));
+    FNotes.append(QStringLiteral("%1 nicht übernommen").arg(DxfEntityLabel(Entity)));
 }
 
 void TDxfPanelLoaderBase::NoteUnusedWidth(const TDxfCurve &Curve)
