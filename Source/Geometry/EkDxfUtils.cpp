@@ -2053,6 +2053,7 @@ void TDxfFile::Clear()
     FLayers.Clear();
     FBlocks.Clear();
     FEntities.Clear();
+    FSkipped.clear();
     // The records are gone: their memory goes with the pool.
     FPool.reset();
     FLayers.Add(QStringLiteral("0"), std::make_unique<TDxfLayer>());
@@ -2189,8 +2190,10 @@ void SkipRecord(TDxfReader &R, const char *Where)
         R.Fail(QStringLiteral("Unerwartetes Dateiende in %1").arg(QString::fromLatin1(Where)));
 }
 
-// The entity list of a section or block, up to the group 0 Terminator (left current).
-void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator)
+// The entity list of a section or block, up to the group 0 Terminator (left current);
+// records of kinds not read are counted in Skipped by name.
+void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator,
+    std::map<QString, int> &Skipped)
 {
     const char *where = Terminator == "ENDBLK" ? "BLOCK" : "ENTITIES";
     for (;;) {
@@ -2218,6 +2221,10 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
             if (R.ValueIs("SEQEND"))
                 SkipRecord(R, where);
         } else {
+            // Parts of records read (a stray SEQEND or VERTEX) and a block's attribute
+            // definitions are no entities of their own.
+            if (!R.ValueIs("SEQEND") && !R.ValueIs("VERTEX") && !R.ValueIs("ATTDEF") && Skipped.size() < 1000)
+                ++Skipped[R.ValueString().trimmed().left(40)];
             SkipRecord(R, where);
         }
     }
@@ -2363,7 +2370,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                 if (R.ValueIs("BLOCK")) {
                     auto block = std::make_unique<TDxfBlock>();
                     block->Load(R);
-                    ReadEntities(R, block->Entities(), "ENDBLK");
+                    ReadEntities(R, block->Entities(), "ENDBLK", FSkipped);
                     AddBlock(std::move(block));
                 }
                 SkipRecord(R, where);
@@ -2374,7 +2381,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             // costs no memory.
             FEntities.Reserve(static_cast<int>(std::min<qint64>(R.SizeHint() / 48, 1 << 24)));
             SkipRecord(R, where);
-            ReadEntities(R, FEntities, "ENDSEC");
+            ReadEntities(R, FEntities, "ENDSEC", FSkipped);
         } else {
             do
                 SkipRecord(R, where);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1035,6 +1036,10 @@ public:
     const TDxfSymbolTable &Layers() const { return FLayers; }
     TDxfSymbolTable &Blocks() { return FBlocks; }
     const TDxfSymbolTable &Blocks() const { return FBlocks; }
+    // The entity records of kinds this model does not read (HATCH, MTEXT, DIMENSION,
+    // ...), by record name, each with how often the file holds one (in its entities and
+    // its blocks).
+    const std::map<QString, int> &SkippedEntities() const { return FSkipped; }
     // The last group read.
     int LastTyp() const { return FLastTyp; }
     const QString &LastStr() const { return FLastStr; }
@@ -1055,6 +1060,7 @@ private:
     int FLastTyp = -1;
     QString FLastStr;
     QString FSourceName;
+    std::map<QString, int> FSkipped;
 };
 
 // The unit factor new DXF files start with (the DXF settings page's factor; 1.0 when no

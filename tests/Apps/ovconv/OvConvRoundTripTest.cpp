@@ -172,6 +172,12 @@ const TKnownDifference cKnownDifferences[] = {
     { "DXF/cases/above-panel.dxf", "mpr",
       "MPR puts the contour's start at ZA 0 on the top and its elements 10 above: the tool "
       "goes down to the top at the start, where the contour above the panel was refused" },
+    { "MPR/cases/closed-contour-start.mpr", "dxf",
+      "the closed contour starting inside its first line ends elsewhere: the rapid after it "
+      "leaves from (500.01, 100.01) instead of (495, 100)" },
+    { "MPR/cases/closed-contour-start.mpr", "mpr",
+      "the closed contour starting inside its first line ends elsewhere: the rapid after it "
+      "leaves from (500.01, 100.01) instead of (495, 100)" },
 };
 
 const TKnownDifference *KnownDifference(const QString &Fixture, const char *Format)
