@@ -195,11 +195,6 @@ void TDxfExporter::VisitItemLochreihe(TItemLochreihe *Item)
 
 void TDxfExporter::VisitItemKontur(TItemKontur *Item)
 {
-    // A drawing has no way to say how the tool comes to the contour and leaves it: the
-    // contour comes back milled without its approach and departure.
-    if (Item->Anfahr().Typ().Value() != 0 || Item->Abfahr().Typ().Value() != 0)
-        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-            "An- und Abfahren nicht geschrieben"))));
     InBlock([&] {
         AddStartCircle(Item, Item, Item->Side(), Item->GetRefPoint(Item->Position()));
         TItemKontur *outer = FRunKontur;

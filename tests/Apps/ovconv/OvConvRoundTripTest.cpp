@@ -172,6 +172,9 @@ const TKnownDifference cKnownDifferences[] = {
     { "DXF/cases/above-panel.dxf", "mpr",
       "MPR puts the contour's start at ZA 0 on the top and its elements 10 above: the tool "
       "goes down to the top at the start, where the contour above the panel was refused" },
+    { "MPR/cases/approach.mpr", "dxf",
+      "a drawing holds no approach or departure: the tangential approach is lost silently and "
+      "the tool comes straight to the contour" },
     { "DXF/cases/underside-drilling.dxf", "mpr",
       "the MPR export writes drillings of the underside at elevation 0: they come back on the "
       "top" },
