@@ -122,8 +122,13 @@ public:
     void AddArc(TItemBase *Item, int Side, const TVektor &C, const TVektor &S, const TVektor &E,
         Extended T0, Extended T1, Extended R, Extended Sweep, int Number, int) override
     {
+        // An arc's points lie at its end's depth: a helical arc starts at the depth it
+        // starts from (on the top and the underside, whose depth is Z).
+        TVektor start = S;
+        if ((Side == 0 || Side == 5) && std::fabs(double(E.z - T1)) <= 1e-6)
+            start.z += T0 - T1;
         Out() << "Bogen " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": M "
-              << Pt(Item->DoTransformation(C)) << " S " << Pt(Item->DoTransformation(S)) << " E "
+              << Pt(Item->DoTransformation(C)) << " S " << Pt(Item->DoTransformation(start)) << " E "
               << Pt(Item->DoTransformation(E)) << " R " << Num(R) << " W " << Num(Sweep) << " T "
               << Num(T0) << "," << Num(T1) << "\n";
     }

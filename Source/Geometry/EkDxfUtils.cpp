@@ -6,6 +6,7 @@
 #include "Common/OvFileSave.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
+#include "Geometry/EkFitPointSpline.h"
 #include "Geometry/EkFillets.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -1058,8 +1059,15 @@ QString TDxfArc::GetValue(int Code) const
 {
     if (Code == 50)
         return DxfFloatToStr(DegPhi0());
-    if (Code == 51)
-        return DxfFloatToStr(DegPhi1());
+    if (Code == 51) {
+        // Angles are written within a turn: an end past 360 degrees is its angle less a
+        // turn. Only an arc of a whole turn keeps its end a turn past its start (equal
+        // angles would read back as no arc).
+        Extended end = DegPhi1();
+        if (end >= 360 && DegPhi() < 360 - 1e-9L)
+            end -= 360;
+        return DxfFloatToStr(end);
+    }
     return TDxfCircularCurve::GetValue(Code);
 }
 
@@ -1169,6 +1177,8 @@ void TDxfSpline::Assign(const TDxfItem &Source)
         FWeights = s->FWeights;
         FControl = s->FControl;
         FFit = s->FFit;
+        FStartTangent = s->FStartTangent;
+        FEndTangent = s->FEndTangent;
     }
 }
 
@@ -1197,6 +1207,29 @@ void TDxfSpline::SetValue(int Code, const TDxfGroupValue &Value)
         if (!FFit.empty())
             FFit.back().z = Value.ToLength();
         break;
+    // The end tangents are directions: no unit factor.
+    case 12:
+        FStartTangent = TVektor { Value.ToFloat(), 0, 0 };
+        break;
+    case 22:
+        if (FStartTangent)
+            FStartTangent->y = Value.ToFloat();
+        break;
+    case 32:
+        if (FStartTangent)
+            FStartTangent->z = Value.ToFloat();
+        break;
+    case 13:
+        FEndTangent = TVektor { Value.ToFloat(), 0, 0 };
+        break;
+    case 23:
+        if (FEndTangent)
+            FEndTangent->y = Value.ToFloat();
+        break;
+    case 33:
+        if (FEndTangent)
+            FEndTangent->z = Value.ToFloat();
+        break;
     case 40:
         FKnots.push_back(Value.ToFloat());
         break;
@@ -1217,6 +1250,20 @@ void TDxfSpline::SetCurve(int Degree, std::vector<Extended> Knots, std::vector<T
     FControl = std::move(Control);
     FWeights = std::move(Weights);
     FFit.clear();
+    FStartTangent.reset();
+    FEndTangent.reset();
+}
+
+void TDxfSpline::SetFitPoints(
+    std::vector<TVektor> Points, std::optional<TVektor> StartTangent, std::optional<TVektor> EndTangent)
+{
+    SetFlag(1, 3);
+    FKnots.clear();
+    FControl.clear();
+    FWeights.clear();
+    FFit = std::move(Points);
+    FStartTangent = StartTangent;
+    FEndTangent = EndTangent;
 }
 
 void TDxfSpline::Write(TDxfWriter &Writer) const
@@ -1229,20 +1276,24 @@ void TDxfSpline::Write(TDxfWriter &Writer) const
     Writer.WriteGroup(72, QString::number(FKnots.size()));
     Writer.WriteGroup(73, QString::number(FControl.size()));
     Writer.WriteGroup(74, QString::number(FFit.size()));
+    const auto point = [&](const TVektor &P, int Code) {
+        Writer.WriteGroup(Code, DxfFloatToStr(P.x));
+        Writer.WriteGroup(Code + 10, DxfFloatToStr(P.y));
+        Writer.WriteGroup(Code + 20, DxfFloatToStr(P.z));
+    };
+    if (FStartTangent)
+        point(*FStartTangent, 12);
+    if (FEndTangent)
+        point(*FEndTangent, 13);
     for (const Extended k : FKnots)
         Writer.WriteGroup(40, DxfFloatToStr(k));
     if (FWeights.size() == FControl.size())
         for (const Extended w : FWeights)
             Writer.WriteGroup(41, DxfFloatToStr(w));
-    const auto points = [&](const std::vector<TVektor> &List, int Code) {
-        for (const TVektor &p : List) {
-            Writer.WriteGroup(Code, DxfFloatToStr(p.x));
-            Writer.WriteGroup(Code + 10, DxfFloatToStr(p.y));
-            Writer.WriteGroup(Code + 20, DxfFloatToStr(p.z));
-        }
-    };
-    points(FControl, 10);
-    points(FFit, 11);
+    for (const TVektor &p : FControl)
+        point(p, 10);
+    for (const TVektor &p : FFit)
+        point(p, 11);
 }
 
 void TDxfSpline::AcceptItemVisitor(IInterface *Visitor)
@@ -1316,10 +1367,17 @@ std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
     };
     const int p = Degree();
     const size_t n = FControl.size();
+    // Fit points alone give the cubic through them, approximated as a curve of control
+    // points is.
     const auto fitPoints = [&] {
-        if (FFit.size() > cMaxDxfSplineChords + 1)
+        if (FFit.size() > cMaxDxfSplineChords / 4)
             throw tooMany();
-        return FFit.size() >= 2 ? FFit : std::vector<TVektor> {};
+        const TFitPointCurve curve = FitPointCurve(FFit, FStartTangent, FEndTangent);
+        if (curve.Control.empty())
+            return std::vector<TVektor> {};
+        TDxfSpline fitted(*this);
+        fitted.SetCurve(curve.Degree, curve.Knots, curve.Control);
+        return fitted.Approximation(Precision);
     };
     if (p < 1 || n < size_t(p) + 1 || FKnots.size() != n + size_t(p) + 1)
         return fitPoints();
@@ -1995,6 +2053,7 @@ void TDxfFile::Clear()
     FLayers.Clear();
     FBlocks.Clear();
     FEntities.Clear();
+    FSkipped.clear();
     // The records are gone: their memory goes with the pool.
     FPool.reset();
     FLayers.Add(QStringLiteral("0"), std::make_unique<TDxfLayer>());
@@ -2131,8 +2190,10 @@ void SkipRecord(TDxfReader &R, const char *Where)
         R.Fail(QStringLiteral("Unerwartetes Dateiende in %1").arg(QString::fromLatin1(Where)));
 }
 
-// The entity list of a section or block, up to the group 0 Terminator (left current).
-void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator)
+// The entity list of a section or block, up to the group 0 Terminator (left current);
+// records of kinds not read are counted in Skipped by name.
+void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator,
+    std::map<QString, int> &Skipped)
 {
     const char *where = Terminator == "ENDBLK" ? "BLOCK" : "ENTITIES";
     for (;;) {
@@ -2160,6 +2221,10 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
             if (R.ValueIs("SEQEND"))
                 SkipRecord(R, where);
         } else {
+            // Parts of records read (a stray SEQEND or VERTEX) and a block's attribute
+            // definitions are no entities of their own.
+            if (!R.ValueIs("SEQEND") && !R.ValueIs("VERTEX") && !R.ValueIs("ATTDEF") && Skipped.size() < 1000)
+                ++Skipped[R.ValueString().trimmed().left(40)];
             SkipRecord(R, where);
         }
     }
@@ -2305,7 +2370,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                 if (R.ValueIs("BLOCK")) {
                     auto block = std::make_unique<TDxfBlock>();
                     block->Load(R);
-                    ReadEntities(R, block->Entities(), "ENDBLK");
+                    ReadEntities(R, block->Entities(), "ENDBLK", FSkipped);
                     AddBlock(std::move(block));
                 }
                 SkipRecord(R, where);
@@ -2316,7 +2381,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             // costs no memory.
             FEntities.Reserve(static_cast<int>(std::min<qint64>(R.SizeHint() / 48, 1 << 24)));
             SkipRecord(R, where);
-            ReadEntities(R, FEntities, "ENDSEC");
+            ReadEntities(R, FEntities, "ENDSEC", FSkipped);
         } else {
             do
                 SkipRecord(R, where);
@@ -2359,6 +2424,11 @@ void TDxfFile::SaveToDevice(QIODevice &Device) const
             w.WriteGroup(20, DxfFloatToStr(v.y));
             w.WriteGroup(30, DxfFloatToStr(v.z));
         }
+    }
+    // The unit of its lengths, when the drawing states one.
+    if (FHeader.InsUnits >= 0) {
+        w.WriteGroup(9, std::string_view("$INSUNITS"));
+        w.WriteGroup(70, QString::number(FHeader.InsUnits));
     }
     w.WriteGroup(0, std::string_view("ENDSEC"));
 

@@ -25,7 +25,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -660,7 +662,8 @@ inline constexpr Extended cDxfSplineRelativeTolerance = 5e-7L;
 QString DxfEntityLabel(const TDxfItem &Item);
 
 // SPLINE: a NURBS curve in world coordinates: degree (71), knots (40), weights (41),
-// control points (10, 20, 30), fit points (11, 21, 31), closed flag (70 bit 1).
+// control points (10, 20, 30), fit points (11, 21, 31), the end tangents of the fit
+// points (12, 22, 32 and 13, 23, 33), closed flag (70 bit 1).
 class TDxfSpline : public TDxfEntity
 {
 public:
@@ -677,13 +680,17 @@ public:
     const std::vector<Extended> &Weights() const { return FWeights; }
     const std::vector<TVektor> &ControlPoints() const { return FControl; }
     const std::vector<TVektor> &FitPoints() const { return FFit; }
+    const std::optional<TVektor> &StartTangent() const { return FStartTangent; }
+    const std::optional<TVektor> &EndTangent() const { return FEndTangent; }
+    void SetFitPoints(std::vector<TVektor> Points, std::optional<TVektor> StartTangent = {},
+        std::optional<TVektor> EndTangent = {});
     void SetCurve(int Degree, std::vector<Extended> Knots, std::vector<TVektor> Control,
         std::vector<Extended> Weights = {});
 
     // Points along the curve whose chords stay within Precision millimetres of it (0
     // meaning 0.01; never finer than cDxfSplineRelativeTolerance of its extent): the curve
-    // of the control points, else the polyline of the fit points. No points for a spline
-    // without either. Raises EDxfExpansionLimit, naming the spline, for more than
+    // of the control points, else the cubic through the fit points with the end tangents
+    // given (FitPointCurve). No points for a spline without either. Raises EDxfExpansionLimit, naming the spline, for more than
     // cMaxDxfSplineChords chords.
     std::vector<TVektor> Approximation(Extended Precision = 0) const;
     // Hands the visitor (a line visitor) the chords of the approximation as LINE records
@@ -697,6 +704,8 @@ private:
     std::vector<Extended> FWeights;
     std::vector<TVektor> FControl;
     std::vector<TVektor> FFit;
+    std::optional<TVektor> FStartTangent;
+    std::optional<TVektor> FEndTangent;
 };
 
 // TEXT: the text, its insertion point P0 and its height (group 40).
@@ -1027,6 +1036,10 @@ public:
     const TDxfSymbolTable &Layers() const { return FLayers; }
     TDxfSymbolTable &Blocks() { return FBlocks; }
     const TDxfSymbolTable &Blocks() const { return FBlocks; }
+    // The entity records of kinds this model does not read (HATCH, MTEXT, DIMENSION,
+    // ...), by record name, each with how often the file holds one (in its entities and
+    // its blocks).
+    const std::map<QString, int> &SkippedEntities() const { return FSkipped; }
     // The last group read.
     int LastTyp() const { return FLastTyp; }
     const QString &LastStr() const { return FLastStr; }
@@ -1047,6 +1060,7 @@ private:
     int FLastTyp = -1;
     QString FLastStr;
     QString FSourceName;
+    std::map<QString, int> FSkipped;
 };
 
 // The unit factor new DXF files start with (the DXF settings page's factor; 1.0 when no

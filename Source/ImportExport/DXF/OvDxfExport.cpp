@@ -57,6 +57,9 @@ TDxfExporter::TDxfExporter(const TDxfImportSettings &Settings)
     FSettings.ColorPocket = DxfExportColor(Settings.ColorPocket, 6);
     FSettings.ColorGroove = DxfExportColor(Settings.ColorGroove, 2);
     FSettings.ColorPanel = DxfExportColor(Settings.ColorPanel, 7);
+    // The workpiece is in millimetres: said in the header, a thin panel is not read
+    // back as drawn in inches (25.4 times its size).
+    FDxf->Header().InsUnits = 4;
 }
 
 TDxfExporter::~TDxfExporter() = default;
@@ -272,11 +275,20 @@ void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, cons
             "Bogen mit Steigung eben auf der Tiefe seines Endes geschrieben"))));
     ContinueContour(Item, Side, Start, End);
     const TVektor n = SideExtrusion(Item, Side);
+    // The arc is drawn in the plane of the workpiece's face and extruded from there by
+    // its depth, which counts from the face (as generation mills it): read back, plane
+    // and thickness add up to that depth once. (An item's own frame may begin below the
+    // face: a contour whose frame starts at its depth had its arcs written at that depth
+    // and extruded by it again.) In a tilted plane the face is the plane's own.
+    const bool tilted = Item->IsOnTiltedPlane();
     const auto ocs = [&](const TVektor &P) {
-        TVektor o = WcsToOcs(ToDrawing(Item, Item->ProjToSide(Side, P)), n);
-        return o;
+        const TVektor face = tilted ? Item->ProjToSide(Side, P) : Item->ProjToPanelSide(Side, P);
+        return WcsToOcs(ToDrawing(Item, face), n);
     };
     TVektor c = ocs(Centre), s = ocs(Start), e = ocs(End);
+    // The underside's depth counts from the top as well, its plane is the underside.
+    const Extended dz = tilted ? Item->GetDZ() : Item->GetPanelD(3);
+    const Extended thickness = Side == 5 ? DepthEnd - dz : -DepthEnd;
     if (Sweep < 0)
         std::swap(s, e);
     auto arc = std::make_unique<TDxfArc>();
@@ -284,10 +296,13 @@ void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, cons
     arc->SetP0(c);
     arc->SetRadius(Radius);
     arc->SetPhi0(std::atan2(s.y - c.y, s.x - c.x));
-    arc->SetPhi1(std::atan2(e.y - c.y, e.x - c.x));
-    // The thickness counts from the plane the arc is drawn in, its depth from the top:
-    // an arc of the underside lies in the underside's plane.
-    arc->SetHeight(Side == 5 ? DepthEnd - Item->GetDZ() : -DepthEnd);
+    // A whole turn ends where it starts: its sweep is set, not worked out from its ends
+    // (which gave no arc at all).
+    if (std::fabs(Sweep) >= 2 * Pi - 1e-9L)
+        arc->SetPhi(2 * Pi);
+    else
+        arc->SetPhi1(std::atan2(e.y - c.y, e.x - c.x));
+    arc->SetHeight(thickness);
     arc->SetColor(FSettings.ColorMilling);
     int feed = 0;
     if (auto *el = dynamic_cast<TItemKonturElement *>(Item))

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -231,13 +232,33 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     while (!FGroupStack.empty())
         PopBlockLevel();
     JoinDxfContourEnds(*FItemPlatte);
+    NoteUnread(*file);
     return std::move(FItemPlatte);
 }
 
 void TDxfPanelLoaderBase::NoteLeftOut(const TDxfItem &Entity)
 {
-    FNotes.append(QStringLiteral("%1 auf Ebene \"%2\" nicht übernommen")
-                      .arg(Entity.RecordName(), Entity.Layer()));
+    FNotes.append(QStringLiteral("%1 nicht übernommen").arg(DxfEntityLabel(Entity)));
+}
+
+void TDxfPanelLoaderBase::NoteUnread(const TDxfFile &File)
+{
+    std::map<QString, int> counts = File.SkippedEntities();
+    const bool texts = dynamic_cast<IDxfTextVisitor *>(this) != nullptr;
+    const auto count = [&](const TDxfItemList &List) {
+        for (const TDxfItemPtr &e : List) {
+            if (!texts && dynamic_cast<const TDxfText *>(e.get()))
+                ++counts[QStringLiteral("TEXT")];
+            else if (dynamic_cast<const TDxfPoint *>(e.get()))
+                ++counts[QStringLiteral("POINT")];
+        }
+    };
+    count(File.Entities());
+    for (int i = 0; i < File.Blocks().Count(); ++i)
+        if (const auto *b = dynamic_cast<const TDxfBlock *>(File.Blocks().ObjectAt(i)))
+            count(b->Entities());
+    for (const auto &[name, n] : counts)
+        FNotes.append(QStringLiteral("%1 nicht übernommen: %2 in der Zeichnung").arg(name).arg(n));
 }
 
 void TDxfPanelLoaderBase::NoteUnusedWidth(const TDxfCurve &Curve)
@@ -517,6 +538,13 @@ std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ConvertCircle(TDxfCircle *Circle
     // with the points.
     item->SetDirection(TVektor { n.x, n.y, -n.z });
     item->Pos().SetRef(pos);
+    // A drilling from below drawn flat, in the plane of the top (where nothing drilled
+    // upwards could start), starts on the underside: it is placed there, counted from
+    // the underside as the exports write it.
+    if (item->Side() == 5 && std::fabs(pos.z) <= 0.001L && FDim.z > 0) {
+        item->Pos().PosZ().SetRef(FDim.z);
+        item->Pos().PosZ().ChangeRefType(2, FDim.z, 0);
+    }
     item->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
     const Extended depth = DxfRound(-Circle->Height());
     item->Depth().SetValue(double(depth));

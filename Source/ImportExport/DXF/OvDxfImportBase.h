@@ -145,6 +145,10 @@ protected:
     void AddItem(std::unique_ptr<TItemBase> Item);
     // Notes an entity the dialect leaves out: its kind and layer.
     void NoteLeftOut(const TDxfItem &Entity);
+    // Names each kind of entity the drawing holds that this dialect makes nothing of
+    // (kinds the model does not read, such as HATCH or DIMENSION; points; texts where the
+    // dialect reads none), with how often.
+    void NoteUnread(const TDxfFile &File);
     // Notes the width of a polyline whose items do not take it (its line is machined with
     // the tool's own width); nothing for a polyline without width.
     void NoteUnusedWidth(const TDxfCurve &Curve);

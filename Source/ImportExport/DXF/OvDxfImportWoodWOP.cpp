@@ -4,6 +4,7 @@
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
@@ -24,6 +25,13 @@ Extended WoodWopLeadingNumber(const QString &aValue, QChar Point, Extended aDefa
         && aValue[n].unicode() < 128)
         ++n;
     QString text = aValue.left(n);
+    // The value ends before a second point and a point at its end is the separator of
+    // the next field: "8_5_T1" is 8.5, "12_T1" is 12.
+    const int first = text.indexOf(Point);
+    if (const int second = first < 0 ? -1 : text.indexOf(Point, first + 1); second >= 0)
+        text.truncate(second);
+    if (text.endsWith(Point))
+        text.chop(1);
     if (Point != u'.')
         text.replace(Point, u'.');
     if (text.isEmpty())
@@ -44,6 +52,27 @@ bool WoodWopIsOneOf(const QString &S, std::initializer_list<const char *> Values
 int WoodWopRound(Extended V)
 {
     return int(std::lround(double(V)));
+}
+
+// A milled element of the top at the depth its layer names, as the contour's start is:
+// the drawing holds the contour flat, the layer says how deep it is cut.
+void WoodWopSetElementDepth(TItemKonturElement &Element, Extended Depth)
+{
+    if (Element.Side() != 0)
+        return;
+    if (auto *line = dynamic_cast<TItemLine *>(&Element)) {
+        line->P0().PosZ().SetRef(Depth);
+        line->P1().PosZ().SetRef(Depth);
+    } else if (auto *arc = dynamic_cast<TItemArc *>(&Element)) {
+        if (arc->DefType() == 1) {
+            arc->ArcDef1().PStart().PosZ().SetRef(Depth);
+            arc->ArcDef1().PCenter().PosZ().SetRef(Depth);
+        } else if (arc->DefType() == 2) {
+            arc->ArcDef2().PCenter().PosZ().SetRef(Depth);
+        }
+        arc->ArcDef().Tiefe0().SetRef(Depth);
+        arc->ArcDef().Tiefe1().SetRef(Depth);
+    }
 }
 
 } // namespace
@@ -455,13 +484,29 @@ void TDxfPanelLoader::VisitDxfInsert(TDxfInsert *Insert)
 std::unique_ptr<TItemKonturElement> TDxfPanelLoader::ConvertArc(TDxfArc *Arc)
 {
     SwitchLayer(Arc);
-    return TDxfPanelLoaderBase::ConvertArc(Arc);
+    std::unique_ptr<TItemKonturElement> e = TDxfPanelLoaderBase::ConvertArc(Arc);
+    ApplyMillingDepth(e.get(), *Arc);
+    return e;
 }
 
 std::unique_ptr<TItemKonturElement> TDxfPanelLoader::ConvertLine(TDxfLine *Line)
 {
     SwitchLayer(Line);
-    return TDxfPanelLoaderBase::ConvertLine(Line);
+    std::unique_ptr<TItemKonturElement> e = TDxfPanelLoaderBase::ConvertLine(Line);
+    ApplyMillingDepth(e.get(), *Line);
+    return e;
+}
+
+void TDxfPanelLoader::ApplyMillingDepth(TItemKonturElement *Element, const TDxfItem &Entity) const
+{
+    // The contour's start takes the depth of its layer (ConvertCurve) and the contour
+    // is milled there; its elements lie there too, so that the document shows, and
+    // the exports write, the contour where it is cut.
+    if (!Element || !FLayers->IsFraesLayer(Entity.Layer()))
+        return;
+    const auto d = FLayers->Data<TLayerVFraes>(Entity.Layer());
+    if (d.Valid)
+        WoodWopSetElementDepth(*Element, d.Depth);
 }
 
 std::unique_ptr<TItemKontur> TDxfPanelLoader::ConvertCurve(TDxfItem *Entity)

@@ -249,6 +249,8 @@ protected:
 private:
     std::unique_ptr<TLayerInterpreter> FLayers;
     int FContourDepth = -1; // block depth of the open contour group; -1 none
+
+    void ApplyMillingDepth(TItemKonturElement *Element, const TDxfItem &Entity) const;
 };
 
 class TDxfPanelLoaderWoodWOP : public TDxfPanelLoader

@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -334,6 +336,141 @@ TEST(OvConvCases, SplinesAndEllipsesBecomeLinesAndArcsOnTheCurve)
         QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/spline-not-milled.dxf"), dir, &err));
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(err.contains(QStringLiteral("SPLINE auf Ebene \"0\" nicht übernommen"))) << err.toStdString();
+}
+
+namespace
+{
+
+// The interpolating cubic through Points, parametrised by chord length, worked out
+// through its second derivatives M at the points (a dense solve of the moment
+// equations) and sampled densely: natural ends (M = 0) or the given unit end tangents.
+std::vector<TPlanePoint> CubicThrough(const std::vector<TPlanePoint> &Points,
+    const std::optional<TPlanePoint> &StartTangent, const std::optional<TPlanePoint> &EndTangent)
+{
+    const size_t n = Points.size() - 1;
+    std::vector<double> h(n);
+    for (size_t i = 0; i < n; ++i)
+        h[i] = std::hypot(Points[i + 1].X - Points[i].X, Points[i + 1].Y - Points[i].Y);
+    std::vector<TPlanePoint> out;
+    std::array<std::vector<double>, 2> m;
+    for (int axis = 0; axis < 2; ++axis) {
+        const auto c = [&](size_t I) { return axis == 0 ? Points[I].X : Points[I].Y; };
+        const auto slope = [&](size_t I) { return (c(I + 1) - c(I)) / h[I]; };
+        std::vector<std::vector<double>> a(n + 1, std::vector<double>(n + 2, 0));
+        if (StartTangent) {
+            a[0][0] = 2 * h[0];
+            a[0][1] = h[0];
+            a[0][n + 1] = 6 * (slope(0) - (axis == 0 ? StartTangent->X : StartTangent->Y));
+        } else {
+            a[0][0] = 1;
+        }
+        for (size_t i = 1; i < n; ++i) {
+            a[i][i - 1] = h[i - 1];
+            a[i][i] = 2 * (h[i - 1] + h[i]);
+            a[i][i + 1] = h[i];
+            a[i][n + 1] = 6 * (slope(i) - slope(i - 1));
+        }
+        if (EndTangent) {
+            a[n][n - 1] = h[n - 1];
+            a[n][n] = 2 * h[n - 1];
+            a[n][n + 1] = 6 * ((axis == 0 ? EndTangent->X : EndTangent->Y) - slope(n - 1));
+        } else {
+            a[n][n] = 1;
+        }
+        // Gaussian elimination with partial pivoting.
+        for (size_t col = 0; col <= n; ++col) {
+            size_t best = col;
+            for (size_t r = col + 1; r <= n; ++r)
+                if (std::abs(a[r][col]) > std::abs(a[best][col]))
+                    best = r;
+            std::swap(a[col], a[best]);
+            for (size_t r = 0; r <= n; ++r)
+                if (r != col) {
+                    const double f = a[r][col] / a[col][col];
+                    for (size_t k = col; k <= n + 1; ++k)
+                        a[r][k] -= f * a[col][k];
+                }
+        }
+        for (size_t i = 0; i <= n; ++i)
+            m[size_t(axis)].push_back(a[i][n + 1] / a[i][i]);
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 2000; ++k) {
+            const double u = h[i] * k / 2000, v = h[i] - u;
+            const auto at = [&](double C0, double C1, double M0, double M1) {
+                return M0 * v * v * v / (6 * h[i]) + M1 * u * u * u / (6 * h[i]) + (C0 / h[i] - M0 * h[i] / 6) * v
+                    + (C1 / h[i] - M1 * h[i] / 6) * u;
+            };
+            out.push_back({ at(Points[i].X, Points[i + 1].X, m[0][i], m[0][i + 1]),
+                at(Points[i].Y, Points[i + 1].Y, m[1][i], m[1][i + 1]) });
+        }
+    out.push_back(Points.back());
+    return out;
+}
+
+// How far P lies from the polyline.
+double DistanceToPolyline(const TPlanePoint &P, const std::vector<TPlanePoint> &Line)
+{
+    double best = 1e300;
+    for (size_t i = 1; i < Line.size(); ++i) {
+        const double dx = Line[i].X - Line[i - 1].X, dy = Line[i].Y - Line[i - 1].Y;
+        const double l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((P.X - Line[i - 1].X) * dx + (P.Y - Line[i - 1].Y) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(P.X - Line[i - 1].X - t * dx, P.Y - Line[i - 1].Y - t * dy));
+    }
+    return best;
+}
+
+} // namespace
+
+// SPLINEs given by fit points only (spline-fit-points.dxf) are the cubic through those
+// points: five points (100, 100), (200, 250), (300, 100), (400, 250), (500, 100) with
+// natural ends, and three (100, 300), (250, 350), (400, 300) leaving along (0, 1) and
+// arriving along (0, -1), the file's end tangents. Every traced point lies within 0.003
+// of the curve worked out here, the chain runs from the first fit point to the last, and
+// it is no polygon through the points (the five-point one bulges well beyond it).
+TEST(OvConvCases, FitPointSplinesAreTheCurveThroughTheirPoints)
+{
+    struct Spline {
+        std::vector<TPlanePoint> Fit;
+        std::optional<TPlanePoint> Start, End;
+    };
+    const Spline splines[] = {
+        { { { 100, 100 }, { 200, 250 }, { 300, 100 }, { 400, 250 }, { 500, 100 } }, {}, {} },
+        { { { 100, 300 }, { 250, 350 }, { 400, 300 } }, TPlanePoint { 0, 1 }, TPlanePoint { 0, -1 } },
+    };
+    QTemporaryDir dir;
+    QString err;
+    const auto pieces = CurvePieces(RunGeometry(
+        QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/spline-fit-points.dxf"), dir, &err));
+    size_t next = 0;
+    for (const Spline &s : splines) {
+        const std::vector<TPlanePoint> curve = CubicThrough(s.Fit, s.Start, s.End);
+        ASSERT_LT(next, pieces.size());
+        EXPECT_NEAR(pieces[next][0].X, s.Fit.front().X, 0.001);
+        EXPECT_NEAR(pieces[next][0].Y, s.Fit.front().Y, 0.001);
+        double offPolygon = 0;
+        size_t i = next;
+        for (; i < pieces.size(); ++i) {
+            for (const TPlanePoint &p : pieces[i]) {
+                EXPECT_LE(DistanceToPolyline(p, curve), 0.003) << i << ": " << p.X << ", " << p.Y;
+                offPolygon = std::max(offPolygon, DistanceToPolyline(p, s.Fit));
+            }
+            if (std::hypot(pieces[i][2].X - s.Fit.back().X, pieces[i][2].Y - s.Fit.back().Y) <= 0.001)
+                break;
+        }
+        ASSERT_LT(i, pieces.size()) << "the chain reaches the last fit point";
+        if (s.Start) {
+            // Leaving along the file's tangent: the first chord turns from it by at most
+            // a few degrees.
+            const double dx = pieces[next][2].X - pieces[next][0].X, dy = pieces[next][2].Y - pieces[next][0].Y;
+            EXPECT_GT((dx * s.Start->X + dy * s.Start->Y) / std::hypot(dx, dy), 0.99);
+        }
+        EXPECT_GT(offPolygon, 5.0);
+        next = i + 1;
+    }
+    EXPECT_EQ(next, pieces.size());
 }
 
 namespace

@@ -156,13 +156,14 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
             {}, { "ZA=\"0\"", "Z=10" } },
         // A ramp: ZA 5, its points at Z 0, -5, -5 and -2 counting up from the plane ZA
         // puts it in, so 5, 10, 10 and 7 deep; the last element a helical quarter round
-        // (200, 200) from 10 deep at (300, 200) up to 7 deep at (200, 300). A drawing's
+        // (200, 200) from 10 deep at (300, 200) up to 7 deep at (200, 300): it starts 10
+        // deep (its centre is shown at its end's depth). A drawing's
         // ARC lies in one plane: the DXF export says it writes the helix flat, so only
         // the MPR round trip is compared.
         { "MPR/cases/ramp.mpr",
             { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 300,100,10",
                 "Linie TItemLine #8 Seite 0 Nr 0: 300,100,10 -> 300,200,10",
-                "Bogen TItemArc #12 Seite 0 Nr 0: M 200,200,7 S 300,200,7 E 200,300,7 R 100 W "
+                "Bogen TItemArc #12 Seite 0 Nr 0: M 200,200,7 S 300,200,10 E 200,300,7 R 100 W "
                 "1.570796327 T 10,7" },
             {}, { "ZA=\"5\"", "Z=-5", "Z=-2" }, { "mpr" } },
         // A 3D polyline from 4 deep at (100, 100) down to 9 at (300, 100), along to
@@ -206,6 +207,23 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
                 "Bogen TItemArc #12 Seite 5 Nr 0: M 200,150,14 S 200,100,14 E 250,150,14 R 50 W "
                 "-1.570796327 T 14,14" },
             {}, {}, { "dxf" }, "Kontur nicht auf der Oberseite nicht exportiert" },
+        // Drillings from below (extrusion (0, 0, -1), colour 5), radius 4 and 12 deep, in
+        // the 600 x 400 x 19 panel: one drawn in the underside's plane (elevation 19, its
+        // X mirrored: -100 is X 100) and one drawn flat at elevation 0, in the top's
+        // plane, where nothing drilled upwards starts: both start on the underside, 19
+        // under the top, at (100, 150) and (300, 150), drilling up. (The MPR export of
+        // underside drillings is not compared here.)
+        { "DXF/cases/underside-drilling.dxf",
+            { "Bohrung TItemBohrung #19 Seite 5 Index 0: P 100,150,19 R 0,0,1 D 8 T 12",
+                "Bohrung TItemBohrung #19 Seite 5 Index 0: P 300,150,19 R 0,0,1 D 8 T 12" },
+            {}, {}, { "dxf" } },
+        // Entities no dialect makes anything of are named with their counts: two
+        // HATCHes, an MTEXT, a DIMENSION and a TEXT (the standard dialect reads no
+        // texts); a drawing of them alone gives an empty panel, not silence.
+        { "DXF/cases/unread-entities.dxf", {},
+            { "HATCH nicht übernommen: 2 in der Zeichnung", "MTEXT nicht übernommen: 1 in der Zeichnung",
+                "DIMENSION nicht übernommen: 1 in der Zeichnung", "TEXT nicht übernommen: 1 in der Zeichnung" },
+            {}, {} },
         // Blocks placed with scales: the hole of block Loch, radius 4 round (10, 20) and 12
         // deep, placed at (100, 100) with scale 2 in X and Y is at (120, 140) with
         // diameter 16; placed at (300, 100) with scale (2, 1) it would be an ellipse and is

@@ -26,6 +26,7 @@
 #include <numbers>
 #include <random>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -1249,6 +1250,95 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(deep) << nc.toStdString();
     }
 }
+
+#ifdef LDFGEOM_EXE
+// Drawings whose layer names carry the depths (woodWOP and woodWOP Extended): each
+// contour is traced and cut at the depth of its layer, on import and after the drawing
+// is written out and read back (with the standard dialect, which reads the depths from
+// the drawing). woodwop/layer-depths.dxf: V_FRAES12_T1, the lines (100, 100) to (200,
+// 100) to (200, 200) to (100, 200), 12 deep; V_FRAES8_5_T1 ("8_5" is 8.5, the "_"
+// before T separates the next field), a line (300, 100) to (400, 100), the right half
+// circle round (400, 150) to (400, 200), counter-clockwise, and a line to (300, 200),
+// 8.5 deep. woodwop-extended/layer-depths.dxf: VFRAES_TF6_WT1 (100, 250) to (200, 250)
+// to (200, 350), 6 deep; VFRAES_TF5_WT1 (300, 250) to (400, 250) and the half circle
+// round (400, 300) to (400, 350), 5 deep.
+TEST_F(TOvGenTool, LayerDepthsOfWoodWopDrawingsAreTracedAndCut)
+{
+    struct TFeed {
+        const char *Kind;
+        double X, Y, Z;
+    };
+    const struct {
+        const char *File;
+        const char *Dialect;
+        std::vector<const char *> Traced;
+        std::vector<TFeed> Feeds;
+    } cases[] = {
+        { "woodwop/layer-depths.dxf", "2",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,12 -> 200,100,12",
+                "Linie TItemLine #8 Seite 0 Nr 0: 200,100,12 -> 200,200,12",
+                "Linie TItemLine #8 Seite 0 Nr 0: 200,200,12 -> 100,200,12",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,100,8.5 -> 400,100,8.5",
+                "Bogen TItemArc #12 Seite 0 Nr 0: M 400,150,8.5 S 400,100,8.5 E 400,200,8.5 R 50 W 3.141592654 "
+                "T 8.5,8.5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 400,200,8.5 -> 300,200,8.5" },
+            { { "G1", 200, 100, -12 }, { "G1", 200, 200, -12 }, { "G1", 100, 200, -12 }, { "G1", 400, 100, -8.5 },
+                { "G3", 400, 200, -8.5 }, { "G1", 300, 200, -8.5 } } },
+        { "woodwop-extended/layer-depths.dxf", "3",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 100,250,6 -> 200,250,6",
+                "Linie TItemLine #8 Seite 0 Nr 0: 200,250,6 -> 200,350,6",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,250,5 -> 400,250,5",
+                "Bogen TItemArc #12 Seite 0 Nr 0: M 400,300,5 S 400,250,5 E 400,350,5 R 50 W 3.141592654 T 5,5" },
+            { { "G1", 200, 250, -6 }, { "G1", 200, 350, -6 }, { "G1", 400, 250, -5 }, { "G3", 400, 350, -5 } } },
+    };
+    const auto run = [](const char *Exe, const QStringList &Arguments) {
+        QProcess p;
+        p.start(QString::fromLocal8Bit(Exe), Arguments);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString drawing = cOvGenTestData + QStringLiteral("/ImportExport/DXF/") + QLatin1String(c.File);
+        const QString first = Path(QStringLiteral("first-%1.ldf").arg(QLatin1String(c.Dialect)));
+        const QString written = Path(QStringLiteral("written-%1.dxf").arg(QLatin1String(c.Dialect)));
+        const QString back = written + QStringLiteral(".ldf");
+        run(OVCONV_EXE, { QStringLiteral("--dialect"), QLatin1String(c.Dialect), drawing, first });
+        run(OVCONV_EXE, { first, written });
+        run(OVCONV_EXE, { written, back });
+        for (const QString &document : { first, back }) {
+            SCOPED_TRACE(document.toStdString());
+            QStringList traced = run(LDFGEOM_EXE, { document }).split(u'\n', Qt::SkipEmptyParts);
+            traced.erase(std::remove_if(traced.begin(), traced.end(),
+                             [](const QString &L) { return !L.startsWith(QStringLiteral("Linie TItemLine"))
+                                                       && !L.startsWith(QStringLiteral("Bogen")); }),
+                traced.end());
+            QStringList wanted;
+            for (const char *l : c.Traced)
+                wanted << QString::fromLatin1(l);
+            EXPECT_EQ(traced, wanted);
+            const QString out = document + QStringLiteral(".spf");
+            const TOvGenRun gen = RunOvGen({ document, out });
+            ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
+            EXPECT_EQ(gen.Out, QString());
+            const std::vector<TSimMove> moves = OvGenSimMoves(run(OVSIM_EXE, { QStringLiteral("moves"), out }));
+            double deepest = 0;
+            for (const TSimMove &m : moves)
+                deepest = std::min(deepest, m.Z);
+            EXPECT_NEAR(deepest, c.Feeds.front().Z, 0.002);
+            for (const TFeed &f : c.Feeds) {
+                bool cut = false;
+                for (const TSimMove &m : moves)
+                    cut = cut
+                        || (m.Kind == QLatin1String(f.Kind) && std::abs(m.X - f.X) <= 0.002 && std::abs(m.Y - f.Y) <= 0.002
+                            && std::abs(m.Z - f.Z) <= 0.002);
+                EXPECT_TRUE(cut) << f.Kind << " to " << f.X << ", " << f.Y << ", " << f.Z;
+            }
+        }
+    }
+}
+#endif
 #endif
 
 // Errors that stop the generation: exit code 1, the reason naming what is wrong, and an

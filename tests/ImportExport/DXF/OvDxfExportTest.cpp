@@ -3,6 +3,7 @@
 #include "DxfImportFixtures.h"
 
 #include "ImportExport/DXF/OvDxfExport.h"
+#include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -233,4 +234,56 @@ TEST_F(DxfExportTest, ExportedWorkpieceImportsAgainWithStandard)
     EXPECT_NEAR(rt->Height().Value(), 60, 1e-9);
     EXPECT_NEAR(rt->Depth().Value(), 5, 1e-9);
     EXPECT_NEAR(rt->Radius().Value(), 3, 1e-9);
+}
+
+// A contour 6 deep whose own frame begins at its depth (its reference points at Z 6) with
+// a line and a quarter arc round (200, 150) from (200, 100) to (250, 150): the ARC lies in
+// the top's plane (elevation 0) and its thickness -6 carries the depth once; its end
+// angle is written within a turn (0, not 360). Read back, the arc is 6 deep, as the line.
+TEST_F(DxfExportTest, ArcsCarryTheirDepthOnceWhateverTheirFrame)
+{
+    auto b = Board();
+    auto k = std::make_unique<TItemKontur>();
+    k->Position().SetRef({ 100, 100, 6 });
+    k->P0().SetRef({ 0, 0, 6 });
+    k->P1().SetRef({ 0, 0, 6 });
+    k->ZOverride().SetValue(0);
+    auto l = std::make_unique<TItemLine>();
+    l->P0().SetRef({ 100, 100, 6 });
+    l->P1().SetRef({ 200, 100, 6 });
+    k->AddElement(std::move(l));
+    auto a = std::make_unique<TItemArc>();
+    a->SetData1({ 200, 100, 6 }, { 200, 150, 6 }, false, 90);
+    a->ArcDef().Tiefe0().SetRef(6);
+    a->ArcDef().Tiefe1().SetRef(6);
+    k->AddElement(std::move(a));
+    b->AddElement(std::move(k));
+
+    TDxfImportSettings s;
+    s.UseBlocks = false;
+    auto e = Export(*b, s);
+    const TDxfArc *arc = nullptr;
+    for (const auto &i : e->Dxf().Entities())
+        if (auto *x = dynamic_cast<const TDxfArc *>(i.get()))
+            arc = x;
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(arc->P0().z, 0, 1e-9);
+    EXPECT_NEAR(arc->Height(), -6, 1e-9);
+    EXPECT_EQ(arc->GetValue(50), QStringLiteral("270"));
+    EXPECT_EQ(arc->GetValue(51), QStringLiteral("0"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.dxf"));
+    TExportOmissions omitted;
+    ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+    auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+    auto *r = dynamic_cast<TItemPlatte *>(back.get());
+    ASSERT_NE(r, nullptr);
+    auto *rk = DxfChild<TItemKontur>(r, 0);
+    ASSERT_NE(rk, nullptr);
+    ASSERT_EQ(rk->Count(), 2);
+    auto *ra = DxfChild<TItemArc>(rk, 1);
+    ASSERT_NE(ra, nullptr);
+    EXPECT_NEAR(ra->ArcDef().Tiefe0().Ref(), 6, 1e-9);
+    EXPECT_NEAR(ra->ArcDef().Tiefe1().Ref(), 6, 1e-9);
 }
