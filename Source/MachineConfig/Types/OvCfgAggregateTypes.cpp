@@ -1,4 +1,5 @@
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "Common/OvFileRead.h"
 #include "Common/OvCountLimits.h"
 
@@ -1485,9 +1486,33 @@ void TChgSpindle::InsertMagazine(int Index, IMagazine *Value)
     FMagazines.insert(FMagazines.begin() + Index, Value);
 }
 
+namespace
+{
+// The machine a unit lies in (its outermost owner, when that is a machine), or null.
+const QObject *ChgSpindleMachineOf(const QObject *Unit)
+{
+    const QObject *outermost = Unit;
+    while (outermost && outermost->parent())
+        outermost = outermost->parent();
+    return outermost != Unit && dynamic_cast<const IMachine *>(outermost) ? outermost : nullptr;
+}
+} // namespace
+
+bool TChgSpindle::MagazineOfOtherMachine(IMagazine *Magazine) const
+{
+    // A machine read while another is held finds that machine's magazines in the
+    // register too, under the same identifiers; linked to them, the new machine's
+    // spindle would lose its magazines when the old machine goes.
+    const QObject *own = ChgSpindleMachineOf(this);
+    const QObject *theirs = ChgSpindleMachineOf(dynamic_cast<const QObject *>(Magazine));
+    return own && theirs && own != theirs;
+}
+
 void TChgSpindle::MagazineAdded(IMagazine *Magazine)
 {
     if (std::find(FMagazines.begin(), FMagazines.end(), Magazine) != FMagazines.end())
+        return;
+    if (MagazineOfOtherMachine(Magazine))
         return;
     if (!FMagazineIds.isEmpty()) {
         auto *identifier = Supports<IIdentifier>(Magazine);

@@ -1199,6 +1199,8 @@ protected:
 
 private:
     void ReadMagazines(TEkReader &Reader);
+    // True when Magazine lies in a machine other than the one this spindle lies in.
+    bool MagazineOfOtherMachine(IMagazine *Magazine) const;
 
     IMagazinePlace *FPlaceProxy = nullptr;
     std::vector<IMagazine *> FMagazines;

@@ -15,6 +15,8 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvBackup.h"
 
+#include "Common/EkGlobalUtilities.h"
+
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
@@ -750,6 +752,8 @@ TEST_F(TEditorWindowFixture, ARestoreIsReadByEveryHolderAndASaveKeepsTheRestored
     EXPECT_EQ(drill->GetDescription(), "Zurückgesicherter Bohrer");
     ASSERT_NE(Global->Machine(), nullptr);
     EXPECT_EQ(Global->Machine()->GetAxis(0)->GetMaxPos(), 3333.0);
+    // All of it, the changer spindle's magazine link too.
+    EXPECT_TRUE(SameStreamContent(Global->Machine()->SaveToData(), LoadMachineFile(files[0])->SaveToData()));
     EXPECT_TRUE(Fitting().filter(QRegularExpression("^BK_V01=")).isEmpty()) << Fitting().join('\n').toStdString();
 
     OpenWindow();
@@ -767,6 +771,63 @@ TEST_F(TEditorWindowFixture, ARestoreIsReadByEveryHolderAndASaveKeepsTheRestored
     EXPECT_EQ(ChangedFiles(files, restored), QStringList());
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Asked.isEmpty());
+}
+
+// A machine read anew while the old one is still held (as after a restore) links its
+// changer spindle to its own magazine, not to the old machine's magazine of that
+// identifier: the link outlives the old machine, and a save after an edit writes it.
+TEST_F(TEditorWindowFixture, AMachineReadAgainKeepsTheMagazineItsChangerSpindleNames)
+{
+    Window.reset();
+    const auto changerOf = [](TAbstractMachine *Machine) {
+        TChgSpindle *found = nullptr;
+        ForEachInTree(dynamic_cast<IInterface *>(Machine), [&found](IInterface *Obj) {
+            if (auto *spindle = dynamic_cast<TChgSpindle *>(Obj); spindle && !found)
+                found = spindle;
+        });
+        return found;
+    };
+    const auto liesIn = [](TAbstractMachine *Machine, IMagazine *Magazine) {
+        bool found = false;
+        ForEachInTree(dynamic_cast<IInterface *>(Machine),
+            [&found, Magazine](IInterface *Obj) { found = found || SameObject(Obj, Magazine); });
+        return found;
+    };
+    const auto magazineIds = [](TChgSpindle *Spindle) {
+        QStringList ids;
+        for (int i = 0; i < Spindle->MagazineCount(); ++i)
+            ids << Supports<IIdentifier>(Spindle->Magazine(i))->GetIdentifier();
+        return ids;
+    };
+    TAbstractMachine *old = Global->Machine();
+    ASSERT_NE(changerOf(old), nullptr);
+    ASSERT_EQ(magazineIds(changerOf(old)), QStringList { "MAG_1" });
+
+    // The configuration read anew, as the restore form has it read after a restore.
+    List->Reload();
+    TAbstractMachine *machine = Global->Machine();
+    ASSERT_NE(machine, old);
+    TChgSpindle *changer = changerOf(machine);
+    ASSERT_NE(changer, nullptr);
+    ASSERT_EQ(magazineIds(changer), QStringList { "MAG_1" });
+    EXPECT_TRUE(liesIn(machine, changer->Magazine(0)));
+
+    // An edit saved: the file names the magazine, and the machine read back from it links
+    // its own magazine.
+    auto *axis = dynamic_cast<TMachineAxis *>(machine->GetAxis(0));
+    ASSERT_NE(axis, nullptr);
+    axis->SetMaxPos(3333.0);
+    Global->SaveMachine(false);
+    QFile file(Conf("Sample.OvMDF"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("MaxPos = 3333.0"));
+    EXPECT_TRUE(text.contains(QRegularExpression("Magazines = \\(\\s*'MAG_1'\\)"))) << text.toStdString();
+    const std::unique_ptr<TAbstractMachine> back = LoadMachineFile(Conf("Sample.OvMDF"));
+    TChgSpindle *backChanger = changerOf(back.get());
+    ASSERT_NE(backChanger, nullptr);
+    ASSERT_EQ(magazineIds(backChanger), QStringList { "MAG_1" });
+    EXPECT_TRUE(liesIn(back.get(), backChanger->Magazine(0)));
 }
 
 // A restored tool or machine file that cannot be read is reported, and nothing the
