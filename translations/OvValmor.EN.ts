@@ -2938,6 +2938,13 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TFrEditorStructure</name>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
     <name>TFrEditorPanel</name>
     <message>
         <source>Standard</source>
