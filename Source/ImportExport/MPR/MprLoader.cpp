@@ -644,7 +644,11 @@ private:
         a.z = b.z = depth;
         g.P0().SetRef(a);
         g.P1().SetRef(b);
-        g.Correct().SetValue(I.Int("WkzKorrektur"));
+        // A groove without RK (or with one the format does not know) has no tool
+        // correction: the tool runs centred on the drawn path, as the outline shows it.
+        // Left at -1 it would be cut nowhere near its path and at no depth.
+        const int correction = I.Int("WkzKorrektur");
+        g.Correct().SetValue(correction >= 0 && correction <= 2 ? correction : 0);
         const int mode = I.Int("ModusNuten");
         g.Option().SetValue(mode == 0 ? 1 : mode == 1 ? 2 : 0);
         g.Width().SetValue(EvalFloat(I, "Nutbreite"));

@@ -712,8 +712,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         TPanelBox Panel;
         int HorizontalDrillings = 0;
         QStringList Errors = {};
-        // Cuts through the board (start X, Y, end X, Y) the simulated program must mill.
+        // Cuts (start X, Y, end X, Y) the simulated program must mill at CutDepth below
+        // the top (0: through the board).
         std::vector<std::array<double, 4>> Cuts = {};
+        double CutDepth = 0;
     } cases[] = {
         // Vertical dowels and shelf-pin rows, horizontal dowels in both ends (sides 1 and 3),
         // a through drilling.
@@ -744,8 +746,13 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
           { QStringLiteral("Bohrung: Richtung") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
-        // Its groove comes in at depth 0 (TI 6 is not taken over): named, it cuts nothing.
-        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 }, 0, { QStringLiteral("Nut/Schnitt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        // Its groove (TI 6, NB 4, no RK: centred on Y 150 from X 0 to 500) is cut 6 deep
+        // by the sample machine's saw of 300 x 3.2 (the file names no tool): two passes,
+        // along Y 150 - 2 + 1.6 = 149.6 and back along 150 + 2 - 1.6 = 150.4, the blade's
+        // centre from X -42 to 542 so that its rim 6 deep (half chord sqrt(150^2 - 144^2)
+        // = 42) reaches both ends of the groove and not beyond.
+        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 }, 0, {},
+          { { -42, 149.6, 542, 149.6 }, { 542, 150.4, -42, 150.4 } }, 6 },
         // Written for another machine: its tool numbers as tool types, which the sample
         // machine does not have; the row and the horizontal drilling are drilled.
         { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
@@ -863,6 +870,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(drillings, c.HorizontalDrillings);
         EXPECT_GE(moves.back().Z, 200 - 0.001) << "ends at line " << moves.back().Line;
+        const double cutZ = c.CutDepth > 0 ? -c.CutDepth : -c.Panel.DZ;
         for (const auto &cut : c.Cuts) {
             bool milled = false;
             for (size_t i = 1; i < moves.size() && !milled; ++i) {
@@ -870,9 +878,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
                 const TSimMove &b = moves[i];
                 milled = b.Kind == QLatin1String("G1") && std::fabs(a.X - cut[0]) < 0.01 && std::fabs(a.Y - cut[1]) < 0.01
                     && std::fabs(b.X - cut[2]) < 0.01 && std::fabs(b.Y - cut[3]) < 0.01
-                    && std::fabs(a.Z + c.Panel.DZ) < 0.01 && std::fabs(b.Z + c.Panel.DZ) < 0.01;
+                    && std::fabs(a.Z - cutZ) < 0.01 && std::fabs(b.Z - cutZ) < 0.01;
             }
-            EXPECT_TRUE(milled) << "cut from " << cut[0] << ", " << cut[1] << " to " << cut[2] << ", " << cut[3];
+            EXPECT_TRUE(milled) << "cut from " << cut[0] << ", " << cut[1] << " to " << cut[2] << ", " << cut[3]
+                                << " at Z " << cutZ;
         }
     }
 }

@@ -182,6 +182,46 @@ TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
     EXPECT_EQ(groove->P0().Ref().z, 8);
 }
 
+// A groove's depth is TI, at both ends; the side of the path it lies on is RK. Without
+// RK (or with one the format does not know) the groove lies centred on its path, as its
+// outline is drawn: read as "no side" it was generated at the origin at depth 0.
+TEST(MprLoader, GrooveTakesItsDepthAndSideFromTheFile)
+{
+    const struct {
+        const char *Keys;
+        double Depth;
+        int Correct;
+    } cases[] = {
+        { "TI=\"6\"\n", 6, 0 },
+        { "TI=\"6\"\nRK=\"NOWRK\"\n", 6, 0 },
+        { "TI=\"8\"\nRK=\"WRKL\"\n", 8, 1 },
+        { "TI=\"8\"\nRK=\"wrkr\"\n", 8, 2 },
+        { "TI=\"L/100+0.5\"\n", 8.5, 0 }, // L is the file's variable, 800
+        { "TI=\"_BSZ-3\"\nRK=\"WRKR\"\n", 16, 2 }, // the panel's thickness, 19
+        { "RK=\"WRKL\"\n", 0, 1 },
+        { "TI=\"6\"\nRK=\"MITTE\"\n", 6, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Keys);
+        auto board = MprLoadText(MprBoardHead
+            + QStringLiteral("<109 \\Nuten\\\nXA=\"0\"\nYA=\"150\"\nXE=\"500\"\nYE=\"150\"\nNB=\"4\"\n")
+            + QLatin1String(c.Keys));
+        ASSERT_EQ(board->Count(), 1);
+        auto *groove = MprChild<TItemNut>(*board, 0);
+        ASSERT_TRUE(groove);
+        EXPECT_EQ(groove->Correct().Value(), c.Correct);
+        const TVektor a = groove->P0().Ref();
+        const TVektor b = groove->P1().Ref();
+        EXPECT_EQ(a.x, 0);
+        EXPECT_EQ(a.y, 150);
+        EXPECT_EQ(b.x, 500);
+        EXPECT_EQ(b.y, 150);
+        EXPECT_NEAR(double(a.z), c.Depth, 1e-9);
+        EXPECT_NEAR(double(b.z), c.Depth, 1e-9);
+        EXPECT_EQ(groove->Width().Value(), 4);
+    }
+}
+
 TEST(MprLoader, ContourMillingFollowsTheElementRange)
 {
     const QString contour = QStringLiteral(

@@ -61,6 +61,28 @@ QStringList Shapes(const QStringList &Lines)
 
 } // namespace
 
+// The groove of minimal.mpr (XA 0, YA 150, XE 500, YE 150, NB 4, TI 6, no RK) comes in
+// 6 deep (the listing counts depth as positive Z, as for contours) and centred on its
+// path: its outline from Y 148 to 152.
+TEST(OvMprCases, GrooveComesInAtItsDepth)
+{
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("minimal.ldf"));
+    const TToolRun run = RunTool(OVMPR_EXE,
+        { QStringLiteral("import"), QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/minimal.mpr"), ldf });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QStringList grooves;
+    for (const QString &l : Geometry(ldf))
+        if (l.contains(QStringLiteral("TItemNut")))
+            grooves.append(l);
+    EXPECT_EQ(grooves,
+        QStringList({ QStringLiteral("Linie TItemNut #13 Seite 0 Nr 0: 0,148,6 -> 500,148,6"),
+            QStringLiteral("Linie TItemNut #13 Seite 0 Nr 0: 500,148,6 -> 500,152,6"),
+            QStringLiteral("Linie TItemNut #13 Seite 0 Nr 0: 500,152,6 -> 0,152,6"),
+            QStringLiteral("Linie TItemNut #13 Seite 0 Nr 0: 0,152,6 -> 0,148,6") }))
+        << grooves.join(u'\n').toStdString();
+}
+
 TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
 {
     struct Case {
