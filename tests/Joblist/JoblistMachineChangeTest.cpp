@@ -357,10 +357,10 @@ TEST_F(JoblistRestoreTest, ARestoredConfigurationKeepsTheJobListWhereItsZeroPoin
     log.Counts.clear();
 
     // The same machine restored: loaded anew, the job list as it was, never empty.
-    IMachine *before = MachineHandler().Machine();
+    // (A machine loaded anew may take the freed one's address, so addresses prove nothing.)
     RestoreMachineFile(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"));
     GlbCfgList()->Reload();
-    EXPECT_NE(MachineHandler().Machine(), before);
+    ASSERT_NE(MachineHandler().Machine(), nullptr);
     ExpectPlaced(1, first);
     ExpectPlaced(3, third);
     EXPECT_FALSE(joblist.GetModified());

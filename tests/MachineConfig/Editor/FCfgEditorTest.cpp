@@ -805,8 +805,8 @@ TEST_F(TEditorWindowFixture, AMachineReadAgainKeepsTheMagazineItsChangerSpindleN
 
     // The configuration read anew, as the restore form has it read after a restore.
     List->Reload();
+    // (The new machine may take the freed one's address: only its links are compared.)
     TAbstractMachine *machine = Global->Machine();
-    ASSERT_NE(machine, old);
     TChgSpindle *changer = changerOf(machine);
     ASSERT_NE(changer, nullptr);
     ASSERT_EQ(magazineIds(changer), QStringList { "MAG_1" });
