@@ -1533,7 +1533,26 @@ void TChgSpindle::MagazineAdded(IMagazine *Magazine)
 
 void TChgSpindle::MagazineRemoved(IMagazine *Magazine)
 {
+    const bool linked = std::find(FMagazines.begin(), FMagazines.end(), Magazine) != FMagazines.end();
     RemoveMagazine(Magazine);
+    // A machine read while another was held may have taken the held machine's magazine of
+    // the name it lists; when that one goes, its namesake still in the register (the new
+    // machine's own) takes its place, so the link outlives the old machine.
+    auto *identifier = linked ? Supports<IIdentifier>(Magazine) : nullptr;
+    if (!identifier)
+        return;
+    const QString id = identifier->GetIdentifier();
+    TMagazineRegister &magazines = MagazineRegister();
+    for (int i = 0; i < magazines.MagazineCount(); ++i) {
+        IMagazine *namesake = magazines.GetMagazine(i);
+        auto *other = namesake != Magazine ? Supports<IIdentifier>(namesake) : nullptr;
+        if (other && other->GetIdentifier().compare(id, Qt::CaseInsensitive) == 0
+            && !MagazineOfOtherMachine(namesake)
+            && std::find(FMagazines.begin(), FMagazines.end(), namesake) == FMagazines.end()) {
+            AddMagazine(namesake);
+            return;
+        }
+    }
 }
 
 void TChgSpindle::ReadMagazines(TEkReader &Reader)
