@@ -1,12 +1,14 @@
 // The editor on a configuration folder the user may not write (a read-only mount, as an
 // installation gives users who may not change the configuration): every window that
 // would write opens and works for viewing, none ends the program, and the editor window
-// says that nothing can be saved. And "Abbruch" in the tool dialog of the palette keeps
-// the entry's button as it was.
+// says, whole, that nothing can be saved, as do the edit dialogs opened over it. And
+// "Abbruch" in the tool dialog of the palette keeps the entry's button as it was.
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
@@ -136,6 +138,13 @@ TEST_F(TEditorPaletteFixture, AProtectedConfigurationFolderIsViewedAndSaysSo)
     ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/UserData.xsl"), Conf("UserData.xsl")));
     EXPECT_TRUE(Window->WriteRefusal().isEmpty()) << Window->WriteRefusal().toStdString();
     EXPECT_TRUE(Window->SaveAction()->isEnabled());
+    // Writable: the tool dialog has nothing to tell.
+    EditToolOfButton(*Window->ToolPalette(), ToolButton(*Window->ToolPalette(), QStringLiteral("BO_V01")),
+                     [](TFormCfgEditAction &Dialog) {
+                         const TCfgWriteRefusalNotice *notice = TCfgWriteRefusalNotice::Of(&Dialog);
+                         ASSERT_NE(notice, nullptr);
+                         EXPECT_FALSE(notice->isVisible()) << notice->text().toStdString();
+                     }, false);
     Window.reset();
     const TProtectedFolder folder(Dir.filePath("A/Conf"));
     if (!folder.Protected())
@@ -153,7 +162,31 @@ TEST_F(TEditorPaletteFixture, AProtectedConfigurationFolderIsViewedAndSaysSo)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->text(), Window->WriteRefusal());
+    // Whole, in the room the window gives it: the reason names the folder, and a text
+    // shortened to its ends ("Sc…n.") would say nothing.
+    const QRect room = shown->contentsRect();
+    const QRect needed = shown->fontMetrics().boundingRect(room, Qt::TextWordWrap, shown->text());
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height()) << "needs " << needed.height() << " of " << room.height();
+    EXPECT_LE(shown->width(), Window->width());
     EXPECT_FALSE(Window->SaveAction()->isEnabled());
+
+    // The edit dialog of a machine part says it too.
+    {
+        bool opened = false;
+        QTimer::singleShot(0, Window.get(), [&] {
+            auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            const TCfgWriteRefusalNotice *notice = TCfgWriteRefusalNotice::Of(dialog);
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->text(), Window->WriteRefusal());
+            dialog->reject();
+        });
+        EditConfigData(dynamic_cast<IInterface *>(Global->Machine()));
+        EXPECT_TRUE(opened);
+    }
 
     // A tool's operating values: the page shows without its scratch file.
     auto *drill = ToolRegister().FindTool(QStringLiteral("BO_V01"));
@@ -179,8 +212,13 @@ TEST_F(TEditorPaletteFixture, AProtectedConfigurationFolderIsViewedAndSaysSo)
     // "Werkzeug bearbeiten" on a palette tool opens its dialog and comes back.
     TPaletteButton *button = ToolButton(*Window->ToolPalette(), QStringLiteral("BO_V01"));
     ASSERT_NE(button, nullptr);
-    EditToolOfButton(*Window->ToolPalette(), button, [](TFormCfgEditAction &Dialog) {
+    EditToolOfButton(*Window->ToolPalette(), button, [this](TFormCfgEditAction &Dialog) {
         EXPECT_NE(Dialog.EditFrame(), nullptr);
+        // The tool's dialog says that its changes cannot be saved.
+        const TCfgWriteRefusalNotice *notice = TCfgWriteRefusalNotice::Of(&Dialog);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), Window->WriteRefusal());
     }, false);
 
     // Leaving with a change: Yes tells the refusal and stays, No leaves.

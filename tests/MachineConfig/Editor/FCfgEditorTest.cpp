@@ -403,9 +403,14 @@ TEST_F(TEditorWindowFixture, MenusOfTheWindow)
     EXPECT_EQ(titles, QStringList({ "Datei", "Sprachen", "Extras", "Hilfe" }));
     EXPECT_EQ(Window->LanguageMenu()->objectName(), "MLanguage");
     EXPECT_EQ(Window->ExtrasMenu()->objectName(), "MExtras");
-    // Without the program's global store (this test) nothing is offered.
-    EXPECT_FALSE(Window->LanguageMenu()->menuAction()->isEnabled());
+    // Without the program's global store and language manager (this test) nothing is
+    // offered, and no menu stands there greyed: languages, extras and help are left out.
+    EXPECT_FALSE(Window->LanguageMenu()->menuAction()->isVisible());
     EXPECT_FALSE(Window->ExtrasMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(Window->HelpMenu()->menuAction()->isVisible());
+    for (QMenuBar *bar : Window->findChildren<QMenuBar *>())
+        for (QAction *menu : bar->actions())
+            EXPECT_TRUE(!menu->isVisible() || menu->isEnabled()) << menu->text().toStdString();
 }
 
 // "Fokussieren" shows the selected unit alone in the drawing; it is offered for the

@@ -2,6 +2,7 @@
 #include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
 #include "Common/OvAccess.h"
@@ -20,6 +21,8 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
     setWindowTitle(QStringLiteral("FormCfgCustomData"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Told by the configuration window when its changes cannot be saved.
+    layout->addWidget(new TCfgWriteRefusalNotice(this));
     FPnlMain = new QWidget(this);
     FPnlMain->setObjectName(QStringLiteral("PnlMain"));
     auto *mainLayout = new QVBoxLayout(FPnlMain);

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgShownClassName.h"
 
@@ -52,6 +53,8 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     if (GlbCfgPathes())
         FFrPaletteActionEdit->SetDefaultBmpFolder(GlbCfgPathes()->FullWkzBmpDir());
     layout->insertWidget(0, FFrPaletteActionEdit);
+    // Told by the configuration window when its changes cannot be saved.
+    layout->insertWidget(0, new TCfgWriteRefusalNotice(this));
     FPnlToolClass = new QWidget(this);
     auto *classLayout = new QHBoxLayout(FPnlToolClass);
     classLayout->setContentsMargins(0, 0, 0, 0);
@@ -61,14 +64,14 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     label->setBuddy(FEditToolClass);
     classLayout->addWidget(label);
     classLayout->addWidget(FEditToolClass, 1);
-    layout->insertWidget(1, FPnlToolClass);
+    layout->insertWidget(2, FPnlToolClass);
     FPnlContainer = new QWidget;
     FPnlContainer->setObjectName(QStringLiteral("PnlContainer"));
     auto *containerLayout = new QVBoxLayout(FPnlContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     // A tool frame taller than the screen scrolls; the buttons below stay in view.
     FScroll = NewFrameScrollArea(FPnlContainer, this);
-    layout->insertWidget(2, FScroll, 1);
+    layout->insertWidget(3, FScroll, 1);
     // The frame takes the height the dialog has to spare, not a spacer beside it.
     for (int i = layout->count() - 1; i >= 0; --i)
         if (layout->itemAt(i)->spacerItem())

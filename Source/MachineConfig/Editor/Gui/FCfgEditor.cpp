@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
 #include "MachineConfig/Editor/Gui/OvCfgElidedLabel.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
@@ -13,6 +14,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
+#include "Common/EkLanguageManager.h"
 #include "Common/Gui/RStoragePalette.h"
 
 #include <QAction>
@@ -124,12 +126,14 @@ void TFormCfgEditor::CreateWindow()
     addPane(tr("Maschine:"), FStatusMachineFileName);
     addPane(tr("Werkzeuge:"), FStatusToolFileName);
     addPane(tr("Bestückung:"), FStatusConfigFileName);
-    FStatusWriteRefusal = new TCfgElidedLabel;
-    FStatusWriteRefusal->setObjectName(QStringLiteral("StatusWriteRefusal"));
-    FStatusWriteRefusal->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-    FStatusWriteRefusal->hide();
-    top->addWidget(FStatusWriteRefusal, 1);
     layout->addWidget(top);
+    // Why nothing can be saved, whole, on a row of its own below the file names: it names
+    // folders, and a shortened notice would hide the reason.
+    FStatusWriteRefusal = new TCfgWriteRefusalNotice(this);
+    FStatusWriteRefusal->setObjectName(QStringLiteral("StatusWriteRefusal"));
+    layout->addWidget(FStatusWriteRefusal);
+    // The edit dialogs opened over this window say it as well.
+    qApp->installEventFilter(this);
 
     FPalette = new TFrToolPalette(FContext.Machines, this);
     FPalette->setObjectName(QStringLiteral("FrameToolPalette"));
@@ -209,10 +213,22 @@ void TFormCfgEditor::UpdateWriteRefusal()
     FWriteRefusal = reason.isEmpty()
         ? QString()
         : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
-    FStatusWriteRefusal->SetWholeText(FWriteRefusal);
-    FStatusWriteRefusal->setVisible(!FWriteRefusal.isEmpty());
+    FStatusWriteRefusal->SetRefusal(FWriteRefusal);
     FActConfigSave->setEnabled(FWriteRefusal.isEmpty());
     FActConfigSaveAs->setEnabled(FWriteRefusal.isEmpty());
+}
+
+bool TFormCfgEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // An edit dialog (a machine part's, a tool's) opened while this window lives tells
+    // whether its changes can be saved.
+    if (Event->type() == QEvent::Show && Watched != this && Watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(Watched);
+        if (widget->isWindow())
+            if (TCfgWriteRefusalNotice *notice = TCfgWriteRefusalNotice::Of(widget))
+                notice->SetRefusal(FWriteRefusal);
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TFormCfgEditor::CreateMenus(QMenuBar *MenuBar)
@@ -230,17 +246,22 @@ void TFormCfgEditor::CreateMenus(QMenuBar *MenuBar)
     FExtrasMenu->menuAction()->setVisible(false); // until filled
     FHelpMenu = MenuBar->addMenu(tr("Hilfe"));
     FHelpMenu->setObjectName(QStringLiteral("MHelp"));
+    // A program without the store (the editor on its own) offers the languages of the
+    // program's language manager when it started one, and leaves out what it cannot offer:
+    // a menu that only ever shows greyed is no use.
     TdmGlobalStore *store = TdmGlobalStore::Instance();
     if (store && store->Languages().Initialized())
         store->PopulateLanguageMenu(FLanguageMenu, 1);
+    else if (!store && LanguageManager().Initialized())
+        LanguageManager().PopulateMenu(FLanguageMenu->menuAction(), 1);
     else
-        FLanguageMenu->menuAction()->setEnabled(false);
+        FLanguageMenu->menuAction()->setVisible(false);
     if (store) {
         store->LoadExtras(FExtrasMenu);
         FHelpMenu->addAction(store->ActHelpContents);
         FHelpMenu->addAction(store->ActInfo);
     } else
-        FHelpMenu->menuAction()->setEnabled(false);
+        FHelpMenu->menuAction()->setVisible(false);
 }
 
 IInterface *TFormCfgEditor::DrawingFocus() const

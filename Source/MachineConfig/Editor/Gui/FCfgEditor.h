@@ -22,6 +22,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class TCfgElidedLabel;
+class TCfgWriteRefusalNotice;
 class TFrCfgBaseTree;
 class TFrCfgMachineDrawing;
 class TFrStoragePalette;
@@ -108,6 +109,8 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     // The wheel zooms the drawing wherever it turns over the window.
     void wheelEvent(QWheelEvent *Event) override;
+    // Tells every edit dialog shown while the window lives whether it can save.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void CreateWindow();
@@ -146,7 +149,7 @@ private:
     TCfgElidedLabel *FStatusConfigFileName = nullptr;
     TCfgElidedLabel *FStatusToolFileName = nullptr;
     TCfgElidedLabel *FStatusMachineFileName = nullptr;
-    TCfgElidedLabel *FStatusWriteRefusal = nullptr;
+    TCfgWriteRefusalNotice *FStatusWriteRefusal = nullptr;
     TCfgElidedLabel *FStatusNotice = nullptr;
     QString FWriteRefusal;
     QAction *FActConfigClear = nullptr;
