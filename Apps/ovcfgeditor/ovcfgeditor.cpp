@@ -19,7 +19,9 @@
 // opens and the file dialog of "Speichern unter..." are grabbed into PNG
 // files and the program ends.
 
+#include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkLanguageManager.h"
 #include "Common/EkLanguageFile.h"
 #include "Common/Gui/FEditActionBase.h"
 #include "Common/Gui/RBasePalette.h"
@@ -60,6 +62,9 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
+
+// The version block of the programs (the language choice is kept under their name).
+extern const char OvVersionResource[];
 
 namespace
 {
@@ -240,7 +245,9 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QStr
     const QString source = QDir::toNativeSeparators(QDir(Source).absolutePath());
     window.setWindowTitle(QCoreApplication::translate("ovcfgeditor", "%1 - Kopie von %2").arg(window.windowTitle(), source));
     window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
-                                                                "sie wird beim Beenden gelöscht.")
+                                                                "sie wird beim Beenden gelöscht. \"Speichern unter...\" "
+                                                                "schreibt nur die Bestückung: Änderungen an Maschine "
+                                                                "und Werkzeugen gehen mit der Kopie verloren.")
                          .arg(source, QDir::toNativeSeparators(Copy)));
     if (ShotFolder.isEmpty()) {
         const TEventLoopExitGuard lostDisplay;
@@ -283,6 +290,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(languageOption)) {
         if (!InstallLanguageFile(parser.value(languageOption), language, "ovcfgeditor"))
             return 1;
+    } else {
+        // As the main program starts: its language files (the programs' language folder
+        // beside the configuration folder), the language chosen there, and Qt's own texts
+        // (file dialogs, message-box buttons) in that language; the window's language
+        // menu switches it.
+        SetOwnVersionResource(OvVersionResource);
+        LanguageManager().InitFromVersionInfo(
+            QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/../Language")));
     }
 
     const QString source = parser.isSet(configOption)
