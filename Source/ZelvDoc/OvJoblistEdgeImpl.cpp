@@ -178,7 +178,11 @@ void TEdge::NotifyNcInvalid(IInterface *ASender)
 void TEdge::Deleted(IInterface *Sender)
 {
     if (FEdge && Sender && Sender == FEdgeIdentity) {
-        // Gone: it is not told that this edge leaves it.
+        // Going: this edge leaves its listeners now, while it is told (the notifier lets
+        // a client leave during a delivery), so that the list is not freed with it still
+        // in. It leaves through the sender as it is at this moment, a part of the machine
+        // edge being taken apart, not through the machine edge it no longer is.
+        SetNotifyRegistration(Sender, Self(), false);
         FEdge = nullptr;
         FEdgeIdentity = nullptr;
         FKontur.reset();

@@ -2,6 +2,8 @@
 
 #include "ZelvDoc/OvJoblistEdgeImpl.h"
 
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
 #include "ZelvDocFakeMachine.h"
 
 #include <gtest/gtest.h>
@@ -163,8 +165,26 @@ TEST_F(EdgeTest, PartsGetThePlacementIdAndReportTheirNcInvalidity)
     Supports<INotifierList>(edge.get())->DeregisterNotify(&client);
 }
 
+namespace
+{
+QStringList gEdgeCriticals;
+void CollectEdgeCritical(QtMsgType Type, const QMessageLogContext &, const QString &Msg)
+{
+    if (Type == QtCriticalMsg)
+        gEdgeCriticals << Msg;
+}
+} // namespace
+
+// The machine edge goes (the machine is edited, loaded anew or freed) while the job
+// list's edge follows it: the edge leaves the machine edge's listeners while it is told,
+// so the machine edge is never freed with a listener left ("ClientCount > 0").
 TEST_F(EdgeTest, AnEdgeFollowsItsMachineEdgeUntilItIsDeleted)
 {
+    gEdgeCriticals.clear();
+    struct TCollect {
+        QtMessageHandler Previous = qInstallMessageHandler(CollectEdgeCritical);
+        ~TCollect() { qInstallMessageHandler(Previous); }
+    } collect;
     TFakeMachineTable &table = FMachine.AddTable(1);
     TFakeMachineEdge &me = *table.Edges[0];
     me.Position = TVektor { 100, 50, 0 };
@@ -189,4 +209,37 @@ TEST_F(EdgeTest, AnEdgeFollowsItsMachineEdgeUntilItIsDeleted)
     EXPECT_FALSE(edge->Visible());
     EXPECT_EQ(edge->Position(), NullVektor);
     EXPECT_EQ(edge->Kontur().Head(), nullptr);
+    EXPECT_TRUE(gEdgeCriticals.isEmpty()) << gEdgeCriticals.join('\n').toStdString();
+}
+
+// The same with the program's own machine: the job list's edges on the zero points of a
+// machine that is freed (at the program's end, when a machine is loaded anew) are told,
+// forget their zero points and leave no listener behind in the freed ones.
+TEST_F(EdgeTest, TheEdgesOfAFreedMachineLeaveItsZeroPointsInOrder)
+{
+    gEdgeCriticals.clear();
+    struct TCollect {
+        QtMessageHandler Previous = qInstallMessageHandler(CollectEdgeCritical);
+        ~TCollect() { qInstallMessageHandler(Previous); }
+    } collect;
+    auto machine = std::make_unique<TStandardMachine>();
+    std::vector<std::shared_ptr<TEdge>> edges;
+    for (int t = 0; t < 2; ++t) {
+        TMachineTable *table = machine->Tables()->AddTable();
+        for (int e = 0; e < 2; ++e) {
+            TMachineEdge *zero = table->Edges()->AddEdge();
+            zero->Position()->SetX(100 * (e + 1));
+            edges.push_back(std::make_shared<TEdge>(int(edges.size()) + 1, e + 1, zero));
+        }
+    }
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[3]->Position().x, 200);
+    machine.reset();
+    for (const std::shared_ptr<TEdge> &edge : edges) {
+        EXPECT_EQ(edge->Edge(), nullptr);
+        EXPECT_EQ(edge->Position(), NullVektor);
+    }
+    EXPECT_TRUE(gEdgeCriticals.isEmpty()) << gEdgeCriticals.join('\n').toStdString();
+    edges.clear();
+    EXPECT_TRUE(gEdgeCriticals.isEmpty()) << gEdgeCriticals.join('\n').toStdString();
 }
