@@ -684,7 +684,7 @@ TEST_F(TEditorWindowFixture, FilesMarkedReadOnlyAreRefusedByName)
 }
 
 // The window fits the screen it opens on with everything it shows, the long notice of
-// ovcfgeditor's copy included (the whole notice stays in its tool tip); before, the
+// ovcfgeditor's copy included, wrapped over lines (and in its tool tip); before, the
 // notice alone made the window wider than a 1280-pixel screen.
 TEST_F(TEditorWindowFixture, TheWindowFitsTheScreenWithItsNotice)
 {
@@ -705,6 +705,13 @@ TEST_F(TEditorWindowFixture, TheWindowFitsTheScreenWithItsNotice)
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->toolTip(), notice);
     EXPECT_LE(Window->mapFromGlobal(label->mapToGlobal(QPoint(label->width(), 0))).x(), Window->width());
+    // And it is read whole in the window, not only in the tool tip: what a save keeps is
+    // at its end.
+    EXPECT_EQ(label->text(), notice);
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text());
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height()) << "needs " << needed.height() << " of " << room.height();
 }
 
 // "Datenrücksicherung" with the configuration loaded in the running program: every

@@ -158,11 +158,16 @@ void TFormCfgEditor::CreateWindow()
     FStatusPane = new QLabel;
     FStatusPane->setObjectName(QStringLiteral("StatusPane"));
     status->addWidget(FStatusPane, 1);
-    FStatusNotice = new TCfgElidedLabel;
+    // A notice of the caller (ovcfgeditor: which copy is edited and what a save keeps)
+    // on a row of its own above the status bar, whole, wrapped to the window's width.
+    FStatusNotice = new QLabel(this);
     FStatusNotice->setObjectName(QStringLiteral("StatusNotice"));
     FStatusNotice->setStyleSheet(QStringLiteral("font-weight: bold"));
+    FStatusNotice->setWordWrap(true);
+    FStatusNotice->setContentsMargins(6, 2, 6, 2);
+    FStatusNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FStatusNotice->hide();
-    status->addPermanentWidget(FStatusNotice);
+    layout->addWidget(FStatusNotice);
     layout->addWidget(status);
     // The tree's menu focuses the drawing on the machine or one of its units.
     FTree->PopupMenu()->addSeparator();
@@ -195,7 +200,8 @@ void TFormCfgEditor::CreateWindow()
 
 void TFormCfgEditor::SetNotice(const QString &Text)
 {
-    FStatusNotice->SetWholeText(Text);
+    FStatusNotice->setText(Text);
+    FStatusNotice->setToolTip(Text);
     FStatusNotice->setVisible(!Text.isEmpty());
 }
 

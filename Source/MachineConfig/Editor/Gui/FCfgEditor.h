@@ -150,7 +150,7 @@ private:
     TCfgElidedLabel *FStatusToolFileName = nullptr;
     TCfgElidedLabel *FStatusMachineFileName = nullptr;
     TCfgWriteRefusalNotice *FStatusWriteRefusal = nullptr;
-    TCfgElidedLabel *FStatusNotice = nullptr;
+    QLabel *FStatusNotice = nullptr;
     QString FWriteRefusal;
     QAction *FActConfigClear = nullptr;
     QAction *FActConfigOpen = nullptr;
