@@ -11,7 +11,6 @@
 #include "OvAsOtherUser.h"
 #include "TTestBus.h"
 
-#include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
@@ -55,15 +54,22 @@ QByteArray ReadInstalled(const QString &Path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every file below Root with the digest of its content: what a run changed.
+// Every file and folder below Root with its size, time of change and rights: what a run
+// made, removed or wrote (the programs are too large to read whole each time).
 QMap<QString, QByteArray> FolderDigests(const QString &Root)
 {
     QMap<QString, QByteArray> result;
-    QDirIterator it(Root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(Root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
         result.insert(QDir(Root).relativeFilePath(path),
-                      QCryptographicHash::hash(ReadInstalled(path), QCryptographicHash::Sha1).toHex());
+                      QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                          + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' '
+                          + QByteArray::number(uint(info.st_mode), 8));
     }
     return result;
 }
