@@ -54,6 +54,7 @@ TFormCfgEditor::TFormCfgEditor(const TContext &Context, QWidget *AOwner)
 
 TFormCfgEditor::~TFormCfgEditor()
 {
+    qApp->removeEventFilter(this);
     if (FContext.Machines)
         FContext.Machines->DeregisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
