@@ -136,7 +136,7 @@ void TBaseInterpolation::AssignBase(const TBaseInterpolation &Source)
 
 void TBaseInterpolation::SpendTime(Extended &Time)
 {
-    FElapsed = FTimeNeeded >= 0 ? std::min(FTimeNeeded, Time) : Time;
+    FElapsed = FTimeNeeded >= 0 ? std::min(Extended(FTimeNeeded), Time) : Time;
     Time -= FElapsed;
 }
 
@@ -266,7 +266,7 @@ std::unique_ptr<TBaseInterpolation> TLinearInterpolation::Clone() const
 
 TVektor TLinearInterpolation::ShownStart() const
 {
-    return FStartState ? SimDisplayPosition(*FStartState, FStartState->AsGeoVektor()) : FShownStart;
+    return FStartState ? SimDisplayPosition(*FStartState, FStartState->AsGeoVektor()) : TVektor(FShownStart);
 }
 
 void TLinearInterpolation::Finished()
@@ -311,10 +311,10 @@ TCircularInterpolation::TCircularInterpolation(int ASrcLineNr, std::unique_ptr<T
                                                const TVektor &ABaseX, const TVektor &ABaseY, bool AClockwise,
                                                int ATurns)
     : TGeoInterpolation(ASrcLineNr, std::move(AEndState), AStart, AEnd)
-    , FRadius(InterpLength(ABaseX))
-    , FCenter(ACenter)
     , FClockwise(AClockwise)
     , FTurns(ATurns)
+    , FRadius(InterpLength(ABaseX))
+    , FCenter(ACenter)
     , FBaseX(ABaseX)
     , FBaseY(ABaseY)
     , FAxisU(TVektor::Create(1, 0, 0))
@@ -437,7 +437,7 @@ void TCircularInterpolation::InterpolatePosition(TNckState &State, Extended Part
 void TCircularInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
     const Extended p = State.PartValue;
-    const Extended a = p >= 1 ? FDiffAngle : p > 0 ? p * FDiffAngle : 0;
+    const Extended a = p >= 1 ? Extended(FDiffAngle) : p > 0 ? p * FDiffAngle : 0;
     const auto display = [&State](const TVektor &Programmed) {
         return SimDisplayPosition(State, TransformVektorMatrix(Programmed, State.Frame()));
     };
