@@ -294,12 +294,16 @@ void TLinearInterpolation::InterpolatePosition(TNckState &State, Extended Part) 
 
 void TLinearInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
+    // Worked out in full width first: the element keeps the values packed.
+    const TVektor start = ShownStart();
+    const TVektor end = SimDisplayPosition(State, State.AsGeoVektor());
+    const Extended direction = InterpDirectionDeg(start, end);
     auto line = std::make_shared<TSimLine>(FId);
     line->Fast = State.FastForward;
-    line->PosStart = ShownStart();
-    line->PosEnd = SimDisplayPosition(State, State.AsGeoVektor());
-    line->TangStart = InterpDirectionDeg(line->PosStart, line->PosEnd);
-    line->TangEnd = line->TangStart;
+    line->PosStart = start;
+    line->PosEnd = end;
+    line->TangStart = direction;
+    line->TangEnd = direction;
     AddToolShapes(*line, State);
     List.Add(line);
 }
@@ -441,19 +445,27 @@ void TCircularInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceLi
     const auto display = [&State](const TVektor &Programmed) {
         return SimDisplayPosition(State, TransformVektorMatrix(Programmed, State.Frame()));
     };
-    auto arc = std::make_shared<TSimArc>(FId);
-    arc->PosStart = display(FPStart);
-    arc->PosEnd = display(PointAt(p));
-    arc->Center = display(FCenter);
-    arc->BaseX = display(FCenter + FBaseX) - arc->Center;
-    arc->BaseY = display(FCenter + FBaseY) - arc->Center;
-    arc->Angle = InterpDegrees(a);
+    // Worked out in full width first: the element keeps the values packed.
+    const TVektor programmedCenter = FCenter;
+    const TVektor start = display(FPStart);
+    const TVektor center = display(programmedCenter);
+    const TVektor baseX = display(programmedCenter + FBaseX) - center;
+    const TVektor baseY = display(programmedCenter + FBaseY) - center;
+    const Extended angle = InterpDegrees(a);
     // The direction of travel: a quarter turn ahead of the radius in the arc's sense,
     // which a mirroring frame turns round on the panel.
-    const bool mirrored = arc->BaseX.x * arc->BaseY.y - arc->BaseX.y * arc->BaseY.x < 0;
+    const bool mirrored = baseX.x * baseY.y - baseX.y * baseY.x < 0;
     const Extended sense = mirrored ? -1 : 1;
-    arc->TangStart = InterpDirectionDeg(arc->Center, arc->PosStart) + (FDiffAngle * sense >= 0 ? 90 : -90);
-    arc->TangEnd = arc->TangStart + sense * arc->Angle;
+    const Extended tangStart = InterpDirectionDeg(center, start) + (FDiffAngle * sense >= 0 ? 90 : -90);
+    auto arc = std::make_shared<TSimArc>(FId);
+    arc->PosStart = start;
+    arc->PosEnd = display(PointAt(p));
+    arc->Center = center;
+    arc->BaseX = baseX;
+    arc->BaseY = baseY;
+    arc->Angle = angle;
+    arc->TangStart = tangStart;
+    arc->TangEnd = tangStart + sense * angle;
     AddToolShapes(*arc, State);
     List.Add(arc);
 }

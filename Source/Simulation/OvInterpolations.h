@@ -39,7 +39,11 @@ public:
     virtual void Reset();
 
     // The time has been spent (never for one without a duration).
-    bool Complete() const { return FTimeNeeded >= 0 && FTimeNeeded <= FElapsed; }
+    bool Complete() const
+    {
+        const Extended needed = FTimeNeeded;
+        return needed >= 0 && needed <= Extended(FElapsed);
+    }
     Extended Elapsed() const { return FElapsed; }
     // Negative: no duration (not known before the first Simulate of a move).
     Extended TimeNeeded() const { return FTimeNeeded; }
