@@ -7,7 +7,7 @@
 // started again with --bare-window, taking a name of its own the same way): what any Qt
 // program pays before it shows anything. Each start is a fresh process with a fresh
 // home and runtime folder; the program is ended with SIGTERM after each (not timed).
-// Needs a session bus: run as `dbus-run-session -- bench_platform`.
+// Needs a session bus: run as `QT_QPA_PLATFORM=offscreen dbus-run-session -- bench_platform`.
 
 #include "ProgramStartBench.h"
 
