@@ -6,6 +6,7 @@
 #include "Common/OvAxisTypes.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 // "TAxValues.IndexOfName: Invalid axis name ['<name>']!"
@@ -28,8 +29,12 @@ public:
     void SetAxisValue(TAxisCategory Category, double Value) { FValues[Category] = Value; }
     const QString &AxisName(TAxisCategory Category) const { return (*FNames)[Category]; }
     void SetAxisName(TAxisCategory Category, const QString &Value);
-    bool AxisModulo(TAxisCategory Category) const { return FModulo[Category]; }
-    void SetAxisModulo(TAxisCategory Category, bool Value) { FModulo[Category] = Value; }
+    bool AxisModulo(TAxisCategory Category) const { return (FModulo >> Category) & 1u; }
+    void SetAxisModulo(TAxisCategory Category, bool Value)
+    {
+        const auto bit = std::uint16_t(1u << Category);
+        FModulo = std::uint16_t(Value ? FModulo | bit : FModulo & ~bit);
+    }
 
     // By the control's name; an unknown name raises EInvalidAxName.
     double AxisValueByName(const QString &Name) const { return FValues[IndexOfName(Name)]; }
@@ -56,5 +61,7 @@ private:
     // Shared between copies until one is renamed: every NC state carries axis values,
     // and the names change only when the machine does.
     std::shared_ptr<const TNames> FNames = NoNames();
-    std::array<bool, cAxisCategoryCount> FModulo {};
+    // One bit per category: every state of a program carries these.
+    std::uint16_t FModulo = 0;
+    static_assert(cAxisCategoryCount <= 16);
 };

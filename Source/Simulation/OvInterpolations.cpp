@@ -136,7 +136,7 @@ void TBaseInterpolation::AssignBase(const TBaseInterpolation &Source)
 
 void TBaseInterpolation::SpendTime(Extended &Time)
 {
-    FElapsed = FTimeNeeded >= 0 ? std::min(FTimeNeeded, Time) : Time;
+    FElapsed = FTimeNeeded >= 0 ? std::min(Extended(FTimeNeeded), Time) : Time;
     Time -= FElapsed;
 }
 
@@ -266,7 +266,7 @@ std::unique_ptr<TBaseInterpolation> TLinearInterpolation::Clone() const
 
 TVektor TLinearInterpolation::ShownStart() const
 {
-    return FStartState ? SimDisplayPosition(*FStartState, FStartState->AsGeoVektor()) : FShownStart;
+    return FStartState ? SimDisplayPosition(*FStartState, FStartState->AsGeoVektor()) : TVektor(FShownStart);
 }
 
 void TLinearInterpolation::Finished()
@@ -294,12 +294,16 @@ void TLinearInterpolation::InterpolatePosition(TNckState &State, Extended Part) 
 
 void TLinearInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
+    // Worked out in full width first: the element keeps the values packed.
+    const TVektor start = ShownStart();
+    const TVektor end = SimDisplayPosition(State, State.AsGeoVektor());
+    const Extended direction = InterpDirectionDeg(start, end);
     auto line = std::make_shared<TSimLine>(FId);
     line->Fast = State.FastForward;
-    line->PosStart = ShownStart();
-    line->PosEnd = SimDisplayPosition(State, State.AsGeoVektor());
-    line->TangStart = InterpDirectionDeg(line->PosStart, line->PosEnd);
-    line->TangEnd = line->TangStart;
+    line->PosStart = start;
+    line->PosEnd = end;
+    line->TangStart = direction;
+    line->TangEnd = direction;
     AddToolShapes(*line, State);
     List.Add(line);
 }
@@ -311,10 +315,10 @@ TCircularInterpolation::TCircularInterpolation(int ASrcLineNr, std::unique_ptr<T
                                                const TVektor &ABaseX, const TVektor &ABaseY, bool AClockwise,
                                                int ATurns)
     : TGeoInterpolation(ASrcLineNr, std::move(AEndState), AStart, AEnd)
-    , FRadius(InterpLength(ABaseX))
-    , FCenter(ACenter)
     , FClockwise(AClockwise)
     , FTurns(ATurns)
+    , FRadius(InterpLength(ABaseX))
+    , FCenter(ACenter)
     , FBaseX(ABaseX)
     , FBaseY(ABaseY)
     , FAxisU(TVektor::Create(1, 0, 0))
@@ -437,23 +441,31 @@ void TCircularInterpolation::InterpolatePosition(TNckState &State, Extended Part
 void TCircularInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
     const Extended p = State.PartValue;
-    const Extended a = p >= 1 ? FDiffAngle : p > 0 ? p * FDiffAngle : 0;
+    const Extended a = p >= 1 ? Extended(FDiffAngle) : p > 0 ? p * FDiffAngle : 0;
     const auto display = [&State](const TVektor &Programmed) {
         return SimDisplayPosition(State, TransformVektorMatrix(Programmed, State.Frame()));
     };
-    auto arc = std::make_shared<TSimArc>(FId);
-    arc->PosStart = display(FPStart);
-    arc->PosEnd = display(PointAt(p));
-    arc->Center = display(FCenter);
-    arc->BaseX = display(FCenter + FBaseX) - arc->Center;
-    arc->BaseY = display(FCenter + FBaseY) - arc->Center;
-    arc->Angle = InterpDegrees(a);
+    // Worked out in full width first: the element keeps the values packed.
+    const TVektor programmedCenter = FCenter;
+    const TVektor start = display(FPStart);
+    const TVektor center = display(programmedCenter);
+    const TVektor baseX = display(programmedCenter + FBaseX) - center;
+    const TVektor baseY = display(programmedCenter + FBaseY) - center;
+    const Extended angle = InterpDegrees(a);
     // The direction of travel: a quarter turn ahead of the radius in the arc's sense,
     // which a mirroring frame turns round on the panel.
-    const bool mirrored = arc->BaseX.x * arc->BaseY.y - arc->BaseX.y * arc->BaseY.x < 0;
+    const bool mirrored = baseX.x * baseY.y - baseX.y * baseY.x < 0;
     const Extended sense = mirrored ? -1 : 1;
-    arc->TangStart = InterpDirectionDeg(arc->Center, arc->PosStart) + (FDiffAngle * sense >= 0 ? 90 : -90);
-    arc->TangEnd = arc->TangStart + sense * arc->Angle;
+    const Extended tangStart = InterpDirectionDeg(center, start) + (FDiffAngle * sense >= 0 ? 90 : -90);
+    auto arc = std::make_shared<TSimArc>(FId);
+    arc->PosStart = start;
+    arc->PosEnd = display(PointAt(p));
+    arc->Center = center;
+    arc->BaseX = baseX;
+    arc->BaseY = baseY;
+    arc->Angle = angle;
+    arc->TangStart = tangStart;
+    arc->TangEnd = tangStart + sense * angle;
     AddToolShapes(*arc, State);
     List.Add(arc);
 }

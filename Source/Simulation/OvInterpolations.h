@@ -4,6 +4,7 @@
 // says how long it takes (ms of machine time), puts a state at any fraction of its way
 // and makes the display elements of the path travelled so far.
 
+#include "Geometry/EkPackedExtended.h"
 #include "Simulation/OvNckState.h"
 #include "Simulation/OvSimulatorGeoTypes.h"
 
@@ -38,7 +39,11 @@ public:
     virtual void Reset();
 
     // The time has been spent (never for one without a duration).
-    bool Complete() const { return FTimeNeeded >= 0 && FTimeNeeded <= FElapsed; }
+    bool Complete() const
+    {
+        const Extended needed = FTimeNeeded;
+        return needed >= 0 && needed <= Extended(FElapsed);
+    }
     Extended Elapsed() const { return FElapsed; }
     // Negative: no duration (not known before the first Simulate of a move).
     Extended TimeNeeded() const { return FTimeNeeded; }
@@ -48,8 +53,8 @@ public:
     const TNckState *StartState() const { return FStartState.get(); }
     int Id() const { return FId; }
     void SetId(int Value) { FId = Value; }
-    const TVektor &PStart() const { return FPStart; }
-    const TVektor &PEnd() const { return FPEnd; }
+    TVektor PStart() const { return FPStart; }
+    TVektor PEnd() const { return FPEnd; }
     // Move the programmed points (and with them the end and start states).
     void SetPStart(const TVektor &Value);
     void SetPEnd(const TVektor &Value);
@@ -62,16 +67,17 @@ protected:
     // Spends the budget: all of it without a duration.
     void SpendTime(Extended &Time);
 
-    // The two numbers side by side: a program holds an interpolation for every move, and
-    // gaps between the fields would add to each.
+    // A program holds an interpolation for every move: the numbers lie side by side and
+    // the Extended values are kept in the ten bytes that hold them (without the filler of
+    // their slot), exactly as computed.
     int FSrcLineNr;
     int FId = 0;
     std::unique_ptr<TNckState> FEndState;
     std::unique_ptr<TNckState> FStartState;
-    Extended FElapsed = 0;
-    Extended FTimeNeeded = -1;
-    TVektor FPStart;
-    TVektor FPEnd;
+    TPackedFloat FElapsed = 0;
+    TPackedFloat FTimeNeeded = -1;
+    TPackedPoint FPStart;
+    TPackedPoint FPEnd;
 };
 
 class TGeoInterpolation : public TBaseInterpolation
@@ -118,7 +124,7 @@ private:
     // Where the line starts on the panel.
     TVektor ShownStart() const;
 
-    TVektor FShownStart; // kept once the start state is let go
+    TPackedPoint FShownStart; // kept once the start state is let go
 };
 
 // An arc (G2, G3) in the plane its bases span (BaseX the abscissa, BaseY the ordinate, each
@@ -137,7 +143,7 @@ public:
     void SetRadius(Extended Value);
     bool Clockwise() const { return FClockwise; }
     void SetClockwise(bool Value);
-    const TVektor &Center() const { return FCenter; }
+    TVektor Center() const { return FCenter; }
     int Turns() const { return FTurns; }
     // The signed sweep in radians: counterclockwise in (0, 2 pi], clockwise in
     // [-2 pi, 0), plus the turns; an arc that ends where it starts is a full circle.
@@ -156,17 +162,17 @@ private:
     // P relative to the centre in plane coordinates: abscissa, ordinate, third axis.
     TVektor PlanePoint(const TVektor &P) const;
 
-    Extended FRadius;
-    TVektor FCenter;
     bool FClockwise;
     int FTurns;
-    TVektor FBaseX;
-    TVektor FBaseY;
+    TPackedFloat FRadius;
+    TPackedFloat FDiffAngle = 0;
+    TPackedPoint FCenter;
+    TPackedPoint FBaseX;
+    TPackedPoint FBaseY;
     // The plane's unit axes (kept when the radius is 0) and its normal.
-    TVektor FAxisU;
-    TVektor FAxisV;
-    TVektor FAxisN;
-    Extended FDiffAngle = 0;
+    TPackedPoint FAxisU;
+    TPackedPoint FAxisV;
+    TPackedPoint FAxisN;
 };
 
 // A dwell, or a block without motion.
@@ -180,7 +186,7 @@ public:
     void Reset() override;
 
 private:
-    Extended FWaitTime;
+    TPackedFloat FWaitTime;
 };
 
 // Owns its interpolations in playback order.

@@ -5,6 +5,7 @@
 
 #include "Common/EkClasses.h"
 #include "Geometry/EkGeometry.h"
+#include "Geometry/EkPackedExtended.h"
 #include "Geometry/EkVectorTypes.h"
 #include "Simulation/OvAxValues.h"
 
@@ -150,7 +151,7 @@ public:
     bool FastForward = false; // the block was a rapid move
     bool OverrideZeroTransformation = false; // zero offsets suppressed
     TAxValues AxValues;
-    Extended PartValue = 1.0L; // fraction of the block reached
+    TPackedFloat PartValue = 1.0L; // fraction of the block reached (without the filler of its slot)
 
     // The values of the three geometry axes.
     TVektor AsGeoVektor() const;

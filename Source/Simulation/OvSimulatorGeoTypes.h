@@ -4,6 +4,7 @@
 // outlines of the tools that work along it.
 
 #include "Common/EkClasses.h"
+#include "Geometry/EkPackedExtended.h"
 #include "Geometry/EkVectorTypes.h"
 
 #include <memory>
@@ -118,12 +119,14 @@ public:
     {
     }
 
+    // The programmed path holds an element for every move: the Extended values are kept
+    // in the ten bytes that hold them, exactly as computed.
     bool Fast = false; // a rapid move
     int Id;
-    TVektor PosEnd;
-    TVektor PosStart;
-    Extended TangEnd = 0; // direction of travel, degrees
-    Extended TangStart = 0;
+    TPackedPoint PosEnd;
+    TPackedPoint PosStart;
+    TPackedFloat TangEnd = 0; // direction of travel, degrees
+    TPackedFloat TangStart = 0;
     // The tools along this path (ISimToolShape), first the programmed one.
     TSimToolShapeList ToolList;
 };
@@ -141,10 +144,10 @@ public:
     using TSimElement::TSimElement;
     void Accept(IInterface *Visitor) override;
 
-    Extended Angle = 0; // signed sweep, degrees, beyond +-360 for extra turns
-    TVektor Center;
-    TVektor BaseX; // the axes of the arc plane, each as long as the radius
-    TVektor BaseY;
+    TPackedFloat Angle = 0; // signed sweep, degrees, beyond +-360 for extra turns
+    TPackedPoint Center;
+    TPackedPoint BaseX; // the axes of the arc plane, each as long as the radius
+    TPackedPoint BaseY;
 };
 
 class TNckState;

@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM=offscreen; the target is well under one second.
 
 #include "OvBenchMain.h"
+#include "ProgramStartBench.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Platform/OvModuleLoader.h"
@@ -55,5 +56,7 @@ BENCHMARK(StartUpToMainWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (IsBareWindowStart(argc, argv))
+        return RunBareWindow(argc, argv);
     return RunBenchmarksWithApplication<QApplication>(argc, argv);
 }

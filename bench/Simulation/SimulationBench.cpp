@@ -1,7 +1,8 @@
 // Parse and both runs of a generated 10,000-line program (drillings through a cycle,
 // lines, arcs, tool changes) on the Sinumerik compiler with user data and cycle files;
 // and the memory the simulator holds per executed move for a long subprogram called many
-// times, as the editor loads and plays it (the goal: at most 1 KB per move).
+// times, as the editor loads and plays it (the goal: at most 600 bytes held per executed
+// move once loaded).
 
 #include "OvBenchMain.h"
 

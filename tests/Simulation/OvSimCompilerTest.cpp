@@ -49,6 +49,8 @@ protected:
         file.write(Text);
     }
     QString Path(const QString &Name) const { return FDir.filePath(Name); }
+    void RunLongProgramWithRepeats(TSinumerikCompiler &Compiler, TSimHandler &Handler,
+                                   std::unique_ptr<TNckState> *Initial = nullptr);
 
     // Parses and runs Program once with the recording handler.
     bool Run(TSimCompilerBase &Compiler, const QStringList &Program)
@@ -319,12 +321,10 @@ TEST_F(SimCompilerTest, SubprogramCallsWithoutDeclarationOrFileNameTheLine)
 
 // A long program with repeats: a subprogram of rapids, feed moves with radius correction,
 // arcs and a dwell, called 4, 3, 2 and 2 times under a shift, a rotation, two tools and
-// a drill set. Played move by move from the initial state as the playback does, every
-// move gives the same kind, line, end state (axes, feed, frames, panel, tools) and time
-// as before the kernel compared a block's setup with the last one before making it: the
-// digest of all of them was recorded from that kernel. Consecutive blocks with the same
-// setup share one; a block that changes it gets one of its own.
-TEST_F(SimCompilerTest, MovesOfALongProgramWithRepeatsStayAsTheyWere)
+// a drill set, run with Handler. Initial (when given) receives the state before the first
+// block.
+void SimCompilerTest::RunLongProgramWithRepeats(TSinumerikCompiler &Compiler, TSimHandler &Handler,
+                                                std::unique_ptr<TNckState> *Initial)
 {
     Machine.AddVerticalTool(3, 1, 1, 20, 100);
     Machine.AddVerticalTool(4, 1, 2, 8, 80);
@@ -332,24 +332,36 @@ TEST_F(SimCompilerTest, MovesOfALongProgramWithRepeatsStayAsTheyWere)
     WriteFile(QStringLiteral("L35.spf"),
               "G0 X10 Y10 Z5\r\nG1 Z-2 F3000\r\nG41 G1 X40 Y10\r\nG2 X50 Y20 CR=10\r\n"
               "G3 X40 Y30 I=-10 J=0\r\nG40 G1 X10 Y30\r\nG4 F0.1\r\nG0 Z5\r\nRET\r\n");
-    TSinumerikCompiler compiler;
-    UseDefinitions(compiler);
-    compiler.SetMachineInfoServer(&Machine);
-    compiler.SetProgramFileName(Path(QStringLiteral("main.mpf")));
+    UseDefinitions(Compiler);
+    Compiler.SetMachineInfoServer(&Machine);
+    Compiler.SetProgramFileName(Path(QStringLiteral("main.mpf")));
     const QStringList program { QStringLiteral("%MAIN"), QStringLiteral("G17 G90 G0 X0 Y0 Z50"),
                                 QStringLiteral("T3 D1"), QStringLiteral("L35 P4"),
                                 QStringLiteral("TRANS X100 Y50"), QStringLiteral("L35 P3"),
                                 QStringLiteral("AROT Z30"), QStringLiteral("T4 D1"), QStringLiteral("L35 P2"),
                                 QStringLiteral("TRANS"), QStringLiteral("DRILLS=6"), QStringLiteral("L35 P2"),
                                 QStringLiteral("G0 X0 Y0 Z50"), QStringLiteral("M30") };
-    ASSERT_TRUE(compiler.ParseCode(program)) << compiler.Errors().join('\n').toStdString();
+    ASSERT_TRUE(Compiler.ParseCode(program)) << Compiler.Errors().join('\n').toStdString();
+    Compiler.SetSimHandler(&Handler);
+    Compiler.Reset();
+    if (Initial)
+        *Initial = Compiler.GenerateEndState();
+    ASSERT_TRUE(Compiler.ExecuteCode()) << Compiler.Errors().join('\n').toStdString();
+    Compiler.SetSimHandler(nullptr);
+    EXPECT_EQ(Compiler.Nck().DRILLS(), 6);
+}
+
+// The long program with repeats, played move by move from the initial state as the
+// playback does: every move gives the same kind, line, end state (axes, feed, frames, panel, tools) and time
+// as before the kernel compared a block's setup with the last one before making it: the
+// digest of all of them was recorded from that kernel. Consecutive blocks with the same
+// setup share one; a block that changes it gets one of its own.
+TEST_F(SimCompilerTest, MovesOfALongProgramWithRepeatsStayAsTheyWere)
+{
+    TSinumerikCompiler compiler;
     TSimInterpolationHandler handler;
-    compiler.SetSimHandler(&handler);
-    compiler.Reset();
-    const std::unique_ptr<TNckState> initial = compiler.GenerateEndState();
-    ASSERT_TRUE(compiler.ExecuteCode()) << compiler.Errors().join('\n').toStdString();
-    compiler.SetSimHandler(nullptr);
-    EXPECT_EQ(compiler.Nck().DRILLS(), 6);
+    std::unique_ptr<TNckState> initial;
+    ASSERT_NO_FATAL_FAILURE(RunLongProgramWithRepeats(compiler, handler, &initial));
 
     const TInterpolationList &list = handler.Interpolations();
     ASSERT_GT(list.Count(), 100u);
@@ -397,4 +409,84 @@ TEST_F(SimCompilerTest, MovesOfALongProgramWithRepeatsStayAsTheyWere)
     // The tool changes and frames give the setups of their own; all other moves share.
     EXPECT_GT(shared, list.Count() * 9 / 10);
     EXPECT_GE(own, 3u);
+}
+
+// What the simulation shows of the long program with repeats: the programmed path of
+// the run (lines and arcs with their tools), and, played move by move, each move's path
+// part-way (after 7 ms of machine time, or as far as it goes in them) and whole, with the
+// state it stands in part-way. Every value is the same as before the moves, their states
+// and their elements kept their numbers in less room: the digest was recorded from the
+// build before.
+TEST_F(SimCompilerTest, PathsShownOfALongProgramWithRepeatsStayAsTheyWere)
+{
+    const auto number = [](Extended V) {
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%La ", static_cast<long double>(V));
+        return QByteArray(digits);
+    };
+    const auto vektor = [&number](const TVektor &V) { return number(V.x) + number(V.y) + number(V.z); };
+    const auto elements = [&](const TEkInterfaceList &List) {
+        QByteArray text;
+        for (int i = 0; i < List.Count(); ++i) {
+            const auto *element = dynamic_cast<const TSimElement *>(List.Get(i));
+            if (!element) {
+                ADD_FAILURE() << "element " << i << " is no path element";
+                continue;
+            }
+            text += QByteArray::number(element->Id) + ' ' + QByteArray::number(int(element->Fast)) + ' '
+                + vektor(element->PosStart) + vektor(element->PosEnd) + number(element->TangStart)
+                + number(element->TangEnd);
+            if (const auto *arc = dynamic_cast<const TSimArc *>(element))
+                text += "arc " + number(arc->Angle) + vektor(arc->Center) + vektor(arc->BaseX) + vektor(arc->BaseY);
+            for (int t = 0; t < element->ToolList.Count(); ++t) {
+                auto *tool = dynamic_cast<ISimToolShape *>(element->ToolList.Get(t));
+                if (!tool) {
+                    ADD_FAILURE() << "a tool of element " << i << " is no tool shape";
+                    continue;
+                }
+                text += "tool " + QByteArray::number(tool->GetToolClass()) + ' ' + vektor(tool->GetToolOffset())
+                    + vektor(tool->GetToolDir()) + number(tool->GetToolWidth()) + number(tool->GetToolLength());
+            }
+            text += '\n';
+        }
+        return text;
+    };
+
+    QByteArray programmed;
+    {
+        TSinumerikCompiler compiler;
+        TSimGeoHandler geo;
+        ASSERT_NO_FATAL_FAILURE(RunLongProgramWithRepeats(compiler, geo));
+        ASSERT_GT(geo.List()->Count(), 80);
+        programmed = elements(*geo.List());
+    }
+    EXPECT_EQ(QCryptographicHash::hash(programmed, QCryptographicHash::Sha256).toHex().toStdString(),
+              "040a57cc9053a34af0c4fcbcd38dbd5f30bddf8e3a8a8f81c1c19355a40143f0");
+
+    TSinumerikCompiler compiler;
+    TSimInterpolationHandler handler;
+    std::unique_ptr<TNckState> initial;
+    ASSERT_NO_FATAL_FAILURE(RunLongProgramWithRepeats(compiler, handler, &initial));
+    const TInterpolationList &list = handler.Interpolations();
+    ASSERT_GT(list.Count(), 100u);
+    QByteArray played;
+    std::unique_ptr<TNckState> current = initial->Clone();
+    for (size_t i = 0; i < list.Count(); ++i) {
+        TBaseInterpolation &move = const_cast<TBaseInterpolation &>(list.Item(i));
+        Extended budget = 7;
+        TEkInterfaceList partWay;
+        move.Simulate(*current, budget, partWay);
+        played += QByteArray::number(qulonglong(i)) + ' ' + number(budget) + number(move.Elapsed())
+            + number(move.TimeNeeded()) + number(current->PartValue) + vektor(current->AsGeoVektor())
+            + ' ';
+        for (int a = 0; a < cAxisCategoryCount; ++a)
+            played += QByteArray::number(int(current->AxValues.AxisModulo(TAxisCategory(a))));
+        played += '\n' + elements(partWay);
+        budget = 1e9L;
+        TEkInterfaceList whole;
+        move.Simulate(*current, budget, whole);
+        played += number(budget) + number(move.Elapsed()) + number(current->PartValue) + '\n' + elements(whole);
+    }
+    EXPECT_EQ(QCryptographicHash::hash(played, QCryptographicHash::Sha256).toHex().toStdString(),
+              "d8fbbcb4155b473aab013e09979980d8bf41ee9743160727fce14fa54d0dd6ce");
 }
