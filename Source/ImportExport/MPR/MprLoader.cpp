@@ -460,7 +460,7 @@ private:
             static const int side[4] = { 1, 3, 2, 4 };
             if (face >= 0 && face < 4)
                 d->SetSide(side[face]);
-            d->Tooltype().SetValue(1);
+            SetToolType(I, *d);
         }
         FillDrilling(I, *d, p);
         if (Vertical)
@@ -493,6 +493,14 @@ private:
         row.SetChkA(2, false);
         row.SetChkA(3, false);
         return row;
+    }
+
+    // The tool a horizontal or universal drilling names (T_, TNO) is its tool type, as
+    // for the other items (0: any tool that fits); without one, type 1.
+    void SetToolType(TBaseItem &I, TItemBohrung &D)
+    {
+        D.Tooltype().SetValue(I.Text("Werkzeug").trimmed().isEmpty() ? 1
+                                                                     : std::max(EvalInt(I, "Werkzeug"), 0));
     }
 
     // The drilling mode becomes the tool type and the cycle the export writes back as
@@ -554,7 +562,7 @@ private:
         d.SetSide(q % 4 + 1);
         d.SetDrehung(c);
         d.SetNeigung(EvalFloat(I, "A_Winkel"));
-        d.Tooltype().SetValue(1);
+        SetToolType(I, d);
         Append(I);
     }
 
@@ -562,7 +570,14 @@ private:
     {
         auto &d = NewItem<TItemVert>();
         d.SetBottom(true);
-        d.Pos().SetRef(ItemPoint(I, "PositionX", "PositionY"));
+        // It starts on the underside, or as high above it as ZA says (the format counts
+        // heights up from there); the document counts Z down from the top. Measured from
+        // the underside, it stays there.
+        const double dz = FBoard.Panel()->DZ();
+        TVektor p = ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        p.z = dz - p.z;
+        d.Pos().SetRef(p);
+        d.Pos().PosZ().ChangeRefType(2, dz, 0);
         d.Depth().SetValue(EvalFloat(I, "Tiefe"));
         d.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
         SetFeed(I, d.Feed());

@@ -139,6 +139,68 @@ TEST(MprLoader, DrillingModeAndToolTypeSurviveTheRoundTrip)
     EXPECT_EQ(MprChild<TItemBohrung>(*foreign, 0)->Tooltype().Value(), 1);
 }
 
+// The format carries the tool type of a vertical drilling only. A horizontal,
+// universal or underside drilling is read back with type 1: the export names any other
+// type it could not write. A file's own tool of a horizontal (T_) or universal (TNO)
+// drilling is its type.
+TEST(MprLoader, ToolTypesOfTheOtherDrillingsAreReadOrNamed)
+{
+    const QString lost = QStringLiteral("Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen");
+    const struct {
+        const char *Kind;
+        int Side;
+        double Neigung;
+        const char *Header;
+    } kinds[] = {
+        { "horizontal", 3, 0, "<103 \\BohrHoriz\\" },
+        { "universal", 0, 30, "<104 \\BohrUniv\\" },
+        { "underside", 5, 0, "<131 \\UfluBohr\\" },
+    };
+    for (const auto &k : kinds)
+        for (const int type : { 1, 0, 4 }) {
+            SCOPED_TRACE(std::string(k.Kind) + " type " + std::to_string(type));
+            InstallSimpleVariablesFactory();
+            RegisterMprSupport();
+            auto board = std::make_unique<TItemPlatte>();
+            board->SetSize(800, 600, 19);
+            auto *d = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+            d->SetSide(k.Side);
+            d->Pos().SetRef(TVektor { k.Side == 3 ? 800.0 : 100.0, 50, k.Side == 5 ? 19.0 : 9.5 });
+            d->SetNeigung(k.Neigung);
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(12);
+            d->Tooltype().SetValue(type);
+            board->EvaluateAll(false);
+            TItemVisitorMpr visitor;
+            visitor.VisitItem(board.get());
+            QStringList messages;
+            for (const TExportOmission &o : visitor.Omitted())
+                messages.append(o.Reason);
+            EXPECT_EQ(messages, type == 1 ? QStringList() : QStringList({ lost }));
+            const QStringList lines = MprWriteLines(*visitor.Root());
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(k.Header))) << lines.join(u'\n').toStdString();
+            auto back = MprLoadText(lines.join(u'\n'));
+            ASSERT_EQ(back->Count(), 1);
+            EXPECT_EQ(MprChild<TItemBohrung>(*back, 0)->Tooltype().Value(), 1);
+        }
+    const struct {
+        const char *Item;
+        int Type;
+    } foreign[] = {
+        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\nT_=\"3\"\n", 3 },
+        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\nT_=\"0\"\n", 0 },
+        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\n", 1 },
+        { "<104 \\BohrUniv\\\nXA=\"100\"\nYA=\"50\"\nCA=\"0\"\nWI=\"30\"\nTI=\"12\"\nDU=\"8\"\nTNO=\"4\"\n", 4 },
+        { "<104 \\BohrUniv\\\nXA=\"100\"\nYA=\"50\"\nCA=\"0\"\nWI=\"30\"\nTI=\"12\"\nDU=\"8\"\n", 1 },
+    };
+    for (const auto &f : foreign) {
+        SCOPED_TRACE(f.Item);
+        auto board = MprLoadText(MprBoardHead + QString::fromLatin1(f.Item));
+        ASSERT_EQ(board->Count(), 1);
+        EXPECT_EQ(MprChild<TItemBohrung>(*board, 0)->Tooltype().Value(), f.Type);
+    }
+}
+
 TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
 {
     auto board = MprLoadText(
