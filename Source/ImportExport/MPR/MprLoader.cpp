@@ -484,7 +484,7 @@ private:
             static const int side[4] = { 1, 3, 2, 4 };
             if (face >= 0 && face < 4)
                 d->SetSide(side[face]);
-            SetToolType(I, *d);
+            d->Tooltype().SetValue(1);
         }
         FillDrilling(I, *d, p);
         if (Vertical)
@@ -516,14 +516,6 @@ private:
         row.SetChkA(2, false);
         row.SetChkA(3, false);
         return row;
-    }
-
-    // The tool a horizontal or universal drilling names (T_, TNO) is its tool type, as
-    // for the other items (0: any tool that fits); without one, type 1.
-    void SetToolType(TBaseItem &I, TItemBohrung &D)
-    {
-        D.Tooltype().SetValue(I.Text("Werkzeug").trimmed().isEmpty() ? 1
-                                                                     : std::max(EvalInt(I, "Werkzeug"), 0));
     }
 
     // The drilling mode becomes the tool type and the cycle the export writes back as
@@ -585,7 +577,7 @@ private:
         d.SetSide(q % 4 + 1);
         d.SetDrehung(c);
         d.SetNeigung(EvalFloat(I, "A_Winkel"));
-        SetToolType(I, d);
+        d.Tooltype().SetValue(1);
         Keep(I, d.Pos().PosX(), "PositionX");
         Keep(I, d.Pos().PosY(), "PositionY");
         Keep(I, d.Pos().PosZ(), "PositionZ");

@@ -1080,6 +1080,38 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         return dxf;
     };
 
+    // underside-drillings.mpr: drillings from below at (100, 50) and (300, 50). The same
+    // program (and the same messages: the sample machine drills from above only) after a
+    // round trip through MPR and through a drawing, and nothing below the top there.
+    {
+        const QString fixture = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/underside-drillings.mpr");
+        const QString ldf = Path(QStringLiteral("underside-once.ldf"));
+        const QString mpr = Path(QStringLiteral("underside-again.mpr"));
+        for (const auto &[from, to] : { std::pair { fixture, ldf }, std::pair { ldf, mpr } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            ASSERT_TRUE(conv.waitForFinished(120000));
+            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        generate(fixture, nc, moves);
+        const QString firstMessages = messages;
+        std::vector<std::array<double, 4>> first;
+        for (const TSimMove &m : moves) {
+            first.push_back({ double(m.Line), m.X, m.Y, m.Z });
+            for (const double x : { 100.0, 300.0 })
+                EXPECT_FALSE(std::abs(m.X - x) <= 5 && std::abs(m.Y - 50) <= 5 && m.Z < 0) << "line " << m.Line;
+        }
+        for (const QString &again : { mpr, throughADrawing(fixture, QStringLiteral("underside-drawn")) }) {
+            SCOPED_TRACE(again.toStdString());
+            generate(again, nc, moves);
+            EXPECT_EQ(messages, firstMessages);
+            std::vector<std::array<double, 4>> next;
+            for (const TSimMove &m : moves)
+                next.push_back({ double(m.Line), m.X, m.Y, m.Z });
+            EXPECT_EQ(next, first);
+        }
+    }
+
     // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
     // infeed of 3 is still milled in passes at 3, 6 and 8.
     {

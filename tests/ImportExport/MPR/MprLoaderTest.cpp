@@ -143,9 +143,8 @@ TEST(MprLoader, DrillingModeAndToolTypeSurviveTheRoundTrip)
 
 // The format carries the tool type of a vertical drilling only. A horizontal,
 // universal or underside drilling is read back with type 1: the export names any other
-// type it could not write. A file's own tool of a horizontal (T_) or universal (TNO)
-// drilling is its type.
-TEST(MprLoader, ToolTypesOfTheOtherDrillingsAreReadOrNamed)
+// type it could not write.
+TEST(MprLoader, ToolTypesTheExportCannotWriteAreNamed)
 {
     const QString lost = QStringLiteral("Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen");
     const struct {
@@ -185,22 +184,6 @@ TEST(MprLoader, ToolTypesOfTheOtherDrillingsAreReadOrNamed)
             ASSERT_EQ(back->Count(), 1);
             EXPECT_EQ(MprChild<TItemBohrung>(*back, 0)->Tooltype().Value(), 1);
         }
-    const struct {
-        const char *Item;
-        int Type;
-    } foreign[] = {
-        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\nT_=\"3\"\n", 3 },
-        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\nT_=\"0\"\n", 0 },
-        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"50\"\nZA=\"9.5\"\nBM=\"XP\"\nTI=\"12\"\nDU=\"8\"\n", 1 },
-        { "<104 \\BohrUniv\\\nXA=\"100\"\nYA=\"50\"\nCA=\"0\"\nWI=\"30\"\nTI=\"12\"\nDU=\"8\"\nTNO=\"4\"\n", 4 },
-        { "<104 \\BohrUniv\\\nXA=\"100\"\nYA=\"50\"\nCA=\"0\"\nWI=\"30\"\nTI=\"12\"\nDU=\"8\"\n", 1 },
-    };
-    for (const auto &f : foreign) {
-        SCOPED_TRACE(f.Item);
-        auto board = MprLoadText(MprBoardHead + QString::fromLatin1(f.Item));
-        ASSERT_EQ(board->Count(), 1);
-        EXPECT_EQ(MprChild<TItemBohrung>(*board, 0)->Tooltype().Value(), f.Type);
-    }
 }
 
 TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
