@@ -840,6 +840,10 @@ The panel size and the offset can therefore not be used here.</translation>
         <source>Durchgangsbohrung mit Bohrmodus LSL geschrieben</source>
         <translation>through drilling written with drilling mode LSL</translation>
     </message>
+    <message>
+        <source>Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen</source>
+        <translation>tool type not written: the drilling is read back with tool type 1</translation>
+    </message>
 </context>
 <context>
     <name>TFormBackup</name>

@@ -278,28 +278,52 @@ private:
         return p;
     }
 
-    // A single vertical drilling in the workpiece's own frame keeps the file's formulas
-    // for its place, depth and diameter (their values stay as evaluated): placed as a
-    // component whose call gives its variables other values (VA), it is drilled where
-    // those values put it.
-    void KeepFormulas(TBaseItem &I, TItemBohrung &D)
+    // The items keep the file's formulas (their values stay as evaluated): placed as a
+    // component whose call gives its variables other values (VA), each is machined where
+    // those values put it. Only in the workpiece's own frame, whose values the items
+    // take unchanged. Wrap turns the file's value into the item's ("%1" the formula).
+    void Keep(const TBaseItem &I, TExpBase &E, std::string_view Property,
+              const QString &Wrap = QString()) const
     {
-        const bool own = FFrame.Offset.x == 0 && FFrame.Offset.y == 0 && FFrame.Factor.x == 1
-            && FFrame.Factor.y == 1 && !FFrame.Turned;
+        const bool own = FFrame.Offset.x == 0 && FFrame.Offset.y == 0 && FFrame.Offset.z == 0 &&
+                         FFrame.Factor.x == 1 && FFrame.Factor.y == 1 && FFrame.Factor.z == 1 &&
+                         !FFrame.Turned;
         if (!own)
             return;
-        const auto keep = [&I](TExpBase &E, std::string_view Property) {
-            const QString text = I.Text(Property).trimmed();
-            bool number = false;
-            text.toDouble(&number);
-            if (!text.isEmpty() && !number)
-                E.SetExpression(TMprLoader::TranslateExpression(text));
-        };
-        keep(D.Pos().PosX(), "PositionX");
-        keep(D.Pos().PosY(), "PositionY");
-        keep(D.Diameter(), "Durchmesser");
+        const QString text = I.Text(Property).trimmed();
+        bool number = false;
+        text.toDouble(&number);
+        if (text.isEmpty() || number)
+            return;
+        const QString formula = TMprLoader::TranslateExpression(text);
+        E.SetExpression(Wrap.isEmpty() ? formula : Wrap.arg(formula));
+    }
+
+    // A height counted up from the underside (ZA) as the document's depth below the top.
+    QString FromUnderside() const
+    {
+        return QStringLiteral("%1-(%2)").arg(MprNumber(FBoard.Panel()->DZ()), QStringLiteral("%1"));
+    }
+
+    void KeepFormulas(TBaseItem &I, TItemBohrung &D, bool Vertical)
+    {
+        Keep(I, D.Pos().PosX(), "PositionX");
+        Keep(I, D.Pos().PosY(), "PositionY");
+        if (!Vertical)
+            Keep(I, D.Pos().PosZ(), "PositionZ", FromUnderside());
+        Keep(I, D.Diameter(), "Durchmesser");
         if (!D.Through())
-            keep(D.Depth(), "Tiefe");
+            Keep(I, D.Depth(), "Tiefe");
+        auto *row = dynamic_cast<TItemLochreihe *>(&D);
+        if (!row)
+            return;
+        Keep(I, row->Grid(), "Raster");
+        if (row->Count().Value() >= 2 && !I.Text("Anzahl").trimmed().isEmpty())
+            Keep(I, row->Count(), "Anzahl");
+        if (!Vertical)
+            Keep(I, row->PosA(1), "PositionZ", FromUnderside());
+        else
+            Keep(I, row->PosA(1), row->Richtung() == 0 ? "PositionY" : "PositionX");
     }
 
     void FillDrilling(TBaseItem &I, TItemBohrung &D, const TVektor &P)
@@ -465,8 +489,7 @@ private:
         FillDrilling(I, *d, p);
         if (Vertical)
             SetDrillMode(I, *d);
-        if (single && Vertical)
-            KeepFormulas(I, *d);
+        KeepFormulas(I, *d, Vertical);
         if (auto *row = dynamic_cast<TItemLochreihe *>(d)) {
             const double grid = row->Grid().Value();
             TVektor first = p;
@@ -555,6 +578,11 @@ private:
         d.SetDrehung(c);
         d.SetNeigung(EvalFloat(I, "A_Winkel"));
         d.Tooltype().SetValue(1);
+        Keep(I, d.Pos().PosX(), "PositionX");
+        Keep(I, d.Pos().PosY(), "PositionY");
+        Keep(I, d.Pos().PosZ(), "PositionZ");
+        Keep(I, d.Diameter(), "Durchmesser");
+        Keep(I, d.Depth(), "Tiefe");
         Append(I);
     }
 
@@ -562,11 +590,22 @@ private:
     {
         auto &d = NewItem<TItemVert>();
         d.SetBottom(true);
-        d.Pos().SetRef(ItemPoint(I, "PositionX", "PositionY"));
+        // It starts on the underside, or as high above it as ZA says (the format counts
+        // heights up from there); the document counts Z down from the top. Measured from
+        // the underside, it stays there.
+        const double dz = FBoard.Panel()->DZ();
+        TVektor p = ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        p.z = dz - p.z;
+        d.Pos().SetRef(p);
+        d.Pos().PosZ().ChangeRefType(2, dz, 0);
         d.Depth().SetValue(EvalFloat(I, "Tiefe"));
         d.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
         SetFeed(I, d.Feed());
         d.Tooltype().SetValue(1);
+        Keep(I, d.Pos().PosX(), "PositionX");
+        Keep(I, d.Pos().PosY(), "PositionY");
+        Keep(I, d.Diameter(), "Durchmesser");
+        Keep(I, d.Depth(), "Tiefe");
         Append(I);
     }
 
@@ -630,8 +669,22 @@ private:
         SetFeed(I, pocket->Feed());
         pocket->P0().PosX().SetRef(p.x);
         pocket->P0().PosY().SetRef(p.y);
-        if (face != 0)
+        Keep(I, pocket->Depth(), "Tiefe");
+        Keep(I, pocket->DeltaDepth(), "ZustellTiefe");
+        if (face != 0) {
             pocket->TurnAround(face);
+        } else {
+            Keep(I, pocket->P0().PosX(), "PositionX");
+            Keep(I, pocket->P0().PosY(), "PositionY");
+            if (auto *kt = dynamic_cast<TItemKT *>(pocket)) {
+                Keep(I, kt->Diameter(), "DimX");
+            } else if (auto *rt = dynamic_cast<TItemRT *>(pocket)) {
+                Keep(I, rt->Width(), "DimX");
+                Keep(I, rt->Height(), "DimY");
+                Keep(I, rt->Radius(), "Eckenradius");
+                Keep(I, rt->Angle(), "Drehung");
+            }
+        }
         Append(I);
     }
 
@@ -652,6 +705,13 @@ private:
         const int mode = I.Int("ModusNuten");
         g.Option().SetValue(mode == 0 ? 1 : mode == 1 ? 2 : 0);
         g.Width().SetValue(EvalFloat(I, "Nutbreite"));
+        Keep(I, g.P0().PosX(), "StartPositionX");
+        Keep(I, g.P0().PosY(), "StartPositionY");
+        Keep(I, g.P1().PosX(), "EndPositionX");
+        Keep(I, g.P1().PosY(), "EndPositionY");
+        Keep(I, g.P0().PosZ(), "NutenTiefe");
+        Keep(I, g.P1().PosZ(), "NutenTiefe");
+        Keep(I, g.Width(), "Nutbreite");
         g.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
         SetFeed(I, g.Feed());
         Append(I);
@@ -671,6 +731,12 @@ private:
         return v;
     }
 
+    // The formulas of a contour point's X and Y (empty: the value is a plain number).
+    struct TFormulaXY
+    {
+        QString X, Y;
+    };
+
     // One line or arc of a contour, from its own start to its own end.
     struct TSegment
     {
@@ -684,6 +750,9 @@ private:
         // for ends e off the circle.
         bool HasCentre = false;
         TVektor Centre;
+        // The file's formulas of the ends' X and Y and of the radius (empty: a number).
+        TFormulaXY FA, FB;
+        QString FRadius;
     };
 
     void ContourMilling(TBaseItem &I)
@@ -735,6 +804,7 @@ private:
             // Every contour starts at the origin; an element starts where the one before
             // it ends, also when the milled range begins behind the contour's start.
             FCurrent = TVektor { 0, 0, 0 };
+            FCurrentF = FLastF = TFormulaXY {};
             std::vector<TSegment> chain;
             for (int n = 0; n <= last; ++n)
                 Element(chain, contourNr, *elements[size_t(n)], n >= first);
@@ -746,7 +816,11 @@ private:
                 q.z = -q.z;
                 return q;
             };
+            const bool ownFrame = frame.Offset.x == 0 && frame.Offset.y == 0 &&
+                                  frame.Factor.x == 1 && frame.Factor.y == 1 && !frame.Turned;
             for (TSegment &s : chain) {
+                if (!ownFrame)
+                    s.FA = s.FB = TFormulaXY {}, s.FRadius.clear();
                 s.A = depthwise(s.A);
                 s.B = depthwise(s.B);
                 s.Centre = depthwise(s.Centre);
@@ -762,6 +836,7 @@ private:
                 std::reverse(chain.begin(), chain.end());
                 for (TSegment &s : chain) {
                     std::swap(s.A, s.B);
+                    std::swap(s.FA, s.FB);
                     s.Clockwise = !s.Clockwise;
                 }
             }
@@ -862,10 +937,44 @@ private:
         return Evaluate(E, Text, text);
     }
 
+    // The formula of a coordinate that Coordinate read as Value: the text's own ("@"
+    // adding it to the previous point's), kept only where it gives that value (a value
+    // the file gives beside a text that says otherwise wins); empty for a plain number.
+    QString CoordinateFormula(const TBaseItem &E, const char *Text, const QString &Previous,
+                              double PreviousValue, double Value)
+    {
+        const QString text = E.Text(Text).trimmed();
+        if (text.isEmpty())
+            return std::isnan(E.Float(QByteArray(Text).prepend('_').constData())) ? Previous : QString();
+        const bool relative = text.startsWith(u'@');
+        const QString own = relative ? text.mid(1).trimmed() : text;
+        bool number = false;
+        own.toDouble(&number);
+        if (number && (!relative || Previous.isEmpty()))
+            return QString();
+        QString formula = TMprLoader::TranslateExpression(own);
+        if (relative)
+            formula = QStringLiteral("(%1)+(%2)").arg(
+                Previous.isEmpty() ? QString::number(PreviousValue, 'g', 17) : Previous, formula);
+        QVariant v;
+        try {
+            FDoc.Evaluate(nullptr, formula, v);
+        } catch (const Exception &) {
+            return QString();
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok && std::abs(d - Value) <= 1e-9 ? formula : QString();
+    }
+
+    // The end point of an element; its formulas go to FLastF.
     TVektor ElementPoint(const TBaseItem &E)
     {
-        return TVektor { Coordinate(E, "X", "_X", FCurrent.x), Coordinate(E, "Y", "_Y", FCurrent.y),
-                         Coordinate(E, "Z", "_Z", FCurrent.z) };
+        const TVektor p { Coordinate(E, "X", "_X", FCurrent.x), Coordinate(E, "Y", "_Y", FCurrent.y),
+                          Coordinate(E, "Z", "_Z", FCurrent.z) };
+        FLastF.X = CoordinateFormula(E, "X", FCurrentF.X, FCurrent.x, p.x);
+        FLastF.Y = CoordinateFormula(E, "Y", FCurrentF.Y, FCurrent.y, p.y);
+        return p;
     }
 
     // An arc is milled from the depth of its start to that of its end (a helical arc
@@ -874,6 +983,15 @@ private:
     {
         Arc.ArcDef().Tiefe0().SetRef(S.A.z);
         Arc.ArcDef().Tiefe1().SetRef(S.B.z);
+    }
+
+    // A point of a contour element keeps the file's formulas of its X and Y.
+    static void KeepPoint(TPointRef &P, const TFormulaXY &F)
+    {
+        if (!F.X.isEmpty() && P.PosX().RefType() == 0)
+            P.PosX().SetExpression(F.X);
+        if (!F.Y.isEmpty() && P.PosY().RefType() == 0)
+            P.PosY().SetExpression(F.Y);
     }
 
     void AddSegment(TItemKontur &K, const TSegment &S)
@@ -891,11 +1009,20 @@ private:
             auto arc = std::make_unique<TItemArc>();
             arc->SetData0(S.A, S.B, S.Clockwise, S.Large, S.Radius);
             SetArcDepths(*arc, S);
+            if (auto *def = dynamic_cast<TArcDef0 *>(&arc->ArcDef())) {
+                KeepPoint(def->PStart(), S.FA);
+                KeepPoint(def->PEnd(), S.FB);
+                // The radius is a length: a formula of a negative one is not the value.
+                if (!S.FRadius.isEmpty() && S.Radius > 0)
+                    def->Radius().SetExpression(S.FRadius);
+            }
             K.AddElement(std::move(arc));
         } else {
             auto line = std::make_unique<TItemLine>();
             line->P0().SetRef(S.A);
             line->P1().SetRef(S.B);
+            KeepPoint(line->P0(), S.FA);
+            KeepPoint(line->P1(), S.FB);
             K.AddElement(std::move(line));
         }
     }
@@ -903,8 +1030,9 @@ private:
     void PushLine(std::vector<TSegment> &Chain, const TVektor &End, bool Milled)
     {
         if (Milled)
-            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0, false, {} });
+            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0, false, {}, FCurrentF, FLastF, {} });
         FCurrent = End;
+        FCurrentF = FLastF;
     }
 
     // DS 0..3: clockwise small, counter-clockwise small, clockwise large, counter-clockwise
@@ -913,12 +1041,15 @@ private:
                  bool Milled)
     {
         if (Milled)
-            Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius, false, {} });
+            Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius, false, {},
+                                       FCurrentF, FLastF, {} });
         FCurrent = End;
+        FCurrentF = FLastF;
     }
 
     // An arc round Centre from the current point to End, clockwise or not; a full circle
-    // (End on the start) as its two halves.
+    // (End on the start) as its two halves. It keeps its values: its radius is no formula
+    // of the file.
     void PushCentreArc(std::vector<TSegment> &Chain, int ContourNr, const TBaseItem &E,
                        const TVektor &End, const TVektor &Centre, bool Clockwise, bool Milled)
     {
@@ -934,10 +1065,11 @@ private:
         if (chord <= 0.001) {
             TVektor half { 2 * Centre.x - start.x, 2 * Centre.y - start.y, (start.z + End.z) / 2 };
             if (Milled) {
-                Chain.push_back(TSegment { true, start, half, Clockwise, false, r, false, {} });
-                Chain.push_back(TSegment { true, half, End, Clockwise, false, r, false, {} });
+                Chain.push_back(TSegment { true, start, half, Clockwise, false, r, false, {}, {}, {}, {} });
+                Chain.push_back(TSegment { true, half, End, Clockwise, false, r, false, {}, {}, {}, {} });
             }
             FCurrent = End;
+            FCurrentF = FLastF;
             return;
         }
         const double a0 = std::atan2(double(start.y - Centre.y), double(start.x - Centre.x));
@@ -948,8 +1080,9 @@ private:
         // An end a little off the circle (the file's rounding) still lies on the arc.
         const double radius = std::max(r, chord / 2);
         if (Milled)
-            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius, false, {} });
+            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius, false, {}, {}, {}, {} });
         FCurrent = End;
+        FCurrentF = FLastF;
     }
 
     // Centre lies at Radius from both ends of Arc (within 0.002) and on the side of the
@@ -977,6 +1110,7 @@ private:
         const std::string &cls = E.ClassName();
         if (cls == "TMprContourStart") {
             FCurrent = ElementPoint(E);
+            FCurrentF = FLastF;
         } else if (cls == "TMprContourLine") {
             PushLine(Chain, ElementPoint(E), Milled);
         } else if (cls == "TMprContourArc") {
@@ -998,6 +1132,8 @@ private:
                 PushCentreArc(Chain, ContourNr, E, end, centre, ds == 0 || ds == 2, Milled);
             } else {
                 PushArc(Chain, end, ds, radius, Milled);
+                if (Milled)
+                    Chain.back().FRadius = CoordinateFormula(E, "R", {}, 0, radius);
                 // A centre given beside the radius, on the circle through both ends within
                 // the file's rounding and on the side the direction code asks for, keeps
                 // the arc where it was drawn. A helical arc keeps its ends.
@@ -1015,8 +1151,10 @@ private:
         } else if (!Milled) {
             const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };
             if (!std::isnan(double(end.x)) && !std::isnan(double(end.y)) &&
-                !std::isnan(double(end.z)))
+                !std::isnan(double(end.z))) {
                 FCurrent = end;
+                FCurrentF = TFormulaXY {};
+            }
         } else {
             Evaluated(Chain, ContourNr, E);
         }
@@ -1026,6 +1164,7 @@ private:
     // describe, when they are all given and the current point lies on it.
     void Evaluated(std::vector<TSegment> &Chain, int ContourNr, TBaseItem &E)
     {
+        FLastF = TFormulaXY {};
         const bool arc = E.Class().InheritsFrom(MprClass("TMprContourArcBase"));
         const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };
         const bool given = !std::isnan(double(end.x)) && !std::isnan(double(end.y)) &&
@@ -1221,6 +1360,8 @@ private:
     const TMprList &FContours;
     std::unique_ptr<TItemBase> FPending;
     TVektor FCurrent { 0, 0, 0 };
+    // The formulas of the current point and of the end point read last.
+    TFormulaXY FCurrentF, FLastF;
     std::map<QString, TMprFrame> FSystems;
     TMprFrame FFrame;
     std::vector<TRowCheck> FRows;

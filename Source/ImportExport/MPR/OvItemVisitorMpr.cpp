@@ -213,7 +213,16 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
     RichtungZuWinkel(Side, Direction, c, a);
     const int own = Item->Side();
     TBaseItemPtr d;
+    // The format carries a tool type of a vertical drilling only: the others are read
+    // back with type 1, so another type is named (once per item, not per mirror copy).
+    const auto typeNotCarried = [this, Item] {
+        if (Item->Tooltype().Value() == 1 || !FTypeNamed.insert(Item).second)
+            return;
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen"))));
+    };
     if (Item->IsOnTiltedPlane() || std::abs(a) > 1e-12) {
+        typeNotCarried();
         d = NewItem("IMprItemBohrUniv", Item);
         d->SetText("PositionZ", FormatValue(Point.z));
         d->SetText("C_Winkel", FormatValue(SeitenWinkel(Side) + c));
@@ -236,6 +245,7 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             // (0: any tool that fits) in place of the one the mode would give.
             d->SetText("Werkzeug", QString::number(std::max(Item->Tooltype().Value(), 0)));
         } else {
+            typeNotCarried();
             d = NewItem("IMprItemBohrHoriz", Item);
             // Heights in a side face count from the underside.
             d->SetText("PositionZ", FormatValue(FThickness - Point.z));
@@ -249,8 +259,11 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             }
         }
     } else {
+        typeNotCarried();
         d = NewItem("IMprItemUfluBohr", Item);
-        d->SetText("PositionZ", FormatValue(Point.z));
+        // A drilling from below starts on the underside, from which the format counts
+        // heights up (ZA 0); the document's Z counts down from the top.
+        d->SetText("PositionZ", FormatValue(FThickness - Point.z));
         d->SetText("C_Winkel", FormatValue(SeitenWinkel(Side) + c));
     }
     d->SetText("PositionX", FormatValue(Point.x));

@@ -106,6 +106,8 @@ private:
     TExportOmissions FOmitted;
     // The items already listed as changed (a loop visits its children once a pass).
     std::unordered_set<const TItemBase *> FListed;
+    // The drillings whose tool type was named as not written (mirror copies once).
+    std::unordered_set<const TItemBase *> FTypeNamed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.

@@ -106,9 +106,10 @@ TEST(OvConvTool, OmittedItemsAreListed)
 // H, T, S, Raster; two dowels mirrored in X, two side-1 dowels mirrored into side 3, two
 // shelf-pin rows of 17 and a through drilling. Neither MPR nor DXF holds variables, rows
 // or mirror flags: 4 + 4 + 2 = 10 changes; MPR writes the through drilling with mode LSL
-// as well (11). Read back, the MPR file has 2 x 2 + 2 x 17 + 1 = 39 vertical and 2 x 2 =
-// 4 horizontal drillings. Regal.ldf: the ISO code block is the one item left out, named
-// before its 11 changes.
+// as well, and cannot write the tool type 0 (any tool that fits) of the two side dowels,
+// which come back with type 1 (13). Read back, the MPR file has 2 x 2 + 2 x 17 + 1 = 39
+// vertical and 2 x 2 = 4 horizontal drillings. Regal.ldf: the ISO code block is the one
+// item left out, named before its 12 changes (one the tool type of its side dowel).
 TEST(OvConvTool, ChangedItemsAreListedWithTheLeftOut)
 {
     QTemporaryDir dir;
@@ -119,20 +120,24 @@ TEST(OvConvTool, ChangedItemsAreListedWithTheLeftOut)
         std::vector<const char *> Lines; // in this order on standard error
     };
     const Case cases[] = {
-        { "Seitenwand", "mpr", "items=7 changed=11 omitted=0",
+        { "Seitenwand", "mpr", "items=7 changed=13 omitted=0",
             { "changed: TVariable \"H\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
                 "changed: TVariable \"Raster\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
                 "changed: TItemBohrung \"Dübel Boden/Deckel\" (Spiegelbilder als einzelne Bohrungen geschrieben)",
                 "changed: TItemLochreihe \"Bodenträger vorn\" (Bohrreihe als einzelne Bohrungen geschrieben)",
+                "changed: TItemBohrung \"Bohrung\" (Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 "
+                "gelesen)",
                 "changed: TItemBohrung \"Kabeldurchlass\" (Durchgangsbohrung mit Bohrmodus LSL geschrieben)" } },
         { "Seitenwand", "dxf", "items=7 changed=10 omitted=0",
             { "changed: TVariable \"T\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
                 "changed: TItemLochreihe \"Bodenträger vorn\" (Bohrreihe als einzelne Bohrungen geschrieben)" } },
-        { "Regal", "mpr", "items=11 changed=11 omitted=1",
+        { "Regal", "mpr", "items=11 changed=12 omitted=1",
             { "omitted: TItemDIN \"Griffloch\" (DIN-Code nicht exportiert)",
                 "changed: TVariable \"Teilung\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
                 "changed: TItemLoop \"Mittelwände\" (Schleife: jeder Durchlauf einzeln geschrieben)",
-                "changed: TItemExternalGroup \"Beschlag\" (externe Gruppe: ihr Inhalt geschrieben, nicht ihre Datei)" } },
+                "changed: TItemExternalGroup \"Beschlag\" (externe Gruppe: ihr Inhalt geschrieben, nicht ihre Datei)",
+                "changed: TItemBohrung \"Dübel Blende\" (Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 "
+                "gelesen)" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.Doc) + "." + c.Ext);

@@ -1080,6 +1080,38 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         return dxf;
     };
 
+    // underside-drillings.mpr: drillings from below at (100, 50) and (300, 50). The same
+    // program (and the same messages: the sample machine drills from above only) after a
+    // round trip through MPR and through a drawing, and nothing below the top there.
+    {
+        const QString fixture = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/underside-drillings.mpr");
+        const QString ldf = Path(QStringLiteral("underside-once.ldf"));
+        const QString mpr = Path(QStringLiteral("underside-again.mpr"));
+        for (const auto &[from, to] : { std::pair { fixture, ldf }, std::pair { ldf, mpr } }) {
+            QProcess conv;
+            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
+            ASSERT_TRUE(conv.waitForFinished(120000));
+            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        }
+        generate(fixture, nc, moves);
+        const QString firstMessages = messages;
+        std::vector<std::array<double, 4>> first;
+        for (const TSimMove &m : moves) {
+            first.push_back({ double(m.Line), m.X, m.Y, m.Z });
+            for (const double x : { 100.0, 300.0 })
+                EXPECT_FALSE(std::abs(m.X - x) <= 5 && std::abs(m.Y - 50) <= 5 && m.Z < 0) << "line " << m.Line;
+        }
+        for (const QString &again : { mpr, throughADrawing(fixture, QStringLiteral("underside-drawn")) }) {
+            SCOPED_TRACE(again.toStdString());
+            generate(again, nc, moves);
+            EXPECT_EQ(messages, firstMessages);
+            std::vector<std::array<double, 4>> next;
+            for (const TSimMove &m : moves)
+                next.push_back({ double(m.Line), m.X, m.Y, m.Z });
+            EXPECT_EQ(next, first);
+        }
+    }
+
     // pocket-infeed.mpr after a round trip through a drawing: the pocket 8 deep with an
     // infeed of 3 is still milled in passes at 3, 6 and 8.
     {
@@ -1162,6 +1194,72 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         }
         EXPECT_TRUE(drilled) << nc.toStdString();
         EXPECT_FALSE(beside) << nc.toStdString();
+
+        // component/Beschlagplatte.mpr places Beschlagteil at (200, 100) with VA "A 40";
+        // the component's own A = 20. Worked out with A = 40: the row of three from (200 +
+        // A, 100 + 20) = (240, 120) at 32 along X, 12 deep; the pocket 40 x 30 (corners 5)
+        // round (200 + A + 50, 100 + 80) = (290, 180), so from x 270 to 310 and y 165 to
+        // 195, 8 deep; the groove 4 wide from (200 + A, 220) to (300 + A, 220), A / 4 = 10
+        // deep; the contour 3 deep from (200 + A + 100, 120) = (340, 120) along 50 to (390,
+        // 120), then counter-clockwise with radius 30 to (200 + A + 150, 180) = (390, 180)
+        // round (390, 150). With A = 20 all of them lay 20 mm further left and the groove
+        // 5 deep.
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Beschlagteil.mpr"), Path(QStringLiteral("Beschlagteil.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Beschlagplatte.mpr"), Path(QStringLiteral("Beschlagplatte.mpr"))));
+        generate(Path(QStringLiteral("Beschlagplatte.mpr")), nc, moves);
+        EXPECT_EQ(messages, QString());
+#ifdef LDFGEOM_EXE
+        QProcess geom;
+        geom.start(QStringLiteral(LDFGEOM_EXE), { Path(QStringLiteral("Beschlagplatte.ldf")) });
+        ASSERT_TRUE(geom.waitForFinished(120000));
+        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
+        const QStringList listed = QString::fromUtf8(geom.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const char *line : { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 240,120,0 R 0,0,-1 D 5 T 12",
+                 "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 272,120,0 R 0,0,-1 D 5 T 12",
+                 "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 304,120,0 R 0,0,-1 D 5 T 12",
+                 "Linie TItemRT #11 Seite 0 Nr 1: 275,165,8 -> 305,165,8",
+                 "Linie TItemRT #11 Seite 0 Nr 3: 310,170,8 -> 310,190,8",
+                 "Linie TItemRT #11 Seite 0 Nr 5: 305,195,8 -> 275,195,8",
+                 "Linie TItemRT #11 Seite 0 Nr 7: 270,190,8 -> 270,170,8",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 340,120,3 -> 390,120,3",
+                 "Bogen TItemArc #12 Seite 0 Nr 0: M 390,150,3 S 390,120,3 E 390,180,3 R 30 W 3.141592654 T 0,0",
+                 "Linie TItemNut #13 Seite 0 Nr 0: 240,218,10 -> 340,218,10",
+                 "Linie TItemNut #13 Seite 0 Nr 0: 340,222,10 -> 240,222,10" })
+            EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
+#endif
+        // The program: the row's first hole drilled at (240, 120) 12 deep and nothing
+        // below the top at the component's own (220, 120); every cut of the pocket's depth
+        // inside its outline, every cut of the groove's depth on its path, the contour
+        // along its line and half circle.
+        bool row = false, pocket = false, groove = false;
+        for (size_t i = 1; i < moves.size(); ++i) {
+            const TSimMove &a = moves[i - 1], &m = moves[i];
+            row = row || (std::abs(m.X - 240) <= 0.002 && std::abs(m.Y - 120) <= 0.002 && std::abs(m.Z + 12) <= 0.002);
+            EXPECT_FALSE(std::abs(m.X - 220) <= 0.002 && std::abs(m.Y - 120) <= 0.002 && m.Z < 0) << "line " << m.Line;
+            if (m.Kind != QLatin1String("G1") || std::abs(a.Z - m.Z) > 1e-6)
+                continue;
+            if (std::abs(m.Z + 8) <= 0.002) {
+                pocket = true;
+                for (const TSimMove *p : { &a, &m })
+                    EXPECT_TRUE(p->X >= 270 - 0.002 && p->X <= 310 + 0.002 && p->Y >= 165 - 0.002 && p->Y <= 195 + 0.002)
+                        << "pocket cut at line " << m.Line << ": " << p->X << ", " << p->Y;
+            } else if (std::abs(m.Z + 10) <= 0.002) {
+                groove = groove || std::abs(std::abs(m.X - a.X) - 100) <= 0.002;
+                for (const TSimMove *p : { &a, &m })
+                    EXPECT_TRUE(p->X >= 240 - 0.002 && p->X <= 340 + 0.002 && p->Y >= 218 - 0.002 && p->Y <= 222 + 0.002)
+                        << "groove cut at line " << m.Line << ": " << p->X << ", " << p->Y;
+            } else if (std::abs(m.Z + 3) > 0.002) {
+                EXPECT_FALSE(m.Z < 0 && m.Y > 160) << "cut at line " << m.Line << " at depth " << -m.Z;
+            }
+        }
+        EXPECT_TRUE(moved("G1", { 340, 120, -3 }, { 390, 120, -3 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G3", { 390, 120, -3 }, { 390, 180, -3 })) << nc.toStdString();
+        EXPECT_TRUE(nc.contains(QLatin1String("G3 Y180 I0 J30"))) << nc.toStdString();
+        EXPECT_TRUE(row) << nc.toStdString();
+        EXPECT_TRUE(pocket) << nc.toStdString();
+        EXPECT_TRUE(groove) << nc.toStdString();
     }
 
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.

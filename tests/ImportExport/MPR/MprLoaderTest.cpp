@@ -12,6 +12,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -137,6 +139,51 @@ TEST(MprLoader, DrillingModeAndToolTypeSurviveTheRoundTrip)
         + QStringLiteral("<102 \\BohrVert\\\nXA=\"32\"\nYA=\"37\"\nTI=\"12\"\nDU=\"8\"\nBM=\"LS\"\n"));
     ASSERT_EQ(foreign->Count(), 1);
     EXPECT_EQ(MprChild<TItemBohrung>(*foreign, 0)->Tooltype().Value(), 1);
+}
+
+// The format carries the tool type of a vertical drilling only. A horizontal,
+// universal or underside drilling is read back with type 1: the export names any other
+// type it could not write.
+TEST(MprLoader, ToolTypesTheExportCannotWriteAreNamed)
+{
+    const QString lost = QStringLiteral("Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen");
+    const struct {
+        const char *Kind;
+        int Side;
+        double Neigung;
+        const char *Header;
+    } kinds[] = {
+        { "horizontal", 3, 0, "<103 \\BohrHoriz\\" },
+        { "universal", 0, 30, "<104 \\BohrUniv\\" },
+        { "underside", 5, 0, "<131 \\UfluBohr\\" },
+    };
+    for (const auto &k : kinds)
+        for (const int type : { 1, 0, 4 }) {
+            SCOPED_TRACE(std::string(k.Kind) + " type " + std::to_string(type));
+            InstallSimpleVariablesFactory();
+            RegisterMprSupport();
+            auto board = std::make_unique<TItemPlatte>();
+            board->SetSize(800, 600, 19);
+            auto *d = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+            d->SetSide(k.Side);
+            d->Pos().SetRef(TVektor { k.Side == 3 ? 800.0 : 100.0, 50, k.Side == 5 ? 19.0 : 9.5 });
+            d->SetNeigung(k.Neigung);
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(12);
+            d->Tooltype().SetValue(type);
+            board->EvaluateAll(false);
+            TItemVisitorMpr visitor;
+            visitor.VisitItem(board.get());
+            QStringList messages;
+            for (const TExportOmission &o : visitor.Omitted())
+                messages.append(o.Reason);
+            EXPECT_EQ(messages, type == 1 ? QStringList() : QStringList({ lost }));
+            const QStringList lines = MprWriteLines(*visitor.Root());
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(k.Header))) << lines.join(u'\n').toStdString();
+            auto back = MprLoadText(lines.join(u'\n'));
+            ASSERT_EQ(back->Count(), 1);
+            EXPECT_EQ(MprChild<TItemBohrung>(*back, 0)->Tooltype().Value(), 1);
+        }
 }
 
 TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
@@ -344,6 +391,98 @@ TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
 
 // A component names a document beside the MPR file; one outside its folder is read only
 // when the user allows it.
+// Every item kind keeps the file's formulas: with the file's A = 20 its values are those
+// the file gives; with A = 40 (as a component's call gives it, which the program of
+// component/Beschlagplatte.mpr shows) each moves as the formulas say, worked out by hand. The heights of side items count from the underside
+// of the 19 board.
+TEST(MprLoader, ItemsKeepTheFilesFormulas)
+{
+    const QString head = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\n"
+                                        "]1\n$E0\nKP\nX=A+100\nY=20\nZ=0\n$E1\nKL\nX=@50\nY=A\nZ=0\n"
+                                        "$E2\nKA\nX=A+150\nY=80\nR=A+10\nDS=1\nZ=0\n"
+                                        "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n");
+    const auto pos = [](TItemBase &I) {
+        auto &d = dynamic_cast<TItemBohrung &>(I);
+        return std::vector<double> { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Pos().PosZ().Value(),
+            d.Depth().Value(), d.Diameter().Value() };
+    };
+    const auto holes = [](TItemBase &I) {
+        std::vector<double> xy;
+        dynamic_cast<TItemLochreihe &>(I).ResolveLochreiheNr([&xy](TItemLochreihe *, const TVektor &P, qint64) {
+            xy.push_back(P.x);
+            xy.push_back(P.y);
+        });
+        return xy;
+    };
+    const struct {
+        const char *Item;
+        std::function<std::vector<double>(TItemBase &)> Probe;
+        std::vector<double> At20, At40;
+    } cases[] = {
+        { "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"10\"\nTI=\"A/2\"\nDU=\"A/4\"\n", pos,
+          { 20, 10, 0, 10, 5 }, { 40, 10, 0, 20, 10 } },
+        // Along X from (A, A + 5) at a grid of A.
+        { "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"A+5\"\nAN=\"3\"\nAB=\"A\"\nWI=\"0\"\nTI=\"10\"\nDU=\"5\"\n", holes,
+          { 20, 25, 40, 25, 60, 25 }, { 40, 45, 80, 45, 120, 45 } },
+        // Along Y from (50, A) at 32: AN = A / 10 holes.
+        { "<102 \\BohrVert\\\nXA=\"50\"\nYA=\"A\"\nAN=\"A/10\"\nAB=\"32\"\nWI=\"90\"\nTI=\"10\"\nDU=\"5\"\n", holes,
+          { 50, 20, 50, 52 }, { 50, 40, 50, 72, 50, 104, 50, 136 } },
+        // In the face at x = 0, A / 4 above the underside: 19 - 5 and 19 - 10 under the top.
+        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"A\"\nZA=\"A/4\"\nBM=\"XP\"\nTI=\"A\"\nDU=\"8\"\n", pos,
+          { 0, 20, 14, 20, 8 }, { 0, 40, 9, 40, 8 } },
+        { "<104 \\BohrUniv\\\nXA=\"A\"\nYA=\"50\"\nZA=\"A/10\"\nCA=\"0\"\nWI=\"30\"\nTI=\"12\"\nDU=\"A/4\"\n", pos,
+          { 20, 50, 2, 12, 5 }, { 40, 50, 4, 12, 10 } },
+        { "<131 \\UfluBohr\\\nXA=\"A\"\nYA=\"A*2\"\nTI=\"A/4\"\nDU=\"8\"\n",
+          [](TItemBase &I) {
+              auto &d = dynamic_cast<TItemBohrung &>(I);
+              return std::vector<double> { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Depth().Value() };
+          },
+          { 20, 40, 5 }, { 40, 80, 10 } },
+        { "<112 \\Tasche\\\nXA=\"A+50\"\nYA=\"80\"\nLA=\"A\"\nBR=\"30\"\nRD=\"A/4\"\nWI=\"A\"\nTI=\"A/5\"\nZT=\"A/10\"\n",
+          [](TItemBase &I) {
+              auto &r = dynamic_cast<TItemRT &>(I);
+              return std::vector<double> { r.P0().PosX().Value(), r.P0().PosY().Value(), r.Width().Value(),
+                  r.Height().Value(), r.Radius().Value(), r.Angle().Value(), r.Depth().Value(), r.DeltaDepth().Value() };
+          },
+          { 70, 80, 20, 30, 5, 20, 4, 2 }, { 90, 80, 40, 30, 10, 40, 8, 4 } },
+        { "<112 \\Tasche\\\nXA=\"A\"\nYA=\"A\"\nLA=\"A\"\nBR=\"A\"\nRD=\"A/2\"\nTI=\"8\"\n",
+          [](TItemBase &I) {
+              auto &k = dynamic_cast<TItemKT &>(I);
+              return std::vector<double> { k.P0().PosX().Value(), k.P0().PosY().Value(), k.Diameter().Value() };
+          },
+          { 20, 20, 20 }, { 40, 40, 40 } },
+        { "<109 \\Nuten\\\nXA=\"A\"\nYA=\"120\"\nXE=\"A+100\"\nYE=\"A*6\"\nNB=\"A/5\"\nTI=\"A/4\"\n",
+          [](TItemBase &I) {
+              auto &g = dynamic_cast<TItemNut &>(I);
+              return std::vector<double> { g.P0().PosX().Value(), g.P0().PosY().Value(), g.P0().PosZ().Value(),
+                  g.P1().PosX().Value(), g.P1().PosY().Value(), g.P1().PosZ().Value(), g.Width().Value() };
+          },
+          { 20, 120, 5, 120, 120, 5, 4 }, { 40, 120, 10, 140, 240, 10, 8 } },
+        // From (A + 100, 20) by 50 along X to (A + 150, A), then counter-clockwise with
+        // radius A + 10 to (A + 150, 80).
+        { "<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:2\"\nRI=\"1\"\nZA=\"3\"\n",
+          [](TItemBase &I) {
+              auto &k = dynamic_cast<TItemKontur &>(I);
+              auto &line = dynamic_cast<TItemLine &>(*k.Items(0));
+              auto &arc = dynamic_cast<TArcDef0 &>(dynamic_cast<TItemArc &>(*k.Items(1)).ArcDef());
+              return std::vector<double> { line.P0().PosX().Value(), line.P0().PosY().Value(), line.P1().PosX().Value(),
+                  line.P1().PosY().Value(), arc.PStart().PosX().Value(), arc.PStart().PosY().Value(),
+                  arc.PEnd().PosX().Value(), arc.PEnd().PosY().Value(), arc.Radius().Value() };
+          },
+          { 120, 20, 170, 20, 170, 20, 170, 80, 30 }, { 140, 20, 190, 40, 190, 40, 190, 80, 50 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item);
+        auto board = MprLoadText(head + QString::fromLatin1(c.Item));
+        ASSERT_EQ(board->Count(), 1);
+        EXPECT_EQ(c.Probe(*board->Items(0)), c.At20);
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(std::move(board));
+        doc.SetVarExpression(QStringLiteral("A"), QStringLiteral("40"));
+        EXPECT_EQ(c.Probe(*doc.ItemPlatte()->Items(0)), c.At40);
+    }
+}
+
 TEST(MprLoader, ComponentsResolveLikeExternalGroups)
 {
     InstallSimpleVariablesFactory();

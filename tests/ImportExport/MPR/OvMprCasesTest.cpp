@@ -258,6 +258,15 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Bogen TItemArc #12 Seite 0 Nr 0: M 250,100,0 S 250,50,0 E 250,150,0 R 50 "
             "W 3.141592654 T 0,0" },
           {} },
+        // Drillings from below start on the underside of the 19 board and drill up: ZA
+        // counts up from the underside, so no ZA starts at Z 19 and ZA 4 (in a recess) at
+        // Z 15. Written back as they were read, they come back there (ZA 0 was read as
+        // the top, drilling into the air).
+        { "underside-drillings.mpr",
+          { "Bohrung TItemBohrung #19 Seite 5 Index 0: P 100,50,19 R 0,0,1 D 8 T 10",
+            "Bohrung TItemBohrung #19 Seite 5 Index 0: P 300,50,15 R 0,0,1 D 5 T 6" },
+          {},
+          { "ZA=\"0\"", "ZA=\"4\"" } },
         // Read to its last line, and the user is told that the end marker is missing.
         { "no-end-marker.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10" },
