@@ -4,6 +4,8 @@
 
 #include "EditorWindowFixture.h"
 
+#include <QDateTime>
+
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
@@ -99,6 +101,32 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     Window->show();
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Asked.isEmpty());
+}
+
+// The configuration is edited below level 4 only: above (level 7 with no one logged in)
+// every edit and OK of the window's dialogs is off, and so are the file commands that
+// change or write the configuration; the window follows a change of the level while it
+// is open. A save asked for at level 7 writes nothing.
+TEST_F(TEditorWindowFixture, FileCommandsFollowTheEditingLevel)
+{
+    const QDateTime written = QFileInfo(Conf("Sample.OvMDF")).lastModified();
+    Global->Machine()->SetMachineName(QStringLiteral("Nicht gespeichert"));
+    for (const int level : { 2, 3, 4, 7, 0 }) {
+        Access().SetAccessLevel(level);
+        const bool may = level < 4;
+        for (QAction *action : { Window->ClearAction(), Window->OpenAction(), Window->SaveAction(),
+                                 Window->SaveAsAction() }) {
+            EXPECT_EQ(action->isEnabled(), may) << level << " " << action->text().toStdString();
+            EXPECT_EQ(action->toolTip().contains(QStringLiteral("Zugriffsstufe")), !may) << level;
+        }
+        EXPECT_TRUE(Window->ExitAction()->isEnabled()) << level;
+        if (level == 7) {
+            Window->SaveAction()->trigger();
+            EXPECT_EQ(QFileInfo(Conf("Sample.OvMDF")).lastModified(), written);
+            EXPECT_NE(LoadMachineFile(Conf("Sample.OvMDF"))->MachineName(), QStringLiteral("Nicht gespeichert"));
+        }
+    }
+    Answer = QMessageBox::No;
 }
 
 // A file that cannot be written is told with its name instead of ending the program;
