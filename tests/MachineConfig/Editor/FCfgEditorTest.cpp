@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
@@ -22,6 +23,8 @@
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -127,6 +130,58 @@ TEST_F(TEditorWindowFixture, FileCommandsFollowTheEditingLevel)
         }
     }
     Answer = QMessageBox::No;
+}
+
+namespace
+{
+// Counts the machine's "data changed" news, which the job list follows.
+class TMachineNews : public TEkNamedPersistent, public virtual INotifyMachine
+{
+public:
+    void MachineDataChanged(IInterface *) override { ++Count; }
+    int Count = 0;
+};
+} // namespace
+
+// The rest of the program (the job list) hears of an edit as soon as it is taken: OK in a
+// tool's dialog opened from the drawing, and a save; closing the window tells once more.
+TEST_F(TEditorWindowFixture, OkAndSaveTellTheMachinesClientsWhileTheWindowIsOpen)
+{
+    RegisterConfigEditFrames();
+    TMachineNews news;
+    auto *machine = dynamic_cast<IInterface *>(Global->Machine());
+    SetNotifyRegistration(machine, &news, true);
+    // Whatever fails below, the window (closed by the fixture) no longer reaches them.
+    const std::unique_ptr<void, std::function<void(void *)>> done(&news, [machine, &news](void *) {
+        SetNotifyRegistration(machine, &news, false);
+        UnregisterConfigEditFrames();
+    });
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    auto *tool = dynamic_cast<IInterface *>(place->GetAbstractTool());
+    for (const bool ok : { false, true }) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answered = true;
+            (ok ? dialog->OkButton() : dialog->CancelButton())->click();
+        });
+        const int before = news.Count;
+        EXPECT_EQ(Window->MachineDrawing()->EditTool(tool), ok);
+        ASSERT_TRUE(answered) << ok;
+        if (ok) {
+            EXPECT_GT(news.Count, before);
+        }
+    }
+    Global->Machine()->SetMachineName(QStringLiteral("Gespeichert"));
+    int before = news.Count;
+    Window->SaveAction()->trigger();
+    EXPECT_EQ(news.Count, before + 1);
+    before = news.Count;
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_GT(news.Count, before);
 }
 
 // A file that cannot be written is told with its name instead of ending the program;

@@ -172,6 +172,12 @@ void TFormCfgEditor::CreateWindow()
     // OK in an edit dialog reaches the rest of the program at once, as a save does: the
     // machine the programs are generated for has changed already.
     FTree->OnEditedWithOk = [this] { TellMachineChanged(); };
+    FDrawing->EditTool = [this, edit = FDrawing->EditTool](IInterface *Tool) {
+        const bool ok = edit && edit(Tool);
+        if (ok)
+            TellMachineChanged();
+        return ok;
+    };
     FDrawing->OnSelectedChanged = [this](IInterface *Obj) {
         if (Obj)
             FTree->SetFocusedIntf(Obj);
