@@ -947,6 +947,10 @@ Back up anyway?</translation>
 <context>
     <name>TFormCfgEditor</name>
     <message>
+        <source>Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)</source>
+        <translation>Only at access levels 0 to %1 (now level %2)</translation>
+    </message>
+    <message>
         <source>Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.</source>
         <translation>Read-only: %1 Changes cannot be saved.</translation>
     </message>
@@ -1301,6 +1305,10 @@ Back up anyway?</translation>
 </context>
 <context>
     <name>TFormManualValmorCommon</name>
+    <message>
+        <source>Zurück zur Jobliste (F9)</source>
+        <translation>Back to the job list (F9)</translation>
+    </message>
     <message>
         <source>Einrichtbetrieb</source>
         <translation>Setup mode</translation>
@@ -5409,6 +5417,10 @@ Replace them?</translation>
 </context>
 <context>
     <name>TdmGlobalStore</name>
+    <message>
+        <source>Die Maschinenkonfiguration ist erst zugänglich, wenn die Steuerung antwortet.</source>
+        <translation>The machine configuration opens once the control answers.</translation>
+    </message>
     <message>
         <source>Die Hilfedatei %1 wurde nicht gefunden.</source>
         <translation>The help file %1 was not found.</translation>

@@ -67,9 +67,11 @@ int ScreenRenderUsage(FILE *To, int Code)
         "                  when it does not answer within 30 s\n"
         "  --machine FILE  the job list of this machine configuration in the main forms\n"
         "  --doc FILE      a document placed on the next edge (1, 2, ...)\n"
-        "  --manual DIR    also OUTDIR/manualform.png: the manual-mode form running the\n"
-        "                  folder's \"Softkeys.pas\" and \"FManual.pas\" with \"FManual.dfm\"\n"
-        "                  (on the live PLC with --live); script errors end with exit code 1\n"
+        "  --manual DIR    also OUTDIR/manualform.png and OUTDIR/manualform-op15.png: the\n"
+        "                  manual-mode form for a normal screen and for the small operator\n"
+        "                  panel, running the folder's \"Softkeys.pas\" and \"FManual.pas\"\n"
+        "                  with \"FManual.dfm\" (on the live PLC with --live); script errors\n"
+        "                  end with exit code 1\n"
         "Also OUTDIR/passworddialog.png (the log-in's prompt) and OUTDIR/operatormessages.png\n"
         "(the box the job list's and the barcode input's errors are shown in).\n"
         "Files that cannot be read end with a message naming them and exit code 1.\n");
@@ -233,12 +235,22 @@ bool RenderManualForm(const QDir &Out, const QString &ConfigDir, TdmSinumerik &S
     options.AlarmDataSet = sets->Alarm();
     options.DataSets = sets.get();
     options.ActAccessLevel = Login;
-    TFormManualValmor form(options);
-    bool ok = SaveWidget(form, Out, QStringLiteral("manualform.png"));
-    for (const QString &error : form.ScriptErrors()) {
-        std::fprintf(stderr, "screenrender: %s\n", qPrintable(error));
-        ok = false;
+    bool ok = true;
+    const auto render = [&](TFormManualValmorCommon &Form, const QString &File) {
+        ok = SaveWidget(Form, Out, File) && ok;
+        for (const QString &error : Form.ScriptErrors()) {
+            std::fprintf(stderr, "screenrender: %s\n", qPrintable(error));
+            ok = false;
+        }
+    };
+    {
+        TFormManualValmor form(options);
+        render(form, QStringLiteral("manualform.png"));
     }
+    // The small operator panel's variant: eight keys and the key back to the job list.
+    options.OP15 = true;
+    TFormManualValmorMMC small(options);
+    render(small, QStringLiteral("manualform-op15.png"));
     return ok;
 }
 

@@ -101,6 +101,18 @@ void TJobControl::InterruptRun(int Table)
                     .arg(Table));
 }
 
+void TJobControl::ControlAnswers(int FirstTable)
+{
+    if (!FTableControl)
+        return;
+    for (int t = std::max(1, FirstTable); t <= TableCount(); ++t) {
+        if (Active(t) || FTableControl->GetRunning(t) || FTableControl->GetHalted(t))
+            continue;
+        Job(t).Cleared = false;
+        ClearJobOnce(t);
+    }
+}
+
 void TJobControl::SetSent(int Table, bool Value)
 {
     Job(Table).Sent = Value;

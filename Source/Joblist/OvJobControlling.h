@@ -59,6 +59,13 @@ public:
     // takes the job off. The mark stays until the table is switched active.
     void InterruptRun(int Table);
     bool Interrupted(int Table) const;
+    // The control answers (at start, or again after the link was lost): a table that is
+    // neither switched on nor running here has nothing of this job list on the control,
+    // yet what an earlier run of the program left there would have the machine report it
+    // ready. Its programs are cleared once more, now that the clear reaches the control
+    // and the table is known not to run. Tables from FirstTable on (the ones the control
+    // has just added to the count).
+    void ControlAnswers(int FirstTable = 1);
 
     void TableCountChanged(ITableControl *TableControl) override;
     void ActiveChanged(ITableControl *TableControl, int Table) override;

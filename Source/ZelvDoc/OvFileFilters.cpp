@@ -166,9 +166,12 @@ bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)
 {
     EK_ASSERT(AItem != nullptr);
     const QFileInfo info(AFileName);
-    AFileName = info.suffix().isEmpty()
-        ? AFileName + QStringLiteral(".ldf")
-        : AFileName.left(AFileName.size() - info.suffix().size()) + QStringLiteral("ldf");
+    // A name that already ends in the native extension keeps it as written: "PART1.LDF"
+    // is the file the document came from, "PART1.ldf" would be another file beside it.
+    if (info.suffix().isEmpty())
+        AFileName += QStringLiteral(".ldf");
+    else if (info.suffix().compare(QLatin1String("ldf"), Qt::CaseInsensitive) != 0)
+        AFileName = AFileName.left(AFileName.size() - info.suffix().size()) + QStringLiteral("ldf");
     if (!TFileFilterList::CheckFileName(AFileName, AItem))
         throw EExternalFile();
     // The file names its external groups as seen from its own folder.

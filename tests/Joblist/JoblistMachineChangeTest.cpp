@@ -14,12 +14,15 @@
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistTestEnv.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -385,6 +388,110 @@ TEST_F(JoblistRestoreTest, ARestoredConfigurationKeepsTheJobListWhereItsZeroPoin
     EXPECT_TRUE(FMessages.front().contains("PART1.LDF")) << FMessages.front().toStdString();
     EXPECT_EQ(std::count(log.Counts.begin(), log.Counts.end(), 0), 0);
     joblist.RemoveClient(&log);
+}
+
+namespace
+{
+// The configuration window (F11) over the current machine of the program's settings, as
+// the job list sees it: it stays open while the test works in it.
+class JoblistConfigWindowTest : public JoblistRestoreTest
+{
+protected:
+    void SetUp() override
+    {
+        JoblistRestoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallToolLoaderFactory();
+        RegisterPostprocessors();
+        RegisterConfigEditFrames();
+    }
+    void TearDown() override
+    {
+        UnregisterConfigEditFrames();
+        JoblistRestoreTest::TearDown();
+    }
+    void BeforeJoblistGoes() override
+    {
+        if (FWindow) {
+            FWindow->AskSave = [](const QString &) { return QMessageBox::No; };
+            FWindow->close();
+            FWindow.reset();
+        }
+        JoblistRestoreTest::BeforeJoblistGoes();
+    }
+    void OpenWindow()
+    {
+        FWindow = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { FGlobal.get(), GlbCfgMachine(), nullptr });
+        FWindow->ShowError = [this](const QString &Text) { FMessages << Text; };
+    }
+    TMachineTable &GlobalTable(int Index)
+    {
+        return *dynamic_cast<TMachineTable *>(FGlobal->Machine()->Tables()->Items(Index));
+    }
+    // Zero point 1 as the saved machine file holds it (read anew).
+    double SavedZeroPointX()
+    {
+        std::unique_ptr<TAbstractMachine> saved = LoadMachineFile(Path("A/Conf/Sample.OvMDF"));
+        auto *table = saved ? dynamic_cast<TMachineTable *>(saved->Tables()->Items(0)) : nullptr;
+        auto *edge = table ? dynamic_cast<IMachineEdge *>(table->Edges()->Items(0)) : nullptr;
+        return edge ? double(edge->GetPosition().x) : -1.0;
+    }
+
+    std::unique_ptr<TFormCfgEditor> FWindow;
+};
+} // namespace
+
+// The configuration window stays open: a zero point changed with OK in the machine-data
+// dialog of its tree, or changed in the window and saved with "Speichern", moves the
+// placed part at once, in the drawing and where its program machines it (dowel of the
+// side wall at 9.5 from the zero point's X); a save also writes it to the machine file.
+TEST_F(JoblistConfigWindowTest, TheJobListFollowsOkAndSaveWhileTheWindowIsOpen)
+{
+    TJoblist &joblist = FModule->Joblist();
+    PlaceParts();
+    const auto doc = joblist.GetDocument(1);
+    ASSERT_TRUE(doc);
+    ASSERT_DOUBLE_EQ(double(doc->CalcOffset().x), 0.0);
+    OpenWindow();
+    QObject *zeroPoint1 = GlobalTable(0).Edges()->Items(0);
+
+    // OK in the machine-data dialog opened from the tree's machine node (set-up mode).
+    FWindow->MachineTree()->SetConfigMode(true);
+    FWindow->MachineTree()->SetFocusedIntf(dynamic_cast<IInterface *>(FGlobal->Machine()));
+    FWindow->MachineTree()->UpdateActions();
+    ASSERT_TRUE(FWindow->MachineTree()->PlaceEditAction()->isEnabled());
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *frame = dynamic_cast<TFrCfgEditMachine *>(dialog->EditFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->SelectGroupItem(1, 2);
+        QLineEdit *x = RowEdit(*frame, zeroPoint1, QStringLiteral("FrCfgCoordinateX"));
+        ASSERT_NE(x, nullptr);
+        x->setText(QStringLiteral("100"));
+        edited = true;
+        dialog->OkButton()->click();
+    });
+    FWindow->MachineTree()->PlaceEditAction()->trigger();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(joblist.GetDocument(1), doc);
+    EXPECT_EQ(joblist.GetCounter(1), 3);
+    EXPECT_DOUBLE_EQ(double(doc->CalcOffset().x + 9.5L), 109.5);
+    EXPECT_DOUBLE_EQ(double(MachinedAt(doc).x + 9.5L), 109.5);
+
+    // Changed in the window itself (no dialog), then "Speichern".
+    zeroPoint1->property("Position").value<QObject *>()->setProperty("X", 150.0);
+    EXPECT_DOUBLE_EQ(double(doc->CalcOffset().x), 100.0) << "not yet saved";
+    FWindow->SaveAction()->trigger();
+    EXPECT_EQ(FMessages, QStringList());
+    EXPECT_DOUBLE_EQ(SavedZeroPointX(), 150.0);
+    EXPECT_EQ(joblist.GetDocument(1), doc);
+    EXPECT_EQ(joblist.GetCounter(1), 3);
+    EXPECT_DOUBLE_EQ(double(doc->CalcOffset().x + 9.5L), 159.5);
+    EXPECT_DOUBLE_EQ(double(MachinedAt(doc).x + 9.5L), 159.5);
+    EXPECT_DOUBLE_EQ(double(doc->CalcOffset().y + 37.0L), 37.0);
 }
 
 // The job list's save dialog of a list without a file opens in the documents folder, not

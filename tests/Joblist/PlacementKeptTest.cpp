@@ -46,7 +46,7 @@ protected:
         FOwner->SetMachine(Machine());
         FFollower = std::make_unique<TJoblistDocumentFollower>(Joblist(), &FTables);
         FFollower->OnMessage = [this](const QString &M) { Told << M; };
-        FTemplate = SampleCopy("Seitenwand.ldf", "PART1.ldf");
+        FTemplate = SampleCopy("Seitenwand.ldf", "PART1.LDF");
         // Any free edge of table 1; a portrait board is turned by -90 degrees.
         WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=1\r\nDefRefX=0\r\nDefRefY=0\r\nRot=-1\r\n");
         FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
@@ -155,7 +155,7 @@ TEST_F(PlacementKeptTest, AScannedPartKeepsItsSizesAndTurnWhenItsTemplateIsSaved
     EXPECT_EQ(Joblist().GetCounter(edge), 4);
     ASSERT_EQ(Told.size(), 1);
     EXPECT_TRUE(Told.first().contains("übernommen") && Told.first().contains("Tisch 1")
-        && Told.first().contains("PART1.ldf"))
+        && Told.first().contains("PART1.LDF"))
         << Told.first().toStdString();
     // Machined as a fresh scan of the saved template is machined.
     const QString reloaded = Program();

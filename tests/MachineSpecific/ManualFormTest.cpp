@@ -381,6 +381,44 @@ TEST_F(ManualFormTest, SmallPanelHasEightKeysBoundToActionsOneToEight)
     EXPECT_TRUE(HasWrite(Plc, 60, 12, 1));
 }
 
+// The small panel's eight keys have no key 9: a key "^" at the left of the top line leads
+// back to the job list, as key 9 does on the 12-key bar (which needs no second one). It
+// lies on the form, beside the message line, whatever the panel's width.
+TEST_F(ManualFormTest, SmallPanelShowsAKeyBackToTheJobList)
+{
+    UseSample();
+    for (const bool small : { false, true }) {
+        std::unique_ptr<TFormManualValmorCommon> form;
+        if (small)
+            form = std::make_unique<TFormManualValmorMMC>(Options);
+        else
+            form = std::make_unique<TFormManualValmor>(Options);
+        if (!small) {
+            EXPECT_EQ(form->RecallKey(), nullptr);
+            EXPECT_EQ(form->SoftkeyBar()->GetSoftkey(9)->defaultAction(), form->SoftkeyAction(9));
+            continue;
+        }
+        QToolButton *back = form->RecallKey();
+        ASSERT_NE(back, nullptr);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_EQ(back->text(), QStringLiteral("^"));
+        EXPECT_TRUE(back->toolTip().contains(QStringLiteral("Jobliste")));
+        const QRect inForm(back->mapTo(form.get(), QPoint()), back->size());
+        EXPECT_TRUE(form->rect().contains(inForm));
+        EXPECT_LT(inForm.top(), form->SoftkeyBar()->mapTo(form.get(), QPoint()).y());
+        int shown = 0;
+        form->OnShowJoblist = [&] { ++shown; };
+        Plc.Writes.clear();
+        QTest::mouseClick(back, Qt::LeftButton);
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(Plc.Writes.empty()); // it only leads back
+        form->hide();
+    }
+}
+
 // Behind the job list (another window is the current screen) or hidden, the form's keys
 // and the script form's buttons take no click: a first press brings the form forward,
 // and only on the current screen does a click switch anything on the control. On the

@@ -12,6 +12,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Joblist/OvJobControlling.h"
 #include "Joblist/OvJoblistControlImpl.h"
+#include "MachineSpecific/Gui/FrSoftkeys.h"
 #include "RunDevRoadEnvTest.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Platform/Mmc/OvMmcTools.h"
@@ -83,10 +84,81 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The main program of a table (letter A for table 1) as an earlier run of the program
+    // left it in the control's NC memory.
+    QString MainProgramFile(QChar Table) const
+    {
+        return QDir(MmcFolders().MMCRoot).filePath(QStringLiteral("DH/n/MPF.DIR/OVPRG%1.MPF").arg(Table));
+    }
+    QByteArray MainProgram(QChar Table) const
+    {
+        QFile file(MainProgramFile(Table));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     std::unique_ptr<TJoblistController> FController;
     std::unique_ptr<TRunLog> FRunLog;
 };
 } // namespace
+
+// The program ended by a termination signal while both tables held jobs: their main
+// programs are still in the control, whose machine reports a table ready while its main
+// program calls programs. At the next start no table is switched on here: once the
+// control answers, those programs are cleared, the machine stops reporting the tables
+// ready, and the tables' LEDs, which flashed "ready", show what the control reports.
+TEST_F(ProductionRoadAsRunTest, AfterARestartTheTablesShowWhatTheControlReportsWithoutOldJobs)
+{
+    for (const QChar table : { u'A', u'B' }) {
+        QDir().mkpath(QFileInfo(MainProgramFile(table)).absolutePath());
+        QFile file(MainProgramFile(table));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("CALL \"OVSUB%1\"\r\nM30\r\n").arg(table).toLatin1());
+    }
+    QStringList messages;
+    const auto report = [&](const QString &M) { messages << M; };
+    const TMemIniFile shipped(cShippedLinkSettings);
+    FState = std::make_unique<TdmSinumerik>();
+    FOpc = std::make_unique<TdmSinumerikOPC>(TSinumerikOpcSettings::Read(shipped), *FState, FAxes);
+    FOpc->OnError = report;
+    FOpc->ToolSync().SetTableControl(&FTables);
+    FOpc->ToolSync().SaveMachine = [] {};
+    MakeValmor(report);
+    FValmorOpc = std::make_unique<TdmValmorOPC>(TOpcClientSettings::Read(shipped), *FValmor, FState.get());
+    FValmorOpc->OnError = report;
+    // The LEDs as the job-list main form's bar shows them.
+    TFrSoftkeysLed bar;
+    bar.resize(1024, 55);
+    bar.SetTableControl(&FTables);
+    bar.SetConnected(true);
+    FRunLog = std::make_unique<TRunLog>([] { return 0; });
+    FTables.AddClient(FRunLog.get());
+    FOpc->Initialize();
+    FValmorOpc->Initialize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected() && FOpc->Ready(); }, 30000))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 10000)) << messages.join('\n').toStdString();
+
+    // The control's NC memory holds bare M30 programs for both tables again ...
+    for (const QChar table : { u'A', u'B' })
+        EXPECT_TRUE(QTest::qWaitFor([&] { return MainProgram(table) == "M30\r\n"; }, 20000))
+            << MainProgram(table).toStdString();
+    // ... so a scan of the machine later neither table is ready, and the LEDs say so.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return FTables.GetFinished(1) && FTables.GetFinished(2); }, 10000))
+        << FRunLog->Text().toStdString();
+    QTest::qWait(1000); // more scans: the machine does not report them ready again
+    for (int t = 1; t <= 2; ++t) {
+        EXPECT_EQ(FTables.GetRunningMode(t), int(trmFinished)) << t;
+        EXPECT_FALSE(FTables.GetActive(t)) << t;
+        EXPECT_FALSE(bar.GetLed(t)->State().Flashing) << t;
+        EXPECT_FALSE(bar.GetLed(t)->State().Lit) << t;
+    }
+    EXPECT_EQ(FRunLog->Runs(), 0) << FRunLog->Text().toStdString();
+
+    bar.SetConnected(false);
+    FValmorOpc->Finalize();
+    FOpc->Finalize();
+}
 
 TEST_F(ProductionRoadAsRunTest, LogInThenATableRunsTwiceAndEachRunCountsOnce)
 {

@@ -247,3 +247,42 @@ TEST_F(ProgramTransferTest, WithoutTheServerObjectNothingIsSentAndRunningJobsEnd
     EXPECT_EQ(Errors.size(), 1);
     EXPECT_EQ(Progress.back(), 0);
 }
+
+// A clear asked for while no control is linked (at the program's start, or with the link
+// down) waits for the control and then takes the table's programs off: the machine would
+// otherwise go on reporting the table ready with programs no job of this list owns. A
+// clear that the link cut off midway starts afresh with the next control; a transfer cut
+// off is not resumed (the job control asks for it again).
+TEST_F(ProgramTransferTest, AClearWithoutTheControlIsDoneWhenTheControlComes)
+{
+    auto h = Handler(-1);
+    h->SetDhServer(nullptr);
+    Server->Nck << "OVSubA.spf";
+    Server->Contents["OVPrgA.mpf"] = "CALL \"OVSUBA\"\r\nM30\r\n";
+    h->ClearPrograms(1, {QDir(FDir.path()).filePath("OVSubA.spf")});
+    EXPECT_FALSE(h->Idle());
+    QTest::qWait(100);
+    EXPECT_TRUE(Server->Log.isEmpty()) << Server->Log.join('\n').toStdString();
+    h->SetDhServer(Server);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->Idle(); }, 5000));
+    EXPECT_EQ(Server->Contents["OVPrgA.mpf"], "M30\r\n");
+    EXPECT_FALSE(Server->Nck.contains("OVSubA.spf"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+
+    // Cut off while its M30 program is being copied, then a transfer of another table
+    // queued behind it: the clear is done with the next control, the transfer is not.
+    Server->Step = 5;
+    Server->Nck << "OVSubB.spf";
+    h->ClearPrograms(2, {QDir(FDir.path()).filePath("OVSubB.spf")});
+    EXPECT_FALSE(h->TransferPrograms(3, {Sub("OVSubC.spf", 10)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Log.filter("copy OVPrgB.mpf").isEmpty(); }, 5000));
+    h->SetDhServer(nullptr);
+    EXPECT_EQ(Errors.size(), 1); // the transfer of table 3 was told
+    Server->Step = 20;
+    Server->Log.clear();
+    h->SetDhServer(Server);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->Idle(); }, 5000));
+    EXPECT_EQ(Server->Contents["OVPrgB.mpf"], "M30\r\n");
+    EXPECT_FALSE(Server->Nck.contains("OVSubB.spf"));
+    EXPECT_TRUE(Server->Log.filter("OVPrgC").isEmpty()) << Server->Log.join('\n').toStdString();
+}

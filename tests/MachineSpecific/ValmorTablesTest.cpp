@@ -327,3 +327,87 @@ TEST_F(ValmorModuleTest, ARunCutOffFromTheControlIsInterruptedUnlessItStillRuns)
         opc.Finalize();
     }
 }
+
+namespace
+{
+// The control side of program transfers: which tables had their programs cleared.
+class TClearLog : public TEkNamedPersistent, public virtual IProgramTransferHandler
+{
+public:
+    void ClearPrograms(int TableId, const QStringList &) override { Cleared << TableId; }
+    bool TransferPrograms(int, const QStringList &) override { return false; }
+    QString FullNcPath() override { return QString(); }
+    QList<int> Cleared;
+};
+} // namespace
+
+// A start after the program was ended while the control held jobs, and a link that comes
+// back: when the control's table states come fresh, the tables show the running modes the
+// control reports, and a table neither switched on here nor running on the machine has
+// its programs cleared there (what is left there is no job of this list, yet the machine
+// would report the table ready with it). A running table keeps its programs; further
+// words of the same answer clear nothing more.
+TEST_F(ValmorModuleTest, WhenTheControlAnswersIdleTablesAreClearedAndShowItsModes)
+{
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); };
+    struct Case {
+        const char *What;
+        QList<int> Words;   // the control's table-state words when it answers
+        bool Table1On;      // switched on here before the control answered
+        QList<int> Cleared; // tables cleared on the control once it answered
+        QList<int> Modes;   // the running modes of tables 1 and 2 then
+    };
+    const Case cases[] = {
+        // Without a control the module counts four tables; the words name tables 1 and 2.
+        {"both tables ready with old programs", {0x3, 0}, false, {1, 2, 3, 4}, {trmReady, trmReady}},
+        {"table 2 still running", {0x1, 0x2}, false, {1, 3, 4}, {trmReady, trmRunning}},
+        {"table 1 switched on here", {0x1, 0}, true, {2, 3, 4}, {trmReady, trmFinished}},
+        {"nothing left on the control", {0, 0}, false, {1, 2, 3, 4}, {trmFinished, trmFinished}},
+    };
+    TClearLog log;
+    IProgramTransferHandler *before = TransferModule().TransferHandler();
+    TransferModule().SetTransferHandler(&log);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TdmValmor valmor(Tables, Joblist, Pool, options);
+        TValmorOpcProbe opc(TOpcClientSettings{}, valmor, nullptr);
+        opc.Initialize();
+        if (c.Table1On)
+            Tables.SetActive(1, true);
+        log.Cleared.clear();
+
+        opc.TableState(c.Words, OpcQuality::Good);
+        EXPECT_EQ(log.Cleared, c.Cleared);
+        EXPECT_EQ((QList<int>{Tables.GetRunningMode(1), Tables.GetRunningMode(2)}), c.Modes);
+        // The same answer goes on: nothing more is cleared.
+        opc.TableState(c.Words, OpcQuality::Good);
+        EXPECT_EQ(log.Cleared, c.Cleared);
+
+        // The link goes and comes back with the same words: the control answers anew.
+        log.Cleared.clear();
+        opc.TableState(c.Words, OpcQuality::Uncertain);
+        EXPECT_TRUE(log.Cleared.isEmpty());
+        opc.TableState(c.Words, OpcQuality::Good);
+        EXPECT_EQ(log.Cleared, c.Cleared);
+        EXPECT_EQ((QList<int>{Tables.GetRunningMode(1), Tables.GetRunningMode(2)}), c.Modes);
+
+        Tables.SetActive(1, false);
+        opc.Finalize();
+    }
+    // The control counts two tables more after it answered: only they are cleared.
+    {
+        TdmValmor valmor(Tables, Joblist, Pool, options);
+        TValmorOpcProbe opc(TOpcClientSettings{}, valmor, nullptr);
+        opc.Initialize();
+        opc.TableState({0, 0}, OpcQuality::Good);
+        ASSERT_EQ(Tables.GetTableCount(), 4);
+        log.Cleared.clear();
+        valmor.ConfigData().LoadDataInt({6, 1, 1, 1, 1, 1, 1});
+        EXPECT_EQ(Tables.GetTableCount(), 6);
+        EXPECT_EQ(log.Cleared, (QList<int>{5, 6}));
+        opc.Finalize();
+    }
+    TransferModule().SetTransferHandler(before);
+}

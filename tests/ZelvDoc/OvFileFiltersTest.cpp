@@ -6,6 +6,7 @@
 #include "Common/EkAppUtils.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,44 @@ TEST_F(FileFilterTest, NativeImportAddsTheExtensionAndExportReplacesIt)
     EXPECT_EQ(b->Panel()->DX(), 300);
     QString missing = dir.filePath(QStringLiteral("none"));
     EXPECT_EQ(filter.Import(missing), nullptr);
+}
+
+// A name already ending in the native extension keeps its case: on this system "PART1.LDF"
+// and "PART1.ldf" are two files, and the save must reach the one the document came from.
+TEST_F(FileFilterTest, ExportKeepsTheNativeExtensionAsWrittenAndReplacesAnyOther)
+{
+    struct TCase {
+        const char *Given;
+        const char *Written;
+    };
+    const TCase cases[] = {
+        { "PART1.LDF", "PART1.LDF" },
+        { "part1.Ldf", "part1.Ldf" },
+        { "part1.ldf", "part1.ldf" },
+        { "part1.txt", "part1.ldf" },
+        { "part1.LDX", "part1.ldf" },
+        { "part1", "part1.ldf" },
+        { "my.part.LDF", "my.part.LDF" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Given);
+        QTemporaryDir dir;
+        TItemPlatte board;
+        board.SetSize(410, 220, 19);
+        TLdfFileFilter filter;
+        filter.SetSaveCompressed(0);
+        QString name = dir.filePath(QString::fromLatin1(c.Given));
+        ASSERT_TRUE(filter.Export(name, &board));
+        EXPECT_EQ(name, dir.filePath(QString::fromLatin1(c.Written)));
+        // Exactly one file, under that name, and it reads back as the board written.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QString::fromLatin1(c.Written) });
+        QString in = name;
+        std::unique_ptr<TItemBase> item = filter.Import(in);
+        auto *b = dynamic_cast<TItemPlatte *>(item.get());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Panel()->DX(), 410);
+        EXPECT_EQ(b->Panel()->DY(), 220);
+    }
 }
 
 TEST_F(FileFilterTest, SavingADocumentThatRefersToItsOwnFileIsRefused)

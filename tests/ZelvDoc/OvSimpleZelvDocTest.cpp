@@ -451,6 +451,35 @@ TEST_F(SimpleZelvDocTest, ExportToAPartialFormatKeepsTheNameAndTheModifiedFlag)
     EXPECT_TRUE(doc.IsModified());
 }
 
+// A document opened from a file whose extension is in capitals (as files copied from
+// other installations often are) is saved back into that same file: no second file with
+// a lower-case extension appears beside it, and the file opened holds the change.
+TEST_F(SimpleZelvDocTest, SavingKeepsTheFilesOwnNameAndExtensionCase)
+{
+    StartConfiguration();
+    const auto board = MakeBoard({ QStringLiteral("L=10") }, QStringLiteral("L*2"));
+    for (const char *file : { "PART1.LDF", "Part2.Ldf" }) {
+        SCOPED_TRACE(file);
+        const QString own = DataDir() + QLatin1Char('/') + QString::fromLatin1(file);
+        WriteLdf(own, *board);
+        TSimpleZelvDoc doc;
+        QString name = own;
+        ASSERT_TRUE(doc.LoadFromFile(name));
+        doc.SetVarExpression(QStringLiteral("L"), QStringLiteral("35"));
+        ASSERT_TRUE(doc.SaveToFile(doc.AktFileName()));
+        EXPECT_EQ(doc.AktFileName(), own);
+        EXPECT_FALSE(doc.IsModified());
+        const QString lower = QFileInfo(own).completeBaseName() + QStringLiteral(".ldf");
+        EXPECT_FALSE(QFileInfo::exists(DataDir() + QLatin1Char('/') + lower));
+
+        TSimpleZelvDoc again;
+        QString reread = own;
+        ASSERT_TRUE(again.LoadFromFile(reread));
+        EXPECT_EQ(again.VarExpression(QStringLiteral("L")), QStringLiteral("35"));
+        EXPECT_DOUBLE_EQ(GroupX(again), 70.0);
+    }
+}
+
 TEST_F(SimpleZelvDocTest, LayersAndTheBusyIndicator)
 {
     TSimpleZelvDoc doc;

@@ -375,11 +375,21 @@ void TdmGlobalStore::UpdateActions()
                          "Programme erzeugt werden.");
     ActOptionDialog->setToolTip(optionsHint);
     ActOptionDialog->setStatusTip(optionsHint);
-    ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && mayEdit && allow);
+    // Only the settings open without a control: the configuration (and a restore of it)
+    // waits until the control answers, as the machine's tools are kept in step with it.
+    const bool configAllowed = allow && !FControlAbsent;
+    ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && Access().CanEdit() && configAllowed);
     ActBackup->setEnabled(FBackupForm || forms.BackupForm);
-    ActEditMachine->setEnabled(bool(forms.ConfigEditor) && allow);
+    ActEditMachine->setEnabled(bool(forms.ConfigEditor) && configAllowed);
     ActConfig->setVisible(bool(forms.ConfigEditor));
-    ActConfig->setEnabled(allow);
+    ActConfig->setEnabled(configAllowed);
+    const QString configHint = FControlAbsent
+        ? tr("Die Maschinenkonfiguration ist erst zugänglich, wenn die Steuerung antwortet.")
+        : QString();
+    for (QAction *action : { ActEditMachine, ActConfig }) {
+        action->setToolTip(configHint); // empty: the caption
+        action->setStatusTip(configHint);
+    }
     const QWidget *active = QApplication::activeWindow();
     const std::pair<QAction *, QWidget *> screens[] = { { ActShowEditor, FEditorForm },
         { ActShowJoblist, FJoblistForm }, { ActShowManualControl, FManualForm } };

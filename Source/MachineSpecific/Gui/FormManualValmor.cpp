@@ -241,6 +241,23 @@ void TFormManualValmorCommon::FormCreate(TFrSoftkeyBase *Bar)
     RunFormScript();
 }
 
+void TFormManualValmorCommon::AddRecallKey()
+{
+    if (FRecallKey)
+        return;
+    FRecallKey = new QToolButton(FPnlTop);
+    FRecallKey->setObjectName(QStringLiteral("BtnRecall"));
+    FRecallKey->setText(QStringLiteral("^"));
+    QFont font = FRecallKey->font();
+    font.setPointSize(std::max(1, font.pointSize()) * 2); // as key 9 of the 12-key bar
+    font.setBold(true);
+    FRecallKey->setFont(font);
+    FRecallKey->setFixedSize(48, FPnlTop->height());
+    FRecallKey->setToolTip(tr("Zurück zur Jobliste (F9)"));
+    connect(FRecallKey, &QToolButton::clicked, this, [this] { SoftkeyAction(9)->trigger(); });
+    static_cast<QHBoxLayout *>(FPnlTop->layout())->insertWidget(0, FRecallKey);
+}
+
 QWidget *TFormManualValmorCommon::PanelForm() const
 {
     return FPanelForm;
@@ -508,6 +525,8 @@ void TFormManualValmorCommon::changeEvent(QEvent *Event)
         // The scripts' texts belong to no class of the program, so the switch of the
         // open windows' texts (which goes by the classes showing them) leaves them alone.
         setWindowTitle(tr("Einrichtbetrieb"));
+        if (FRecallKey)
+            FRecallKey->setToolTip(tr("Zurück zur Jobliste (F9)"));
         FSoftkeyWidgets->Retranslate();
         FFormWidgets->Retranslate();
     }
@@ -564,5 +583,6 @@ TFormManualValmorMMC::TFormManualValmorMMC(const TFormManualOptions &Options, QW
     FrSoftkeys1 = new TFrSoftkeysHorizontal(this);
     FrSoftkeys1->setObjectName(QStringLiteral("FrSoftkeys1"));
     FrSoftkeys1->SetOP15Width(MmcFolders().OP15Width);
+    AddRecallKey();
     FormCreate(FrSoftkeys1);
 }

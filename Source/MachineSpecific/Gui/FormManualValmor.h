@@ -24,6 +24,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QToolButton;
 class TFormManualImageList;
 class TFormManualWidgets;
 class TFrAlarmList;
@@ -98,6 +99,9 @@ public:
     const QStringList &ScriptErrors() const { return FErrors; }
     QLabel *ErrorLine() const { return FErrorLine; }
     TFrSoftkeyBase *SoftkeyBar() const { return FBar; }
+    // The key back to the job list on a bar without key 9 (the small panel's); null on
+    // the 12-key bar, whose key 9 is that key.
+    QToolButton *RecallKey() const { return FRecallKey; }
     TFrMessage *Message() const { return FMessage; }
     TFrToolBar *ToolBar() const { return FToolBar; }
     TFrStatus *Status() const { return FStatus; }
@@ -117,6 +121,10 @@ protected:
     // The creation steps that need the variant's soft-key bar (at the bottom of the form):
     // called by each variant at the end of its constructor.
     void FormCreate(TFrSoftkeyBase *Bar);
+    // The small panel's bar has eight keys: key 9 ("^", back to the job list) is shown at
+    // the left of the top line, where a finger or the mouse finds it without the panel's
+    // recall key.
+    void AddRecallKey();
 
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
@@ -135,6 +143,7 @@ private:
     TFormManualOptions FOptions;
     TFrSoftkeyBase *FBar = nullptr;
     QFrame *FPnlTop = nullptr;
+    QToolButton *FRecallKey = nullptr;
     QLabel *FErrorLine = nullptr;
     void UpdateAxisPanel();
     TFrMessage *FMessage = nullptr;

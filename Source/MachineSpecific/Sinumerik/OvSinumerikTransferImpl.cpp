@@ -57,14 +57,29 @@ void TSinumerikTransferHandler::SetDhServer(std::shared_ptr<IDhServer> Value)
         ReleaseJobHandle(FJobs.front());
     FDhServer = std::move(Value);
     // Jobs cannot go on with another object (or none): transfers are asked for again.
-    for (const TJob &job : FJobs)
-        if (!job.Clear && OnError)
-            OnError(job.Table, QStringLiteral("Transfer of table %1 interrupted: the control link went down").arg(job.Table));
-    FJobs.clear();
+    // A clear is kept and starts afresh once there is a control: the programs it is to
+    // take off would otherwise stay there, and the machine would report the table ready.
+    std::deque<TJob> clears;
+    for (TJob &job : FJobs) {
+        if (!job.Clear) {
+            if (OnError)
+                OnError(job.Table, QStringLiteral("Transfer of table %1 interrupted: the control link went down").arg(job.Table));
+            continue;
+        }
+        TJob again;
+        again.Clear = true;
+        again.Table = job.Table;
+        again.List = job.List;
+        again.Deletes = job.Deletes;
+        clears.push_back(std::move(again));
+    }
+    FJobs = std::move(clears);
     FDone.clear();
     FDeleteStage = 0;
     FTimer.stop();
     SetProgress(0);
+    if (FDhServer)
+        Schedule(0);
 }
 
 bool TSinumerikTransferHandler::Busy(int TableId) const
@@ -99,8 +114,7 @@ bool TSinumerikTransferHandler::TransferPrograms(int TableId, const QStringList 
 void TSinumerikTransferHandler::ClearPrograms(int TableId, const QStringList &List)
 {
     FDone.erase(TableId);
-    if (!FDhServer)
-        return;
+    // Without a control the clear waits for one (see SetDhServer).
     TJob clear;
     clear.Clear = true;
     clear.Table = TableId;

@@ -27,7 +27,8 @@ public:
     TSinumerikTransferHandler(const TSinumerikTransferHandler &) = delete;
     TSinumerikTransferHandler &operator=(const TSinumerikTransferHandler &) = delete;
 
-    // The program-file object while connected; none ends every job (transfers fail).
+    // The program-file object while connected; none ends every transfer (they fail),
+    // while clears wait for the next object and start afresh with it.
     void SetDhServer(std::shared_ptr<IDhServer> Value);
     // Progress of the running copy in percent, 0 when none.
     std::function<void(int)> OnProgress;

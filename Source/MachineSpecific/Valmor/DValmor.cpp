@@ -15,7 +15,7 @@ TdmValmor::TdmValmor(TTimerPool &Pool, TJoblistOwner::TOptions Options)
     , FOptions(std::move(Options))
     , FLaserPointer(FConfigData, [this] { return Laserbetrieb(); }, [this] { SignalLaserbetrieb(); })
 {
-    FConfigData.OnDataChange = [this] { PushConfiguration(); };
+    FConfigData.OnDataChange = [this] { ConfigDataChanged(); };
     FPlcData.OnAutoChange = [this] { PushConfiguration(); };
     FPlcData.OnDataChange = [this] { PlcDataChanged(); };
     // One source of production objects: a second module leaves the first's in place.
@@ -30,7 +30,7 @@ TdmValmor::TdmValmor(TTableControl &Tables, TJoblist &Joblist, TTimerPool &Pool,
     , FOptions(std::move(Options))
     , FLaserPointer(FConfigData, [this] { return Laserbetrieb(); }, [this] { SignalLaserbetrieb(); })
 {
-    FConfigData.OnDataChange = [this] { PushConfiguration(); };
+    FConfigData.OnDataChange = [this] { ConfigDataChanged(); };
     FPlcData.OnAutoChange = [this] { PushConfiguration(); };
     FPlcData.OnDataChange = [this] { PlcDataChanged(); };
     AttachJoblist(Joblist, Tables, &TransferModule());
@@ -126,6 +126,24 @@ void TdmValmor::PushConfiguration()
         for (int p = 1; p <= edges; ++p)
             FLink->SetEdgeUp(t, p, FPlcData.GetAutoAnschlag(t, p));
     }
+}
+
+void TdmValmor::ConfigDataChanged()
+{
+    const int before = FTables ? FTables->GetTableCount() : 0;
+    PushConfiguration();
+    // Tables the control now counts show its running modes from the start.
+    PushRunningModes();
+    if (FControlAnswered && FTables && FTables->GetTableCount() > before && FProduction)
+        FProduction->JobControl().ControlAnswers(before + 1);
+}
+
+void TdmValmor::ControlAnswers()
+{
+    FControlAnswered = true;
+    PushRunningModes();
+    if (FProduction)
+        FProduction->JobControl().ControlAnswers();
 }
 
 void TdmValmor::PlcDataChanged()

@@ -60,6 +60,13 @@ public:
     // it off without counting (the control may have started afresh).
     void SetPlcDataValid(bool Value);
     bool PlcDataValid() const { return FPlcDataValid; }
+    // The control's table states arrived fresh: first after the start, or after the link
+    // was lost. The tables show what the control reports, and programs that a table not
+    // switched on here still holds there are cleared (job control). Until the next
+    // ControlLost, a table count that grows clears the new tables likewise.
+    void ControlAnswers();
+    void ControlLost() { FControlAnswered = false; }
+    bool Answered() const { return FControlAnswered; }
 
     // PLC pulses; a pulse that cannot be written is reported, and answers false.
     bool SignalBit(int DbNr, int ByteNr, int BitNr);
@@ -79,6 +86,7 @@ public:
 
 private:
     void PushConfiguration();
+    void ConfigDataChanged();
     void PlcDataChanged();
     void PushRunningModes();
     void Message(const QString &Text);
@@ -96,5 +104,6 @@ private:
     std::unique_ptr<TJoblistOwner> FProduction;
     bool FSource = false;
     bool FPlcDataValid = true;
+    bool FControlAnswered = false;
     std::vector<int> FRunLost; // tables running when the words went stale
 };

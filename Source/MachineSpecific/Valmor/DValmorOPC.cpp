@@ -33,6 +33,7 @@ TdmValmorOPC::~TdmValmorOPC()
 void TdmValmorOPC::Activate(bool Value)
 {
     FTimer.stop();
+    FValmor.ControlLost();
     TdmOpcClient::Activate(Value);
     if (Value)
         FTimer.start();
@@ -66,6 +67,7 @@ void TdmValmorOPC::WriteTick()
 void TdmValmorOPC::ServerLost()
 {
     FValmor.SetPlcDataValid(false);
+    FValmor.ControlLost();
 }
 
 void TdmValmorOPC::DataChange(int Group, int Item, const QVariant &Value, quint16 Quality)
@@ -92,11 +94,15 @@ void TdmValmorOPC::DataChange(int Group, int Item, const QVariant &Value, quint1
             // The last words the server had, while it is cut off from the control.
             if (Quality == OpcQuality::Uncertain) {
                 FValmor.SetPlcDataValid(false);
+                FValmor.ControlLost();
                 break;
             }
             FValmor.PlcData().LoadTableControlState(ints);
-            if (Quality == OpcQuality::Good)
+            if (Quality == OpcQuality::Good) {
                 FValmor.SetPlcDataValid(true);
+                if (!FValmor.Answered())
+                    FValmor.ControlAnswers();
+            }
             break;
         case 2: OvOpc::CopyIntegers(ints, FTableControl); break;
         case 3:

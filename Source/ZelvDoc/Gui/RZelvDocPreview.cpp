@@ -198,7 +198,9 @@ QString TZelvDocPreview::PictureLabel() const
     TItemPlatte *platte = FPreviewValid && FPreview ? FPreview->ItemPlatte() : nullptr;
     if (!platte)
         return {};
-    const QLocale l;
+    // As the job list's grid writes sizes: a point, no thousands separator ("1200.0"),
+    // whatever the locale.
+    const QLocale l = QLocale::c();
     return QStringLiteral("%1 x %2 x %3")
         .arg(l.toString(double(platte->GetDX()), 'f', 1), l.toString(double(platte->GetDY()), 'f', 1),
             l.toString(double(platte->GetDZ()), 'f', 1));

@@ -84,19 +84,37 @@ TEST_F(GlobalStoreTest, CommandsFollowTheAccessLevelAndTheClients)
 
 // While the control link gets no answer from the control nobody can log in: the
 // settings (which may be what keeps the link from being made) open at any level, and
-// close again by level once the control answers.
+// close again by level once the control answers. The machine configuration (F11, the
+// configuration's own command) and a restore wait for the control whatever the level:
+// the machine's tools are kept in step with the control.
 TEST_F(GlobalStoreTest, TheSettingsOpenAtAnyLevelWhileNoControlAnswers)
 {
+    GlobalStoreForms().ConfigEditor = [](QWidget *) -> QDialog * { return nullptr; };
     TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
-    Access().SetAccessLevel(7);
-    store.UpdateActions();
-    EXPECT_FALSE(store.ActOptionDialog->isEnabled());
-    store.SetControlAbsent(true);
-    store.UpdateActions();
-    EXPECT_TRUE(store.ActOptionDialog->isEnabled());
-    store.SetControlAbsent(false);
-    store.UpdateActions();
-    EXPECT_FALSE(store.ActOptionDialog->isEnabled());
+    struct TCase {
+        int Level;
+        bool Absent;
+        bool Options, Configuration, Restore;
+    };
+    const TCase cases[] = {
+        { 7, false, false, true, false },
+        { 7, true, true, false, false },
+        { 2, true, true, false, false },
+        { 2, false, true, true, true },
+        { 4, false, false, true, false },
+    };
+    for (const TCase &c : cases) {
+        Access().SetAccessLevel(c.Level);
+        store.SetControlAbsent(c.Absent);
+        store.UpdateActions();
+        const std::string what = "level " + std::to_string(c.Level) + (c.Absent ? ", no control" : "");
+        EXPECT_EQ(store.ActOptionDialog->isEnabled(), c.Options) << what;
+        EXPECT_EQ(store.ActEditMachine->isEnabled(), c.Configuration) << what;
+        EXPECT_EQ(store.ActConfig->isEnabled(), c.Configuration) << what;
+        EXPECT_EQ(store.ActRestore->isEnabled(), c.Restore) << what;
+        // A greyed configuration command says why.
+        EXPECT_EQ(store.ActEditMachine->toolTip().contains("Steuerung antwortet"), c.Absent) << what;
+    }
 }
 
 TEST_F(GlobalStoreTest, ExtrasMenuFromTheConfigurationFolder)

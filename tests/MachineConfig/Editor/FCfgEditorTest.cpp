@@ -4,6 +4,9 @@
 
 #include "EditorWindowFixture.h"
 
+#include <QDateTime>
+
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
@@ -20,6 +23,8 @@
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -99,6 +104,84 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     Window->show();
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Asked.isEmpty());
+}
+
+// The configuration is edited below level 4 only: above (level 7 with no one logged in)
+// every edit and OK of the window's dialogs is off, and so are the file commands that
+// change or write the configuration; the window follows a change of the level while it
+// is open. A save asked for at level 7 writes nothing.
+TEST_F(TEditorWindowFixture, FileCommandsFollowTheEditingLevel)
+{
+    const QDateTime written = QFileInfo(Conf("Sample.OvMDF")).lastModified();
+    Global->Machine()->SetMachineName(QStringLiteral("Nicht gespeichert"));
+    for (const int level : { 2, 3, 4, 7, 0 }) {
+        Access().SetAccessLevel(level);
+        const bool may = level < 4;
+        for (QAction *action : { Window->ClearAction(), Window->OpenAction(), Window->SaveAction(),
+                                 Window->SaveAsAction() }) {
+            EXPECT_EQ(action->isEnabled(), may) << level << " " << action->text().toStdString();
+            EXPECT_EQ(action->toolTip().contains(QStringLiteral("Zugriffsstufe")), !may) << level;
+        }
+        EXPECT_TRUE(Window->ExitAction()->isEnabled()) << level;
+        if (level == 7) {
+            Window->SaveAction()->trigger();
+            EXPECT_EQ(QFileInfo(Conf("Sample.OvMDF")).lastModified(), written);
+            EXPECT_NE(LoadMachineFile(Conf("Sample.OvMDF"))->MachineName(), QStringLiteral("Nicht gespeichert"));
+        }
+    }
+    Answer = QMessageBox::No;
+}
+
+namespace
+{
+// Counts the machine's "data changed" news, which the job list follows.
+class TMachineNews : public TEkNamedPersistent, public virtual INotifyMachine
+{
+public:
+    void MachineDataChanged(IInterface *) override { ++Count; }
+    int Count = 0;
+};
+} // namespace
+
+// The rest of the program (the job list) hears of an edit as soon as it is taken: OK in a
+// tool's dialog opened from the drawing, and a save; closing the window tells once more.
+TEST_F(TEditorWindowFixture, OkAndSaveTellTheMachinesClientsWhileTheWindowIsOpen)
+{
+    RegisterConfigEditFrames();
+    TMachineNews news;
+    auto *machine = dynamic_cast<IInterface *>(Global->Machine());
+    SetNotifyRegistration(machine, &news, true);
+    // Whatever fails below, the window (closed by the fixture) no longer reaches them.
+    const std::unique_ptr<void, std::function<void(void *)>> done(&news, [machine, &news](void *) {
+        SetNotifyRegistration(machine, &news, false);
+        UnregisterConfigEditFrames();
+    });
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    auto *tool = dynamic_cast<IInterface *>(place->GetAbstractTool());
+    for (const bool ok : { false, true }) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answered = true;
+            (ok ? dialog->OkButton() : dialog->CancelButton())->click();
+        });
+        const int before = news.Count;
+        EXPECT_EQ(Window->MachineDrawing()->EditTool(tool), ok);
+        ASSERT_TRUE(answered) << ok;
+        if (ok) {
+            EXPECT_GT(news.Count, before);
+        }
+    }
+    Global->Machine()->SetMachineName(QStringLiteral("Gespeichert"));
+    int before = news.Count;
+    Window->SaveAction()->trigger();
+    EXPECT_EQ(news.Count, before + 1);
+    before = news.Count;
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_GT(news.Count, before);
 }
 
 // A file that cannot be written is told with its name instead of ending the program;

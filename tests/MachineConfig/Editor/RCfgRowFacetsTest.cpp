@@ -12,6 +12,7 @@
 #include "Common/OvAccess.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -324,4 +325,58 @@ TEST_F(TRowFacetsFixture, TableGridInGermanLocale)
     frame.SetData(Table);
     EXPECT_FALSE(gridFrame->Control("edtDistX")->isEnabled());
     EXPECT_TRUE(gridFrame->CaptionLabel("edtDistX")->isEnabled());
+}
+
+// Each column caption stands over its own controls in the rows (the zero points' "Position
+// (X/Y/Z):" over the three coordinates, "Anschlag" over the corner buttons, "ModeID" over
+// the last edit): its centre lies within the first row's controls of its column, in the
+// order of the columns, without covering a neighbour's caption. With more rows, and after
+// a row is added, the captions stay in place.
+TEST_F(TRowFacetsFixture, ColumnCaptionsStandOverTheirControls)
+{
+    auto axes = std::make_unique<TFrCfgAxes>();
+    axes->InitFrame();
+    axes->SetData(dynamic_cast<IInterface *>(Machine->property("Axes").value<QObject *>()));
+    axes->LoadData();
+    std::vector<std::pair<const char *, std::unique_ptr<TFrCfgFrameCollection>>> frames;
+    frames.emplace_back("Nullpunkte", Frame<TFrCfgEdges>("Edges"));
+    frames.emplace_back("Felder", Frame<TFrCfgFields>("Fields"));
+    frames.emplace_back("Konsolen", Frame<TFrCfgConsoles>("Consoles"));
+    frames.emplace_back("Achsen", std::move(axes));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto &[what, frame] : frames) {
+            SCOPED_TRACE(std::string(what) + (pass ? ", a row added" : ""));
+            frame->resize(1400, 400);
+            frame->show();
+            QApplication::processEvents();
+            ASSERT_GT(frame->RowCount(), 0);
+            const int columns = int(frame->HeaderCaptions().size());
+            ASSERT_GT(columns, 0);
+            int before = -1;
+            for (int i = 0; i < columns; ++i) {
+                const QLabel *label = frame->HeaderLabel(i);
+                ASSERT_NE(label, nullptr);
+                const QPair<int, int> span = frame->ColumnSpan(i);
+                const std::string caption = label->text().toStdString();
+                ASSERT_LT(span.first, span.second) << caption;
+                const int centre = label->geometry().center().x();
+                EXPECT_GE(centre, span.first) << caption;
+                EXPECT_LE(centre, span.second) << caption;
+                EXPECT_TRUE(label->isVisibleTo(frame.get())) << caption;
+                EXPECT_GE(label->x(), before) << caption << " overlaps the caption before it";
+                before = label->geometry().right();
+            }
+            // The same columns in every row.
+            for (int r = 1; r < frame->RowCount(); ++r) {
+                for (const QString &name : { QStringLiteral("edtCaption"), QStringLiteral("edtCodeID") }) {
+                    if (QWidget *first = frame->Row(0)->Control(name)) {
+                        EXPECT_EQ(frame->Row(r)->Control(name)->mapTo(frame.get(), QPoint()).x(),
+                                  first->mapTo(frame.get(), QPoint()).x());
+                    }
+                }
+            }
+            if (pass == 0)
+                frame->AddAction()->trigger();
+        }
+    }
 }

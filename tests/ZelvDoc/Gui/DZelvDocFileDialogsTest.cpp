@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -202,6 +203,30 @@ TEST_F(FileDialogsTest, TheChosenTypesAreKeptInTheSettingsFile)
     QString name;
     again.LoadZelvDoc(name);
     EXPECT_TRUE(seen.Selected.startsWith(QStringLiteral("DXF-Zeichnung")));
+}
+
+// A board over a metre long in a locale that groups thousands (or writes a decimal
+// comma): the preview writes its sizes as the job list's grid does, "1200.0", not
+// "1,200.0" or "1.200,0".
+TEST_F(FileDialogsTest, ThePreviewWritesSizesLikeTheGridInEveryLocale)
+{
+    TItemPlatte board;
+    board.SetSize(1200, 600, 19);
+    const QString file = DataDir() + QStringLiteral("/lang.ldf");
+    {
+        TLdfFileFilter filter;
+        QString name = file;
+        ASSERT_TRUE(filter.Export(name, &board));
+    }
+    const QLocale before;
+    for (const QLocale &locale : { QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::German, QLocale::Germany), QLocale::c() }) {
+        QLocale::setDefault(locale);
+        TZelvDocPreview preview;
+        ASSERT_TRUE(preview.ShowFile(file)) << locale.name().toStdString();
+        EXPECT_EQ(preview.PictureLabel(), QStringLiteral("1200.0 x 600.0 x 19.0")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(FileDialogsTest, ThePreviewShowsDimensionsOrWhyItCannot)

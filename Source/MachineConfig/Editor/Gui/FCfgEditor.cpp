@@ -59,7 +59,9 @@ TFormCfgEditor::~TFormCfgEditor()
         FContext.Machines->DeregisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->DeregisterNotify(this);
+    Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
     FTree->OnFocusChanged = nullptr;
+    FTree->OnEditedWithOk = nullptr;
     FDrawing->OnSelectedChanged = nullptr;
     FDrawing->OnMousePosition = nullptr;
     LoadMachine(false);
@@ -177,6 +179,15 @@ void TFormCfgEditor::CreateWindow()
     resize(FitToScreen(this, QSize(900, 650)));
 
     FTree->OnFocusChanged = [this](IInterface *Obj) { SetSelected(Obj); };
+    // OK in an edit dialog reaches the rest of the program at once, as a save does: the
+    // machine the programs are generated for has changed already.
+    FTree->OnEditedWithOk = [this] { TellMachineChanged(); };
+    FDrawing->EditTool = [this, edit = FDrawing->EditTool](IInterface *Tool) {
+        const bool ok = edit && edit(Tool);
+        if (ok)
+            TellMachineChanged();
+        return ok;
+    };
     FDrawing->OnSelectedChanged = [this](IInterface *Obj) {
         if (Obj)
             FTree->SetFocusedIntf(Obj);
@@ -194,6 +205,7 @@ void TFormCfgEditor::CreateWindow()
         FContext.Machines->RegisterNotify(this); // tells the three file names at once
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
+    Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
     VisualStyleChanged();
     UpdateDrawingFocusAction();
     UpdateWriteRefusal();
@@ -221,8 +233,24 @@ void TFormCfgEditor::UpdateWriteRefusal()
         ? QString()
         : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
     FStatusWriteRefusal->SetRefusal(FWriteRefusal);
-    FActConfigSave->setEnabled(FWriteRefusal.isEmpty());
-    FActConfigSaveAs->setEnabled(FWriteRefusal.isEmpty());
+    const bool canEdit = Access().CanEdit();
+    FActConfigSave->setEnabled(canEdit && FWriteRefusal.isEmpty());
+    FActConfigSaveAs->setEnabled(canEdit && FWriteRefusal.isEmpty());
+    FActConfigClear->setEnabled(canEdit);
+    FActConfigOpen->setEnabled(canEdit);
+    // A greyed command says why.
+    const QString levelHint = canEdit ? QString()
+                                      : tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
+                                            .arg(cMaxEditAccessLevel)
+                                            .arg(Access().AccessLevel());
+    for (QAction *action : { FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs }) {
+        const QString hint = action->property("BaseHint").isValid() ? action->property("BaseHint").toString()
+                                                                     : action->toolTip();
+        action->setProperty("BaseHint", hint);
+        const QString shown = levelHint.isEmpty() ? hint : hint + QStringLiteral(": ") + levelHint;
+        action->setToolTip(shown);
+        action->setStatusTip(shown);
+    }
 }
 
 bool TFormCfgEditor::eventFilter(QObject *Watched, QEvent *Event)
@@ -421,6 +449,9 @@ bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
     if (failure.isEmpty()) {
         EndEdit();
         BeginEdit();
+        // What is saved holds for the rest of the program at once (the job list places
+        // its parts on the saved zero points), not only once the window closes.
+        TellMachineChanged();
         return true;
     }
     if (ShowError)
@@ -483,8 +514,7 @@ void TFormCfgEditor::closeEvent(QCloseEvent *Event)
         return;
     }
     // The rest of the program picks up the edited configuration.
-    if (TAbstractMachine *machine = FContext.Machine->Machine())
-        machine->Changed();
+    TellMachineChanged();
     QDialog::closeEvent(Event);
 }
 
@@ -493,9 +523,14 @@ void TFormCfgEditor::reject()
     // Esc and the window's close box go through the close query as well.
     if (!QueryClose())
         return;
-    if (TAbstractMachine *machine = FContext.Machine->Machine())
-        machine->Changed();
+    TellMachineChanged();
     QDialog::reject();
+}
+
+void TFormCfgEditor::TellMachineChanged()
+{
+    if (TAbstractMachine *machine = FContext.Machine ? FContext.Machine->Machine() : nullptr)
+        machine->Changed();
 }
 
 void TFormCfgEditor::LoadMachine(bool Show)

@@ -10,6 +10,7 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "Common/EkVisualStyle.h"
+#include "Common/OvAccess.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -31,7 +32,8 @@ class TFormCfgEditor : public QDialog,
                        public virtual INotifyConfigFileName,
                        public virtual INotifyToolFileName,
                        public virtual INotifyMachineFileName,
-                       public virtual INotifyVisualStyle
+                       public virtual INotifyVisualStyle,
+                       public virtual INotifyAccessLevel
 {
     Q_OBJECT
 
@@ -77,6 +79,8 @@ public:
     TFrCfgBaseTree *MachineTree() const { return FTree; }
     TFrCfgMachineDrawing *MachineDrawing() const { return FDrawing; }
     TFrStoragePalette *ToolPalette() const { return FPalette; }
+    QAction *ClearAction() const { return FActConfigClear; }
+    QAction *OpenAction() const { return FActConfigOpen; }
     QAction *SaveAction() const { return FActConfigSave; }
     QAction *SaveAsAction() const { return FActConfigSaveAs; }
     QAction *ExitAction() const { return FActExit; }
@@ -100,6 +104,8 @@ public:
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
     void MachineFileNameChanged(TGlbCfgMachineList *Sender) override;
     void VisualStyleChanged() override;
+    // The file commands that change the configuration follow the editing level.
+    void AccessLevelChanged(IInterface *, int) override { UpdateWriteRefusal(); }
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -121,11 +127,17 @@ private:
     void CreateMenus(class QMenuBar *MenuBar);
     void UpdateDrawingFocusAction();
     // Shows whether the configuration's files may be written; the window then only views.
+    // Below the editing level (a level above 3, as with no one logged in) the window only
+    // views as well: "Neu", "Öffnen...", "Speichern" and "Speichern unter..." are off, as
+    // every edit and OK of its dialogs is.
     void UpdateWriteRefusal();
     // Saves and starts a new transaction; a save that fails is told, and the window goes
     // on editing in the same transaction, its unsaved changes still undoable. False when
     // it failed.
     bool SaveAndContinue(bool SaveAs);
+    // The current machine tells its clients (the job list, the drawing of the tables)
+    // that its data changed.
+    void TellMachineChanged();
     // Runs a file command of the window; one that fails is told instead of ending the
     // program, and the window goes on editing.
     void RunCommand(const std::function<void()> &Command);

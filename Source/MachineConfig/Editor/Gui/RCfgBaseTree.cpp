@@ -191,12 +191,12 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     connect(FSelectToolMenu, &QMenu::aboutToShow, this, &TFrCfgBaseTree::FillSelectToolMenu);
     connect(FActEditTool, &QAction::triggered, this, [this] {
         if (auto *host = Supports<ICfgToolHost>(FocusedIntf()))
-            EditConfigData(dynamic_cast<IInterface *>(host->GetAbstractTool()));
+            EditedWithOk(EditConfigData(dynamic_cast<IInterface *>(host->GetAbstractTool())));
         Rebuild();
     });
     connect(FActPlaceEdit, &QAction::triggered, this, [this] {
         if (HasEditFrame(FocusedIntf()))
-            EditConfigData(FocusedIntf());
+            EditedWithOk(EditConfigData(FocusedIntf()));
         Rebuild();
     });
     connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -210,7 +210,7 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
         if (host && host->GetAbstractTool() && !ConfigMode())
             FActEditTool->trigger();
         else if (HasEditFrame(focused)) {
-            EditConfigData(focused);
+            EditedWithOk(EditConfigData(focused));
             Rebuild();
         }
     });
@@ -893,4 +893,10 @@ void TFrCfgBaseTree::Deleted(IInterface *Sender)
         return;
     }
     ScheduleRebuild();
+}
+
+void TFrCfgBaseTree::EditedWithOk(bool Ok)
+{
+    if (Ok && OnEditedWithOk)
+        OnEditedWithOk();
 }

@@ -125,6 +125,8 @@ public:
 
     // Called with the newly focused object.
     std::function<void(IInterface *Obj)> OnFocusChanged;
+    // Called when an object's edit dialog opened from the tree was left with OK.
+    std::function<void()> OnEditedWithOk;
 
     void SubStructureChanged(IInterface *Sender) override;
     void DisplayCaptionChanged(IInterface *Sender) override;
@@ -136,6 +138,7 @@ protected:
 private:
     void Rebuild();
     void ScheduleRebuild();
+    void EditedWithOk(bool Ok);
     void AddNode(QTreeWidgetItem *Parent, IInterface *ParentObj, IInterface *Obj, int Depth);
     void ItemChanged(QTreeWidgetItem *Item);
     void StartRename();

@@ -16,6 +16,8 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 // The edits of a row as wide as the values they hold: a position of 1600.000 (at most as
@@ -55,9 +57,9 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
     auto *content = new QWidget(FScroll);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    // The captions are placed by hand over their rows' controls (PlaceHeaderCaptions).
     FPnlHeader = new QWidget(content);
     FPnlHeader->setObjectName(QStringLiteral("PnlHeader"));
-    new QHBoxLayout(FPnlHeader);
     FPnlHeader->hide();
     contentLayout->addWidget(FPnlHeader);
     auto *rows = new QWidget(content);
@@ -176,6 +178,7 @@ void TFrCfgFrameCollection::RebuildFrames()
     }
     host->setUpdatesEnabled(true);
     UpdateActions();
+    PlaceHeaderCaptions();
     AskForRowsWidth();
 }
 
@@ -190,7 +193,7 @@ int TFrCfgFrameCollection::RowsWidth() const
         rows = std::max(rows, row->sizeHint().width());
     const QMargins rowMargins = FRowLayout->contentsMargins();
     const int content = std::max(rows + rowMargins.left() + rowMargins.right(),
-                                 FPnlHeader->isVisibleTo(this) ? FPnlHeader->sizeHint().width() : 0);
+                                 FPnlHeader->isVisibleTo(this) ? FPnlHeader->minimumWidth() : 0);
     const int scrollBar = FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
     return content + scrollBar + 2 * FScroll->frameWidth() + margins.left() + margins.right();
@@ -274,27 +277,84 @@ IInterface *TFrCfgFrameCollection::GetSelectedData() const
     return FSelectedIndex >= 0 && FSelectedIndex < RowCount() ? Row(FSelectedIndex)->Data() : nullptr;
 }
 
-void TFrCfgFrameCollection::SetHeaderCaptions(const QStringList &Captions)
+void TFrCfgFrameCollection::SetHeaderCaptions(const std::vector<TColumnCaption> &Captions)
 {
-    QLayout *layout = FPnlHeader->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (QLabel *label : FHeaderLabels)
+        delete label;
+    FHeaderLabels.clear();
+    FColumns = Captions;
+    for (const TColumnCaption &column : FColumns) {
+        auto *label = new QLabel(column.Text, FPnlHeader);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        FHeaderLabels.push_back(label);
     }
-    for (const QString &caption : Captions) {
-        auto *label = new QLabel(caption, FPnlHeader);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
-    FPnlHeader->setVisible(!Captions.isEmpty());
+    FPnlHeader->setVisible(!FColumns.empty());
+    PlaceHeaderCaptions();
 }
 
 QStringList TFrCfgFrameCollection::HeaderCaptions() const
 {
     QStringList captions;
-    for (const QLabel *label : FPnlHeader->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+    for (const QLabel *label : FHeaderLabels)
         captions << label->text();
     return captions;
+}
+
+QLabel *TFrCfgFrameCollection::HeaderLabel(int Index) const
+{
+    return Index >= 0 && Index < int(FHeaderLabels.size()) ? FHeaderLabels[size_t(Index)] : nullptr;
+}
+
+QPair<int, int> TFrCfgFrameCollection::ColumnSpan(int Index) const
+{
+    if (FRows.empty() || Index < 0 || Index >= int(FColumns.size()))
+        return {};
+    const TFrCfgFacet *row = FRows.front();
+    QWidget *first = row->Control(FColumns[size_t(Index)].First);
+    QWidget *last = row->Control(FColumns[size_t(Index)].Last);
+    if (!first || !last)
+        return {};
+    QWidget *content = FPnlHeader->parentWidget();
+    const int origin = FPnlHeader->x();
+    int left = first->mapTo(content, QPoint(0, 0)).x() - origin;
+    // A caption label before the first control belongs to the column ("Code:").
+    for (const QLabel *label : row->findChildren<QLabel *>())
+        if (label->buddy() == first && !label->isHidden())
+            left = std::min(left, label->mapTo(content, QPoint(0, 0)).x() - origin);
+    const int right = last->mapTo(content, QPoint(last->width(), 0)).x() - origin;
+    return { left, std::max(left, right) };
+}
+
+void TFrCfgFrameCollection::PlaceHeaderCaptions()
+{
+    if (FPlacingHeader || FHeaderLabels.empty())
+        return;
+    FPlacingHeader = true;
+    int height = 0;
+    for (const QLabel *label : FHeaderLabels)
+        height = std::max(height, label->sizeHint().height());
+    int next = 0; // captions without a row to stand over follow one another
+    int end = 0;
+    constexpr int gap = 2;
+    for (size_t i = 0; i < FHeaderLabels.size(); ++i) {
+        QLabel *label = FHeaderLabels[i];
+        const int wanted = label->sizeHint().width();
+        const QPair<int, int> span = ColumnSpan(int(i));
+        int width = wanted;
+        int x = next;
+        if (span.second > span.first) {
+            // Centred over its controls; a caption wider than them reaches out evenly,
+            // but not over the caption before it.
+            width = std::max(wanted, span.second - span.first);
+            x = std::max({ 0, span.first + (span.second - span.first - width) / 2, i > 0 ? end + gap : 0 });
+        }
+        label->setGeometry(x, 0, width, height);
+        next = x + width + 3 * gap;
+        end = std::max(end, x + width);
+    }
+    FPnlHeader->setFixedHeight(height);
+    FPnlHeader->setMinimumWidth(end);
+    FPlacingHeader = false;
 }
 
 IInterface *CfgRowImageData(IInterface *Item)
@@ -309,6 +369,12 @@ IInterface *CfgRowImageData(IInterface *Item)
 bool TFrCfgFrameCollection::eventFilter(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type type = Event->type();
+    // The captions follow the first row's controls wherever its layout puts them.
+    if ((type == QEvent::Move || type == QEvent::Resize) && !FRows.empty()) {
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        if (widget && (widget == FRows.front() || FRows.front()->isAncestorOf(widget)))
+            PlaceHeaderCaptions();
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::FocusIn || type == QEvent::ContextMenu) {
         for (TFrCfgFacet *row : FRows)
             if (Watched == row || row->isAncestorOf(qobject_cast<QWidget *>(Watched))) {
@@ -328,9 +394,14 @@ TFrCfgAxes::TFrCfgAxes(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("AxisRow"), AOwner)
 {
     SetHelpContext(205);
-    SetHeaderCaptions({ tr("Bez."), tr("Achsentyp"), tr("Rundachse"),
-                        tr("Min"), tr("Max"), tr("Position"),
-                        tr("Modulo"), tr("Offset") });
+    SetHeaderCaptions({ { tr("Bez."), QStringLiteral("edtCaption"), QStringLiteral("edtCaption") },
+                        { tr("Achsentyp"), QStringLiteral("cbxTypeID"), QStringLiteral("cbxTypeID") },
+                        { tr("Rundachse"), QStringLiteral("chkIsRot"), QStringLiteral("chkIsRot") },
+                        { tr("Min"), QStringLiteral("edtMinPos"), QStringLiteral("edtMinPos") },
+                        { tr("Max"), QStringLiteral("edtMaxPos"), QStringLiteral("edtMaxPos") },
+                        { tr("Position"), QStringLiteral("edtDefPos"), QStringLiteral("edtDefPos") },
+                        { tr("Modulo"), QStringLiteral("chkIsModulo"), QStringLiteral("chkIsModulo") },
+                        { tr("Offset"), QStringLiteral("edtOfsPos"), QStringLiteral("edtOfsPos") } });
     ShowWarning = [this](const QString &Text) { QMessageBox::warning(this, QString(), Text); };
 }
 
@@ -354,18 +425,26 @@ TFrCfgFields::TFrCfgFields(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("FieldRow"), AOwner)
 {
     SetHelpContext(389);
-    SetHeaderCaptions({ tr("Bez."), tr("Aktiv"), tr("Sichtbar"),
-                        tr("Minimale Position (X/Y)"), tr("Maximale Position (X/Y)"),
-                        tr("CodeID") });
+    SetHeaderCaptions({ { tr("Bez."), QStringLiteral("edtCaption"), QStringLiteral("edtCaption") },
+                        { tr("Aktiv"), QStringLiteral("chkEnabled"), QStringLiteral("chkEnabled") },
+                        { tr("Sichtbar"), QStringLiteral("chkVisible"), QStringLiteral("chkVisible") },
+                        { tr("Minimale Position (X/Y)"), QStringLiteral("CrdMinPosX"), QStringLiteral("CrdMinPosY") },
+                        { tr("Maximale Position (X/Y)"), QStringLiteral("CrdMaxPosX"), QStringLiteral("CrdMaxPosY") },
+                        { tr("CodeID"), QStringLiteral("edtCodeID"), QStringLiteral("edtCodeID") } });
 }
 
 TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("EdgeRow"), AOwner)
 {
     SetHelpContext(388);
-    SetHeaderCaptions({ tr("Bez."), tr("Position (X/Y/Z):"), tr("Anschlag"),
-                        tr("Spiegeln"), tr("CodeID"), tr("Symbol"),
-                        tr("Aktiv"), tr("ModeID") });
+    SetHeaderCaptions({ { tr("Bez."), QStringLiteral("edtCaption"), QStringLiteral("edtCaption") },
+                        { tr("Position (X/Y/Z):"), QStringLiteral("FrCfgCoordinateX"), QStringLiteral("FrCfgCoordinateZ") },
+                        { tr("Anschlag"), QStringLiteral("pnlEdgeBtns"), QStringLiteral("pnlEdgeBtns") },
+                        { tr("Spiegeln"), QStringLiteral("chkDefMirrorX"), QStringLiteral("chkDefMirrorZ") },
+                        { tr("CodeID"), QStringLiteral("edtCodeID"), QStringLiteral("edtCodeID") },
+                        { tr("Symbol"), QStringLiteral("chkSymbolDrawing"), QStringLiteral("chkSymbolDrawing") },
+                        { tr("Aktiv"), QStringLiteral("chkEnabled"), QStringLiteral("chkEnabled") },
+                        { tr("ModeID"), QStringLiteral("edtModeID"), QStringLiteral("edtModeID") } });
 }
 
 TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
@@ -373,8 +452,13 @@ TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
 {
     SetHelpContext(387);
     // "Bereich" stands over the range's two columns, "Distanz" over the two distances.
-    SetHeaderCaptions({ tr("Referenz-\npunkt"), tr("Standard-\nPosition"), tr("Anzeige-\nOffset"),
-                        tr("Bereich\nmin."), tr("Bereich\nmax."), tr("Distanz\nlinks"), tr("Distanz\nrechts") });
+    SetHeaderCaptions({ { tr("Referenz-\npunkt"), QStringLiteral("cbxRefEdge"), QStringLiteral("cbxRefEdge") },
+                        { tr("Standard-\nPosition"), QStringLiteral("edtDefPosX"), QStringLiteral("edtDefPosX") },
+                        { tr("Anzeige-\nOffset"), QStringLiteral("edtDispOffsetX"), QStringLiteral("edtDispOffsetX") },
+                        { tr("Bereich\nmin."), QStringLiteral("edtRangeMinX"), QStringLiteral("edtRangeMinX") },
+                        { tr("Bereich\nmax."), QStringLiteral("edtRangeMaxX"), QStringLiteral("edtRangeMaxX") },
+                        { tr("Distanz\nlinks"), QStringLiteral("edtWidthMinX"), QStringLiteral("edtWidthMinX") },
+                        { tr("Distanz\nrechts"), QStringLiteral("edtWidthMaxX"), QStringLiteral("edtWidthMaxX") } });
 }
 
 TFrCfgImageDataList::TFrCfgImageDataList(QWidget *AOwner)

@@ -9,9 +9,14 @@
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 
+#include <QPair>
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
@@ -50,9 +55,22 @@ public:
     // The object "Visualisierung" shows: the selected row's item (null without one).
     virtual IInterface *GetSelectedData() const;
     QWidget *HeaderPanel() const { return FPnlHeader; }
-    // One caption a column; a line break stacks two words.
-    void SetHeaderCaptions(const QStringList &Captions);
+    // A column caption and the controls of a row it stands over: from the control named
+    // First (with its caption label) to the one named Last (the same one for a single).
+    struct TColumnCaption {
+        QString Text;
+        QString First;
+        QString Last;
+    };
+    // One caption a column; a line break stacks two words. Each caption is placed over
+    // its controls as the first row lays them out, centred on them.
+    void SetHeaderCaptions(const std::vector<TColumnCaption> &Captions);
     QStringList HeaderCaptions() const;
+    // The caption label of column Index (0-based), for the tests of its place.
+    QLabel *HeaderLabel(int Index) const;
+    // Where column Index's controls lie in the first row, in the header's coordinates
+    // (left and right edge); empty without rows.
+    QPair<int, int> ColumnSpan(int Index) const;
     // The width that shows the rows and their captions whole beside a vertical scroll
     // bar (0 without rows).
     int RowsWidth() const;
@@ -67,6 +85,7 @@ private:
     void AskForRowsWidth();
     void StructureChanged();
     void UpdateActions();
+    void PlaceHeaderCaptions();
 
     QString FRowFacet;
     std::vector<TFrCfgFacet *> FRows;
@@ -82,6 +101,9 @@ private:
     QAction *FActClear = nullptr;
     QAction *FActShowImageData = nullptr;
     QWidget *FPnlHeader = nullptr;
+    std::vector<TColumnCaption> FColumns;
+    std::vector<QLabel *> FHeaderLabels;
+    bool FPlacingHeader = false;
 };
 
 // The pictures of a row's item (fields, stops and consoles show their pictures).
