@@ -4734,6 +4734,42 @@ Replace them?</translation>
         <translation>no drill of diameter %1 mm</translation>
     </message>
     <message>
+        <source>kein Fräser mit Durchmesser %1 mm</source>
+        <translation>no router of diameter %1 mm</translation>
+    </message>
+    <message>
+        <source>kein Fräser passt in die Tasche mit Durchmesser %1 mm</source>
+        <translation>no router fits the pocket of diameter %1 mm</translation>
+    </message>
+    <message>
+        <source>kein Fräser passt in die Tasche %1 x %2 mm</source>
+        <translation>no router fits the pocket of %1 x %2 mm</translation>
+    </message>
+    <message>
+        <source>kein Werkzeug für die Nutbreite %1 mm</source>
+        <translation>no tool for the groove width of %1 mm</translation>
+    </message>
+    <message>
+        <source>kein Werkzeug für Seite %1</source>
+        <translation>no tool for side %1</translation>
+    </message>
+    <message>
+        <source>kein Werkzeug in Richtung (%1, %2, %3)</source>
+        <translation>no tool in direction (%1, %2, %3)</translation>
+    </message>
+    <message>
+        <source>kein Bohrer lang genug, um durch die Platte zu bohren</source>
+        <translation>no drill long enough to drill through the board</translation>
+    </message>
+    <message>
+        <source>kein Bohrer lang genug für die Tiefe %1 mm</source>
+        <translation>no drill long enough for the depth of %1 mm</translation>
+    </message>
+    <message>
+        <source>%1 bei X %2, Y %3</source>
+        <translation>%1 at X %2, Y %3</translation>
+    </message>
+    <message>
         <source>weder Werkzeugtyp noch Werkzeugdurchmesser angegeben</source>
         <translation>neither a tool type nor a tool diameter given</translation>
     </message>

@@ -157,7 +157,7 @@ int Screenshots(TViewWindow &Window, const QString &Document, const QString &Fol
     ok &= SavePng(*Window.Functions, Folder, QStringLiteral("frame-functions"));
     // The open dialog with the preview of the document, grabbed instead of being run.
     Window.Dialogs().OnExecute = [&](QFileDialog &Dialog) {
-        Dialog.resize(1000, 520);
+        // At the size the program opens it.
         Dialog.show();
         Settle();
         if (TZelvDocPreview *preview = Window.Dialogs().Preview())

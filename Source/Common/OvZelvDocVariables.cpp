@@ -759,6 +759,12 @@ bool TVariableList::NameWasRemoved(const QString &VarName) const
     return !FRemovedKeys.isEmpty() && FRemovedKeys.contains(NormalizeName(VarName)) && IndexOf(VarName) < 0;
 }
 
+void TVariableList::MarkRemoved(const QString &VarName)
+{
+    if (IndexOf(VarName) < 0)
+        FRemovedKeys.insert(NormalizeName(VarName));
+}
+
 void TVariableList::AppendFrom(const TVariableList &Source)
 {
     BeginUpdate();
@@ -1288,6 +1294,8 @@ QVariant TVariables::GetVariableValue(const QString &Name)
     TVariable *Found = nullptr;
     if (FindVarListIndex(Name, &Found) >= 0 && Found)
         return Found->Value();
+    if (FMissingNames.size() < 1000 && !FMissingNames.contains(Name.trimmed()))
+        FMissingNames << Name.trimmed();
     throw EVariableNotFound(Name);
 }
 

@@ -300,6 +300,10 @@ public:
     // A name the list held until a variable was deleted or renamed, and holds no more:
     // its users are told that it is gone instead of getting a new variable of value 0.
     bool NameWasRemoved(const QString &VarName) const;
+    // Treats a name the list does not hold as a deleted variable's: a read document uses
+    // it but defines it nowhere, and a later evaluation must not make it with value 0.
+    // Adding a variable of that name ends it.
+    void MarkRemoved(const QString &VarName);
 
 private:
     struct TEntry {
@@ -394,6 +398,9 @@ public:
     // the names created automatically (defined nowhere, value 0).
     const QStringList &EvaluationErrors() const noexcept { return FEvaluationErrors; }
     const QStringList &CreatedVariables() const noexcept { return FCreatedVariables; }
+    // The names read since the last call that no provider or list held and that were not
+    // made (automatic creation off, or a deleted variable's name); at most 1000.
+    QStringList TakeMissingNames() { return std::exchange(FMissingNames, {}); }
 
     virtual QStringList GetFunctions() const = 0;
     virtual void SetFunctions(const QStringList &Lines) = 0;
@@ -443,6 +450,7 @@ private:
     QString FLastError;
     QStringList FEvaluationErrors;
     QStringList FCreatedVariables;
+    QStringList FMissingNames;
 };
 
 // ----- Unit suffixes ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -218,9 +219,16 @@ void TEditorVariablesForm::showEvent(QShowEvent *event)
 
 void TEditorVariablesForm::hideEvent(QHideEvent *event)
 {
+    // The window the user worked in goes: the editor's window takes the keys again at
+    // once, so that Strg+S right after closing saves (else no window is active until the
+    // user clicks one, and the editor's shortcuts go nowhere).
+    const bool wasActive = !QApplication::activeWindow() || QApplication::activeWindow() == this;
     QWidget::hideEvent(event);
     Commit(false);
     UpdateAction();
+    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        wasActive && !event->spontaneous() && owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 bool TEditorVariablesForm::event(QEvent *event)

@@ -1,5 +1,7 @@
 #include "Editor/OvEditorPlainDialogs.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,6 +10,22 @@ namespace
 {
 
 const char *const PlainDialogsFilter = "Platten (*.ldf *.OvLdx *.dxf *.mpr);;Alle Dateien (*)";
+
+// Qt's own dialog, sized as the program's file dialogs are; the chosen names, none when
+// left with Abbruch. A document saved without an extension is a .ldf.
+QStringList RunPlainDialog(QWidget *Parent, const char *Title, const QString &Start, QFileDialog::FileMode Mode)
+{
+    QFileDialog dialog(Parent, QCoreApplication::translate("TEditorPlainDialogs", Title), Start,
+        QString::fromUtf8(PlainDialogsFilter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(Mode);
+    if (Mode == QFileDialog::AnyFile) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("ldf"));
+    }
+    SizeFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
 
 } // namespace
 
@@ -18,22 +36,24 @@ TEditorPlainDialogs::TEditorPlainDialogs(QWidget *AParent)
 
 bool TEditorPlainDialogs::LoadZelvDoc(const QString &Start, QString &FileName)
 {
-    FileName = QFileDialog::getOpenFileName(
-        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Platte laden"), Start, QString::fromUtf8(PlainDialogsFilter));
+    const QStringList chosen = RunPlainDialog(FParent, QT_TRANSLATE_NOOP("TEditorPlainDialogs", "Platte laden"), Start,
+        QFileDialog::ExistingFile);
+    FileName = chosen.value(0);
     return !FileName.isEmpty();
 }
 
 bool TEditorPlainDialogs::SaveZelvDoc(const QString &Current, QString &FileName)
 {
-    FileName = QFileDialog::getSaveFileName(
-        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Platte speichern"), Current, QString::fromUtf8(PlainDialogsFilter));
+    const QStringList chosen = RunPlainDialog(FParent, QT_TRANSLATE_NOOP("TEditorPlainDialogs", "Platte speichern"),
+        Current, QFileDialog::AnyFile);
+    FileName = chosen.value(0);
     return !FileName.isEmpty();
 }
 
 bool TEditorPlainDialogs::InsertZelvDoc(QStringList &FileNames)
 {
-    FileNames = QFileDialog::getOpenFileNames(
-        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Gruppe einfügen"), QString(), QString::fromUtf8(PlainDialogsFilter));
+    FileNames = RunPlainDialog(FParent, QT_TRANSLATE_NOOP("TEditorPlainDialogs", "Gruppe einfügen"), QString(),
+        QFileDialog::ExistingFiles);
     return !FileNames.isEmpty();
 }
 

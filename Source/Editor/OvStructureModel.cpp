@@ -220,7 +220,12 @@ QVariant TEditorStructureModel::data(const QModelIndex &Index, int Role) const
     if (!item)
         return {};
     // A parameter whose expression failed is marked as the generator's errors are.
-    const QString failed = item->ItemError() == 0 ? FailedExpression(*item) : QString();
+    QString failed = item->ItemError() == 0 ? FailedExpression(*item) : QString();
+    // The board's sizes are its panel's, which has no row of its own: the board's row
+    // shows them.
+    if (auto *board = dynamic_cast<TItemPlatte *>(item); board && failed.isEmpty() && item->ItemError() == 0
+        && board->Panel())
+        failed = FailedExpression(*board->Panel());
     const bool error = item->ItemError() != 0 || !failed.isEmpty();
     switch (Role) {
     case Qt::DisplayRole:

@@ -12,6 +12,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemCaptionTexts.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
@@ -21,7 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 // ----- request -----------------------------------------------------------------------------
 
@@ -56,6 +59,17 @@ int WantedToolType(const TItemBase &Item)
     return 0;
 }
 
+// A length or a coordinate as a message shows it: to the hundredth (or to Decimals
+// places), without trailing zeros and without "-0".
+QString MessageNumber(Extended Value, int Decimals = 2)
+{
+    const double scale = std::pow(10.0, Decimals);
+    double rounded = std::round(double(Value) * scale) / scale;
+    if (rounded == 0)
+        rounded = 0;
+    return QString::number(rounded, 'f', Decimals).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
 // What the item asked for that no tool of the machine has: the error code alone ("Typ",
 // "Durchmesser") does not tell the user which tool type or diameter is missing.
 QString ToolErrorDetail(TItemBase &Item, int Error)
@@ -86,7 +100,7 @@ QString ToolErrorDetail(TItemBase &Item, int Error)
         }
         return QCoreApplication::translate("TGenerationRec", "außerhalb der Reichweite der Maschine");
     }
-    if (Error == teDiameter)
+    if (Error == teDiameter) {
         if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item))
             return type != 0 ? QCoreApplication::translate("TGenerationRec",
                                    "kein Bohrer mit Durchmesser %1 mm und Werkzeugtyp %2")
@@ -94,7 +108,59 @@ QString ToolErrorDetail(TItemBase &Item, int Error)
                                    .arg(type)
                              : QCoreApplication::translate("TGenerationRec", "kein Bohrer mit Durchmesser %1 mm")
                                    .arg(drilling->Diameter().Value());
+        if (contour && !IstNull(contour->Diameter().Value()))
+            return QCoreApplication::translate("TGenerationRec", "kein Fräser mit Durchmesser %1 mm")
+                .arg(MessageNumber(contour->Diameter().Value()));
+        if (pocket && !IstNull(pocket->ToolDiam().Value()))
+            return QCoreApplication::translate("TGenerationRec", "kein Fräser mit Durchmesser %1 mm")
+                .arg(MessageNumber(pocket->ToolDiam().Value()));
+        if (const auto *circle = dynamic_cast<const TItemKT *>(&Item))
+            return QCoreApplication::translate("TGenerationRec", "kein Fräser passt in die Tasche mit Durchmesser %1 mm")
+                .arg(MessageNumber(circle->Diameter().Value()));
+        if (const auto *rectangle = dynamic_cast<const TItemRT *>(&Item))
+            return QCoreApplication::translate("TGenerationRec", "kein Fräser passt in die Tasche %1 x %2 mm")
+                .arg(MessageNumber(rectangle->Width().Value()), MessageNumber(rectangle->Height().Value()));
+        if (const auto *groove = dynamic_cast<const TItemNut *>(&Item))
+            return QCoreApplication::translate("TGenerationRec", "kein Werkzeug für die Nutbreite %1 mm")
+                .arg(MessageNumber(groove->Width().Value()));
+    }
+    // The direction the item is machined in: a side of the board, or the axis of a
+    // tilted working plane.
+    if (Error == teDirection) {
+        if (Item.Side() != 0)
+            return QCoreApplication::translate("TGenerationRec", "kein Werkzeug für Seite %1").arg(Item.Side());
+        TVektor d = Item.TransformDirection(TVektor { 0, 0, -1 });
+        if (const Extended length = std::sqrt(double(d.x * d.x + d.y * d.y + d.z * d.z)); length > 1e-9L)
+            d = TVektor { d.x / length, d.y / length, d.z / length };
+        return QCoreApplication::translate("TGenerationRec", "kein Werkzeug in Richtung (%1, %2, %3)")
+            .arg(MessageNumber(d.x, 3), MessageNumber(d.y, 3), MessageNumber(d.z, 3));
+    }
+    if (Error == teUsableLength)
+        if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item))
+            return drilling->Through()
+                ? QCoreApplication::translate("TGenerationRec", "kein Bohrer lang genug, um durch die Platte zu bohren")
+                : QCoreApplication::translate("TGenerationRec", "kein Bohrer lang genug für die Tiefe %1 mm")
+                      .arg(MessageNumber(drilling->Depth().Value()));
     return QString();
+}
+
+// Which item a message is about: its caption and, when that is only its kind's (every
+// drilling reads "Bohrung"), where it lies. A reason that names its own place (the
+// mirrored copy of a drilling lies elsewhere than the item) needs no second one.
+QString ItemMessageName(TItemBase &Item, const QString &Reason)
+{
+    const QString caption = ItemShownCaption(Item);
+    static const QRegularExpression placed(QStringLiteral("\\bX -?[0-9]"));
+    if (!Item.Info().trimmed().isEmpty() || Reason.contains(placed))
+        return caption;
+    // A line or an arc of a contour lies where it starts, a groove where it begins.
+    TVektor p = Item.GetAktPosition();
+    if (auto *element = dynamic_cast<TItemKonturElement *>(&Item))
+        p = element->DoTransformation(element->GetRefPoint(element->PStart()));
+    else if (auto *groove = dynamic_cast<TItemNut *>(&Item))
+        p = groove->DoTransformation(groove->GetRefPoint(groove->P0()));
+    return QCoreApplication::translate("TGenerationRec", "%1 bei X %2, Y %3")
+        .arg(caption, MessageNumber(p.x), MessageNumber(p.y));
 }
 } // namespace
 
@@ -243,7 +309,7 @@ void TGenerationRec::Notify()
                 text = ToolErrorText(rec.FError);
             if (const QString detail = ToolErrorDetail(*item, rec.FError); !detail.isEmpty())
                 text = QStringLiteral("%1 (%2)").arg(text, detail);
-            FErrorList.append(QStringLiteral("%1: %2").arg(ItemShownCaption(*item), text));
+            FErrorList.append(QStringLiteral("%1: %2").arg(ItemMessageName(*item, text), text));
             FHasErrors = true;
         }
         if (OnNotifyItem)
@@ -251,8 +317,8 @@ void TGenerationRec::Notify()
     }
     if (FMachine)
         for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
-            const TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
-            QString caption = item ? ItemShownCaption(*item) : QString();
+            TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
+            QString caption = item ? ItemMessageName(*item, skipped.Reason) : QString();
             if (const QString part = item && skipped.NamePart ? PartName(*item) : QString(); !part.isEmpty())
                 caption = QCoreApplication::translate("TGenerationRec", "Teil %1, %2").arg(part, caption);
             FErrorList.append(item ? QStringLiteral("%1: %2").arg(caption, skipped.Reason) : skipped.Reason);

@@ -1112,16 +1112,71 @@ bool TSimpleZelvDoc::LoadFromFile(QString &AFileName)
     {
         TBusy busy;
         TDrawingOff drawing(*this);
-        InUpdate([&] {
-            ClearData();
-            LoadGlobals();
-            TItemGruppe *group = nullptr;
-            TakeItem(std::move(item), name, group, false, false);
-            FCanWrite = true;
-        });
+        // The read document is evaluated once its lists are in place, when the outer
+        // bracket closes.
+        BeginUpdate();
+        try {
+            InUpdate([&] {
+                ClearData();
+                LoadGlobals();
+                TItemGruppe *group = nullptr;
+                TakeItem(std::move(item), name, group, false, false);
+                FCanWrite = true;
+            });
+        } catch (...) {
+            EndUpdateAfterError();
+            throw;
+        }
+        EvaluateReadDocument();
     }
     UndoReset();
     return true;
+}
+
+namespace
+{
+
+// Automatic creation of names off in every list of a context while it lives.
+class TReadDocumentNoCreation
+{
+public:
+    explicit TReadDocumentNoCreation(TVariables &Context)
+    {
+        for (int i = 0; i < Context.Count(); ++i)
+            if (TVariableList *list = Context.VarList(i)) {
+                list->DisableAutoCreation();
+                FLists.push_back(list);
+            }
+    }
+    ~TReadDocumentNoCreation()
+    {
+        for (TVariableList *list : FLists)
+            list->EnableAutoCreation();
+    }
+    TReadDocumentNoCreation(const TReadDocumentNoCreation &) = delete;
+    TReadDocumentNoCreation &operator=(const TReadDocumentNoCreation &) = delete;
+
+private:
+    std::vector<TVariableList *> FLists;
+};
+
+} // namespace
+
+void TSimpleZelvDoc::EvaluateReadDocument()
+{
+    // A name the document uses but defines nowhere (a variable deleted before it was
+    // saved) is not made a variable of value 0: its users keep their stored values and
+    // are named, as the command-line tools evaluate the file, and the name stays
+    // undefined on later evaluations until the user adds a variable of that name.
+    (void)FVariables->TakeMissingNames();
+    {
+        const TReadDocumentNoCreation noCreation(*FVariables);
+        EndUpdate();
+    }
+    TVariableList *local = VarLocal();
+    for (const QString &missing : FVariables->TakeMissingNames())
+        if (local)
+            local->MarkRemoved(missing);
 }
 
 bool TSimpleZelvDoc::LoadFromFile(const QString &AFileName, QStringList &LoadedFiles)

@@ -187,6 +187,8 @@ private:
     void EndUpdateAfterError() noexcept;
     void UpdateSystemVariables();
     void UpdateDefaultVariables();
+    // Closes the bracket a read document was taken in and evaluates it.
+    void EvaluateReadDocument();
     void ProcessVariableChanges();
     bool MayWriteGlobalFile(const QString &FileName, const QByteArray &Digest) const;
     void AttachPlatte();

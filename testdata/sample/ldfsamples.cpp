@@ -137,12 +137,19 @@ std::unique_ptr<TItemPlatte> Tischplatte()
         { { "L", "1200", "Länge" }, { "B", "800", "Breite" }, { "R", "50", "Eckradius" } }));
     PanelSize(*board, QStringLiteral("L"), QStringLiteral("B"), QStringLiteral("25"));
 
-    // The outline, counter-clockwise from the bottom edge, with the contour's tool data.
+    // The outline, counter-clockwise from the bottom edge, with the contour's tool data:
+    // cut through the 25 mm board with the tool right of the path, outside the part, so
+    // that it rounds the corners and leaves the straight edges as they are.
     auto *outline = Add<TItemKontur>(*board);
     outline->SetInfo(QStringLiteral("Umriss"));
     outline->Diameter().SetValue(20);
-    outline->Korrekt().SetValue(1);
-    const double l = 1200, b = 800, r = 50;
+    outline->Korrekt().SetValue(2);
+    const double l = 1200, b = 800, r = 50, z = 0;
+    // The contour's start where its first line begins, through the board: its depth is
+    // counted back from the underside, so that the outline goes through a thinner sheet
+    // the part is nested on as well.
+    outline->Position().SetRef(TVektor { r, 0, 0 });
+    outline->Position().PosZ().SetPosRef(2, QString(), 0);
     const auto line = [&](const TVektor &A, const TVektor &E) {
         auto *li = Add<TItemLine>(*outline);
         li->P0().SetRef(A);
@@ -151,32 +158,34 @@ std::unique_ptr<TItemPlatte> Tischplatte()
     const auto arc = [&](const TVektor &A, const TVektor &E) {
         Add<TItemArc>(*outline)->SetData0(A, E, false, false, r);
     };
-    line({ r, 0, 0 }, { l - r, 0, 0 });
-    arc({ l - r, 0, 0 }, { l, r, 0 });
-    line({ l, r, 0 }, { l, b - r, 0 });
-    arc({ l, b - r, 0 }, { l - r, b, 0 });
-    line({ l - r, b, 0 }, { r, b, 0 });
-    arc({ r, b, 0 }, { 0, b - r, 0 });
-    line({ 0, b - r, 0 }, { 0, r, 0 });
-    arc({ 0, r, 0 }, { r, 0, 0 });
+    line({ r, 0, z }, { l - r, 0, z });
+    arc({ l - r, 0, z }, { l, r, z });
+    line({ l, r, z }, { l, b - r, z });
+    arc({ l, b - r, z }, { l - r, b, z });
+    line({ l - r, b, z }, { r, b, z });
+    arc({ r, b, z }, { 0, b - r, z });
+    line({ 0, b - r, z }, { 0, r, z });
+    arc({ 0, r, z }, { r, 0, z });
 
-    // A zigzag decor as one polyline, its points relative to its position.
+    // A zigzag decor as one polyline 3 deep, its points relative to its position.
     auto *decor = Add<TItemKontur>(*board);
     decor->SetInfo(QStringLiteral("Zierlinie"));
     decor->Diameter().SetValue(6);
+    decor->Position().SetRef(TVektor { 200, 150, 3 });
     auto *poly = Add<TItemPolyline>(*decor);
-    poly->Position().SetRef(TVektor { 200, 150, 0 });
+    poly->Position().SetRef(TVektor { 200, 150, 3 });
     poly->SetCount(5);
     for (int i = 0; i < 5; ++i)
         poly->SetPunkt(i, TVektor { i * 50.0, (i % 2) * 40.0, 0 });
 
-    // A cornice profile along the front.
+    // A cornice profile along the front, 5 deep.
     auto *profile = Add<TItemKontur>(*board);
     profile->SetInfo(QStringLiteral("Karnies"));
     profile->Diameter().SetValue(12);
+    profile->Position().SetRef(TVektor { 200, 60, 5 });
     auto *cornice = Add<TItemCornice>(*profile);
-    cornice->P0().SetRef(TVektor { 200, 60, 0 });
-    cornice->P1().SetRef(TVektor { 1000, 60, 0 });
+    cornice->P0().SetRef(TVektor { 200, 60, 5 });
+    cornice->P1().SetRef(TVektor { 1000, 60, 5 });
     cornice->Height().SetValue(12);
     cornice->Ratio1().SetValue(1);
     cornice->Ratio2().SetValue(2);
@@ -202,7 +211,8 @@ std::unique_ptr<TItemPlatte> Tischplatte()
     circle->ToolDiam().SetValue(12);
 
     auto *text = Add<TItemText>(*board);
-    text->RefPos().SetRef(TVektor { 500, 250, 0 });
+    // Engraved 2 deep.
+    text->RefPos().SetRef(TVektor { 500, 250, 2 });
     text->Text().SetValue(QStringLiteral("Orvano"));
     text->TextHeight().SetValue(40);
     text->Diameter().SetValue(3);

@@ -11,16 +11,22 @@
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvStructureModel.h"
 #include "Editor/REditorStructure.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemBaseTypes.h"
 #include "ZelvDoc/Gui/REditVariables.h"
 #include "ZelvDoc/OvVariableEditModel.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"
 
 #include <QAction>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -104,4 +110,98 @@ TEST_F(EditorDeletedVariableTest, TheUsersOfADeletedVariableShowTheirError)
     const QString told = FQuiet.Messages.join(u'\n');
     EXPECT_TRUE(told.contains(QStringLiteral("Variable W:"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar"))) << told.toStdString();
+}
+
+// A document saved after its variable L was deleted while the panel's length ("L") and a
+// drilling ("L-30") used it, opened again: the editor does not make L a variable of value
+// 0 (nor on a later evaluation), the users keep their stored values (600 and 570), the
+// board's row and the drilling's are marked, and generation names the same users as
+// ovgen does. A variable L added by the user ends it.
+TEST_F(EditorDeletedVariableTest, AReopenedDocumentKeepsADeletedVariableUndefined)
+{
+    const QString doc = Path("A/Data/OhneL.ldf");
+    {
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("L=600") });
+        board.Panel()->Dim().X().SetExpression(QStringLiteral("L"));
+        auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+        d->SetInfo(QStringLiteral("Ecke"));
+        d->Pos().SetRef(TVektor { 570, 30, 0 });
+        d->Pos().PosX().SetExpression(QStringLiteral("L-30"));
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(12);
+        board.SetParams({});
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    FWindow->SetStructureVisible(true);
+    FModule->LoadFromFile(doc);
+    ASSERT_TRUE(FQuiet.Messages.isEmpty()) << FQuiet.Messages.join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    TZelvDoc *zelv = FModule->AktZelvDoc();
+    ASSERT_NE(zelv, nullptr);
+    TItemPlatte *board = zelv->ItemPlatte();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->Count(), 1);
+    auto *drilling = dynamic_cast<TItemBohrung *>(board->Items(0));
+    ASSERT_NE(drilling, nullptr);
+
+    struct TState {
+        const char *When;
+        std::function<void()> Step;
+        double Length;
+        double DrillX;
+        bool Failed;
+    };
+    const std::vector<TState> states {
+        { "opened", [] {}, 600, 570, true },
+        { "evaluated again", [&] { zelv->RecalcDisplay(); }, 600, 570, true },
+        { "board changed", [&] { board->Panel()->Dim().Y().SetValue(410); zelv->RecalcDisplay(); }, 600, 570, true },
+        { "L added", [&] { board->ParamVariables().Add(QStringLiteral("L"), QStringLiteral("500"), QString()); zelv->RecalcDisplay(); }, 500, 470, false },
+    };
+    auto *structure = FWindow->findChild<TFrEditorStructure *>();
+    ASSERT_NE(structure, nullptr);
+    for (const TState &s : states) {
+        SCOPED_TRACE(s.When);
+        s.Step();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(board->ParamVariables().IndexOf(QStringLiteral("L")) >= 0, !s.Failed);
+        EXPECT_DOUBLE_EQ(double(board->Panel()->Dim().X().Value()), s.Length);
+        EXPECT_DOUBLE_EQ(double(drilling->Pos().PosX().Value()), s.DrillX);
+        structure->RebuildStructure();
+        const QModelIndex root = structure->Model()->IndexOf(board);
+        const QModelIndex row = structure->Model()->IndexOf(drilling);
+        ASSERT_TRUE(root.isValid() && row.isValid());
+        EXPECT_EQ(structure->Model()->data(root, TEditorStructureModel::ErrorTextRole).toString(),
+            s.Failed ? QStringLiteral("<Ausdruck \"L\" nicht auswertbar>") : QString());
+        EXPECT_EQ(structure->Model()->data(row, TEditorStructureModel::ErrorTextRole).toString(),
+            s.Failed ? QStringLiteral("<Ausdruck \"L-30\" nicht auswertbar>") : QString());
+        if (!s.Failed)
+            continue;
+
+        // Generation names what ovgen names for the file, the panel among them.
+        FQuiet.Messages.clear();
+        FModule->GenerateNcCode();
+        QStringList editorNamed;
+        for (const QString &message : FQuiet.Messages)
+            for (const QString &line : message.split(u'\n'))
+                if (line.contains(QStringLiteral("nicht auswertbar")) || line.startsWith(QStringLiteral("Variable ")))
+                    editorNamed << line;
+#ifdef OVGEN_EXE
+        QProcess ovgen;
+        ovgen.start(QStringLiteral(OVGEN_EXE), { doc, Path("A/Data/OhneL.spf") });
+        ASSERT_TRUE(ovgen.waitForFinished(120000));
+        ASSERT_EQ(ovgen.exitCode(), 0) << ovgen.readAllStandardError().toStdString();
+        const QStringList ovgenNamed
+            = QString::fromUtf8(ovgen.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(editorNamed, ovgenNamed);
+#endif
+        EXPECT_EQ(editorNamed.size(), 2) << editorNamed.join(u'\n').toStdString();
+        EXPECT_TRUE(editorNamed.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar")))
+            << editorNamed.join(u'\n').toStdString();
+    }
 }

@@ -945,3 +945,42 @@ TEST_F(EditorWindowTest, TheSidePaneKeepsTheUsersWidthWhileItGivesWayOnTheSmallP
     EXPECT_EQ(FWindow->size(), QSize(1280, 800));
     EXPECT_EQ(pane->width(), users);
 }
+
+// Strg+S right after closing the variables window saves: the editor's window takes the
+// keys again at once (before, no window was active until the user clicked one, and the
+// shortcut went nowhere).
+TEST_F(EditorWindowTest, StrgSRightAfterClosingTheVariablesWindowSaves)
+{
+    ShowWithProgramPanes({ 1000, 900 });
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    const QString name = Path("A/Data/strg-s.ldf");
+    ASSERT_TRUE(FModule->SaveAs(name));
+    const QByteArray before = [&] {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    ASSERT_TRUE(FModule->AktDoc()->IsModified());
+
+    FWindow->SetVariablesVisible(true);
+    auto *variables = qobject_cast<TEditorVariablesForm *>(FWindow->VariablesWindow());
+    ASSERT_NE(variables, nullptr);
+    variables->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(variables));
+    variables->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(variables->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get(), 2000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow.get();
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FModule->AktDoc()->IsModified());
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.readAll(), before);
+}

@@ -3,6 +3,10 @@
 #include "Generator/OvNcErrors.h"
 #include "Generator/OvNcGenerator.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include "TFullDisk.h"
@@ -13,6 +17,9 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -201,4 +208,77 @@ TEST_F(NcGeneratorTest, OnAFullDiskTheProgramKeepsItsOriginalAndTheErrorNamesIt)
     });
     EXPECT_EQ(disk.Get("Seitenwand.SPF"), original);
     EXPECT_EQ(disk.Files(), QStringList { "Seitenwand.SPF" });
+}
+
+// What generation tells names the item (its caption, and where it lies when the caption
+// is only its kind's) and the value no tool of the machine met. The machine has a vertical
+// drill of 8 mm (usable length 40) and a router of 12 mm; each row is one item on a board
+// 600 x 400 x 19, generated alone.
+TEST_F(NcGeneratorTest, MessagesNameTheItemAndTheValue)
+{
+    RegisterOvItemTypes();
+    struct TCase {
+        const char *Kind;
+        std::function<void(TItemPlatte &)> Make;
+        QString Told;
+    };
+    const auto drilling = [](TItemPlatte &Board, const TVektor &Pos, double Diameter, double Depth) {
+        auto *d = static_cast<TItemBohrung *>(Board.AddElement(std::make_unique<TItemBohrung>()));
+        d->Pos().SetRef(Pos);
+        d->Diameter().SetValue(Diameter);
+        d->Depth().SetValue(Depth);
+        return d;
+    };
+    const auto contour = [](TItemPlatte &Board, double Diameter) {
+        auto *k = static_cast<TItemKontur *>(Board.AddElement(std::make_unique<TItemKontur>()));
+        k->Position().SetRef(TVektor { 100, 50, 5 });
+        k->Diameter().SetValue(Diameter);
+        auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(TVektor { 100, 50, 5 });
+        line->P1().SetRef(TVektor { 300, 50, 5 });
+        return k;
+    };
+    const std::vector<TCase> cases {
+        { "an inch drilling: the diameter asked for",
+            [&](TItemPlatte &B) { drilling(B, { 120, 80, 0 }, 7.938, 10); },
+            QStringLiteral("Bohrung bei X 120, Y 80: Durchmesser (kein Bohrer mit Durchmesser 7.938 mm)") },
+        { "a named drilling: its caption is enough",
+            [&](TItemPlatte &B) { drilling(B, { 120, 80, 0 }, 5, 10)->SetInfo(QStringLiteral("Dübel")); },
+            QStringLiteral("Dübel: Durchmesser (kein Bohrer mit Durchmesser 5 mm)") },
+        { "a drilling in the front edge: the side",
+            [&](TItemPlatte &B) {
+                auto *d = drilling(B, { 200, 0, 9.5 }, 8, 20);
+                d->SetSide(2);
+            },
+            QStringLiteral("Bohrung bei X 200, Y 0: Richtung (kein Werkzeug für Seite 2)") },
+        { "a drilling deeper than the drill is long: the depth",
+            [&](TItemPlatte &B) { drilling(B, { 300, 200, 0 }, 8, 45); },
+            QStringLiteral("Bohrung bei X 300, Y 200: Nutzlänge (kein Bohrer lang genug für die Tiefe 45 mm)") },
+        { "a contour for a router the machine lacks: the diameter",
+            [&](TItemPlatte &B) { contour(B, 20); },
+            QStringLiteral("Konturstartpunkt bei X 100, Y 50: Durchmesser (kein Fräser mit Durchmesser 20 mm)") },
+        { "a line outside any contour",
+            [&](TItemPlatte &B) {
+                auto *line = static_cast<TItemLine *>(B.AddElement(std::make_unique<TItemLine>()));
+                line->P0().SetRef(TVektor { 40, 360, 3 });
+                line->P1().SetRef(TVektor { 560, 360, 3 });
+            },
+            QStringLiteral("Fräslinie bei X 40, Y 360: gehört zu keinem Konturanfang: nicht bearbeitet") },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        c.Make(board);
+        board.EvaluateAll(false);
+        auto machine = GenRequestMachine(FDir.path());
+        TToolRec router = GenTestDrill(2, 12);
+        router.Identifier = QStringLiteral("F12");
+        router.ToolClass = 1;
+        machine->Config().SetTools({ GenTestDrill(1, 8), router });
+        TGenerationRec rec(std::vector<TItemBase *> { &board }, false, std::move(machine));
+        rec.Generate();
+        rec.Notify();
+        EXPECT_EQ(rec.ErrorList(), QStringList { c.Told });
+    }
 }

@@ -1,5 +1,7 @@
 #include "Common/Gui/EkOwnerDrawOpenDialog.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -99,6 +101,7 @@ TOwnerDrawOpenDialog::TOwnerDrawOpenDialog(QWidget *parent)
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(FPicturePanel, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &TOwnerDrawOpenDialog::SelectionChanged);
+    SizeFileDialog(*this);
 }
 
 TOwnerDrawOpenDialog::~TOwnerDrawOpenDialog() = default;

@@ -9,6 +9,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvMaterialList.h"
 #include "Nesting/OvNestingHandler.h"
@@ -241,11 +242,10 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
 {
     setObjectName(QStringLiteral("FrEditorNesting"));
     FHooks.FileDialog = [this](const QString &Preset, bool Save) {
-        return Save
-            ? QFileDialog::getSaveFileName(this, QString(), Preset,
-                tr("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
-            : QFileDialog::getOpenFileName(this, QString(), Preset,
-                tr("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
+        const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(this, Preset, Save);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return QString();
+        return dialog->selectedFiles().constFirst();
     };
     FHooks.Ask = [this](const QString &Text, QMessageBox::StandardButtons Buttons) {
         return QMessageBox::question(this, windowTitle(), Text, Buttons);

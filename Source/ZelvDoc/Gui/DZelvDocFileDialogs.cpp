@@ -1,6 +1,7 @@
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 
 #include "Common/EkInifilesExt.h"
+#include "Common/Gui/EkFileDialogSize.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -219,6 +220,7 @@ QStringList TdmZelvDocFileDialogs::Run(const TRequest &R)
         dialog.selectFile(name);
     if (classic && !R.Save)
         FPreview = AttachPreview(dialog);
+    SizeFileDialog(dialog);
     QStringList chosen;
     try {
         chosen = OnExecute ? OnExecute(dialog)

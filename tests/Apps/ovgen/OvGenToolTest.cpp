@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <set>
 
 #include <algorithm>
 #include <array>
@@ -324,7 +325,7 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
         { cOvGenDocuments + QStringLiteral("Seitenwand.ldf"),
           "f50831e236f218af2526cccd5a8135c7d5bf1b23b7732f7f1017a846c175f70b" },
         { cOvGenDocuments + QStringLiteral("Tischplatte.ldf"),
-          "e50e2f4f6f8c175cd5b65493a42c86afcd6b568ea3da49503c5876b09a3c6e82" },
+          "d1e301f6f67dbb98d34b4acb96f340623577061bd6cd4251b002390c89b09ba8" },
         { drilled, "5bb59547a44738d5d894f641489df64bf86ad3d8d7341b127e1d9679fb1ff401" },
     };
     for (const auto &c : cases) {
@@ -599,13 +600,18 @@ QString CutBeyondReach(int X, int Y)
 // the order they are generated: the right ends (side 3) first, then the left ends.
 // The table top's outline, cornice, decor line and text, which lie at depth 0 in the
 // sample, named with the part on a nested sheet.
-QStringList TableTopAtDepthZero(const QString &Part = QString())
+// A contour starting at (X, Y) drawn at depth 0.
+QString RemovesNothing(int X, int Y)
 {
-    QStringList lines;
-    for (const char *item : { "Umriss", "Karnies", "Zierlinie", "Textfräsung" })
-        lines << (Part.isEmpty() ? QString() : QStringLiteral("Teil %1, ").arg(Part)) + QString::fromUtf8(item)
-                + QStringLiteral(": Tiefe 0 mm: die Bearbeitung trägt nichts ab");
-    return lines;
+    return QStringLiteral("Konturstartpunkt bei X %1, Y %2: Tiefe 0 mm: die Bearbeitung trägt nichts ab").arg(X).arg(Y);
+}
+
+// A pocket in a side face at (X, Y) that names neither a tool type nor a tool diameter.
+QString SidePocketWithoutTool(int X, int Y)
+{
+    return QStringLiteral("Rechtecktasche bei X %1, Y %2: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")
+        .arg(X)
+        .arg(Y);
 }
 
 QStringList NestedSideDrillings()
@@ -723,7 +729,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // A 6 mm router for the decor line, a 3 mm engraver for the text. The outline, the
         // cornice, the decor line and the text lie at depth 0 in the sample: milled along
         // the face, removing nothing, and each is named.
-        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 }, 0, TableTopAtDepthZero() },
+        // The table top's outline is cut through, the rest at its depths: nothing to tell.
+        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 } },
         // Dowels in the front and the back edge (sides 2 and 4).
         { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
         { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
@@ -744,7 +751,9 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // document as it was): no tool of the machine drills in its direction, the user
         // reads so.
         { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
-          { QStringLiteral("Bohrung: Richtung") } },
+          // Its place in the tilted plane through (120, 0, 0), (0, 100, 0) and (0, 0, 19), and
+          // the plane's normal (1/120, 1/100, 1/19) normalised, drilled into: no tool has it.
+          { QStringLiteral("Bohrung bei X -6.02, Y 30.29: Richtung (kein Werkzeug in Richtung (-0.154, -0.184, -0.971))") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
         // Its groove (TI 6, NB 4, no RK: centred on Y 150 from X 0 to 500) is cut 6 deep
         // by the sample machine's saw of 300 x 3.2 (the file names no tool): two passes,
@@ -756,11 +765,11 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Written for another machine: its tool numbers as tool types, which the sample
         // machine does not have; the row and the horizontal drilling are drilled.
         { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
-          { QStringLiteral("Rechtecktasche: Typ (kein passendes Werkzeug mit Werkzeugtyp 112; zuordnen: in der Maschinenkonfiguration "
+          { QStringLiteral("Rechtecktasche bei X 400, Y 300: Typ (kein passendes Werkzeug mit Werkzeugtyp 112; zuordnen: in der Maschinenkonfiguration "
                            "einem Werkzeug den Werkzeugtyp 112 geben)"),
-            QStringLiteral("Nut/Schnitt: Typ (kein passendes Werkzeug mit Werkzeugtyp 150; zuordnen: in der Maschinenkonfiguration "
+            QStringLiteral("Nut/Schnitt bei X 0, Y 580: Typ (kein passendes Werkzeug mit Werkzeugtyp 150; zuordnen: in der Maschinenkonfiguration "
                            "einem Werkzeug den Werkzeugtyp 150 geben)"),
-            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 103; zuordnen: in der Maschinenkonfiguration "
+            QStringLiteral("Konturstartpunkt bei X 50, Y 50: Typ (kein passendes Werkzeug mit Werkzeugtyp 103; zuordnen: in der Maschinenkonfiguration "
                            "einem Werkzeug den Werkzeugtyp 103 geben)") } },
         // A 35 mm through drilling (a through drill, tool type 2, of 35 mm: the machine's
         // through drill has 8 mm, its 35 mm bit is a hinge boring bit of type 1), a pocket
@@ -770,25 +779,27 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // switched on by its condition (_BSX > 500 on the 600 wide board: the document's
         // DX), and the machine has no tool of that type.
         { Mpr, mpr + QStringLiteral("expressions.mpr"), { 600, 400, 18 }, 0,
-          { QStringLiteral("Bohrung: Durchmesser (kein Bohrer mit Durchmesser 35 mm und Werkzeugtyp 2)"),
-            QStringLiteral("Kreistasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)"),
-            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 7; zuordnen: in der "
+          { QStringLiteral("Bohrung bei X 300, Y 200: Durchmesser (kein Bohrer mit Durchmesser 35 mm und Werkzeugtyp 2)"),
+            QStringLiteral("Kreistasche bei X 300, Y 200: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)"),
+            QStringLiteral("Konturstartpunkt bei X 32, Y 32: Typ (kein passendes Werkzeug mit Werkzeugtyp 7; zuordnen: in der "
                            "Maschinenkonfiguration einem Werkzeug den Werkzeugtyp 7 geben)"),
             QStringLiteral("Lochreihe: Seite 2 bei X 600, Y 200 ist von außen nicht erreichbar (vor ihr liegt "
                            "Material der Platte, wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht "
                            "gebohrt") } },
         // Four pockets in the side faces, none with a tool type or a tool diameter.
         { Mpr, mpr + QStringLiteral("cases/side-pockets.mpr"), { 600, 400, 19 }, 0,
-          QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")) },
+          { SidePocketWithoutTool(0, 100), SidePocketWithoutTool(600, 100), SidePocketWithoutTool(100, 0),
+              SidePocketWithoutTool(100, 400) } },
         // Contours drawn at depth 0 (no depth in the file) remove nothing: named.
-        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 }, 0, { RemovesNothing(360, 0) } },
         { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
+        // Its contour starts at X 20 in a system mirrored in X: 576 - 20.
+        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 }, 0, { RemovesNothing(556, 30) } },
         { Mpr, mpr + QStringLiteral("cases/drilling-rows.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/incremental-contour.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/no-end-marker.mpr"), { 600, 400, 19 } },
-        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 }, 0, { QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab") } },
-        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 }, 0, QStringList(2, QStringLiteral("Konturstartpunkt: Tiefe 0 mm: die Bearbeitung trägt nichts ab")) },
+        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 }, 0, { RemovesNothing(100, 100) } },
+        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 }, 0, { RemovesNothing(360, 0), RemovesNothing(500, 200) } },
         // Pockets of tool type 1 turning either way, one with corner radii, one circular.
         { Mpr, mpr + QStringLiteral("cases/pocket-sense.mpr"), { 600, 400, 19 } },
         // Drawings (ovconv reads them the same way): arcs round centres off the 0.001 grid,
@@ -797,14 +808,14 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/quarter-ellipses.dxf"), { 800, 600, 19 } },
         // A contour drawn 10 above the face: nothing to mill, and the user reads why.
         { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/above-panel.dxf"), { 600, 400, 19 }, 0,
-          { QStringLiteral("Konturstartpunkt: Bahn bis Z -10 liegt über der Platte: nichts wird bearbeitet") } },
+          { QStringLiteral("Konturstartpunkt bei X 100, Y 100: Bahn bis Z -10 liegt über der Platte: nichts wird bearbeitet") } },
         // The second sheet (material "Dekor weiss"): the cuts of tool type 1 and width 20.
         { Sheet, QStringLiteral("K2.ldf"), { 3600, 2000, 19 } },
         // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels
         // in both ends (x 1606 and 2326 on the sheet), which lie inside the uncut sheet:
         // left out, each named with its part and place; everything else is machined.
         { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
-          TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings() },
+          NestedSideDrillings() },
         // The same sheets on the sample machine, whose Y axis ends at 1560 (the sheets lie
         // at Y 0): a cut whose path runs further (K1: from (792, 1217) up to Y 1948, from
         // (812, -20) up to 1672, from (1596, -20) up to 1936; K2: from (808, 117) up to
@@ -814,7 +825,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // along Y 572 from 1601 to 2331; K2 along Y 848 from -20 to 803.
         { SheetOnSample, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
           QStringList { CutBeyondReach(792, 1217), CutBeyondReach(812, -20), CutBeyondReach(1596, -20) }
-              + TableTopAtDepthZero(QStringLiteral("Tischplatte")) + NestedSideDrillings(),
+              + NestedSideDrillings(),
           { { -20, 1212, 807, 1212 }, { 817, 1112, 1591, 1112 }, { 817, 552, 1591, 552 },
               { 1601, 572, 2331, 572 } } },
         { SheetOnSample, QStringLiteral("K2.ldf"), { 3600, 2000, 19 }, 0, { CutBeyondReach(808, 117) },
@@ -884,6 +895,50 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
                                 << " at Z " << cutZ;
         }
     }
+}
+
+// The sample table top, a user's first document on the sample machine, machines what it
+// shows: its rounded outline cut through the 25 mm board with the 20 mm router outside
+// the part (its centre at least 10 from the rounded rectangle 1200 x 800 of radius 50,
+// worked out here), the decor 3, the cornice 5, the text 2, the groove and the
+// rectangular pocket 8 and the circular pocket 15 deep; nothing deeper than the board,
+// and generation has nothing to tell.
+TEST_F(TOvGenTool, TheSampleTableTopMachinesItsDepthsAndKeepsItsOutline)
+{
+    const QString out = Path(QStringLiteral("Tischplatte.spf"));
+    const TOvGenRun gen = RunOvGen({ cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), out });
+    ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
+    EXPECT_TRUE(gen.Out.trimmed().isEmpty()) << gen.Out.toStdString();
+    QProcess sim;
+    sim.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), out });
+    ASSERT_TRUE(sim.waitForFinished(120000));
+    ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+    const std::vector<TSimMove> moves = OvGenSimMoves(QString::fromUtf8(sim.readAllStandardOutput()));
+    ASSERT_FALSE(moves.empty());
+
+    // Signed distance from the part: the rounded rectangle, positive outside.
+    const auto fromPart = [](double X, double Y) {
+        const double l = 1200, b = 800, r = 50;
+        if (X > r && X < l - r && Y > r && Y < b - r)
+            return -std::min({ X, l - X, Y, b - Y });
+        return std::hypot(X - std::clamp(X, r, l - r), Y - std::clamp(Y, r, b - r)) - r;
+    };
+    std::set<double> depths;
+    int outline = 0;
+    for (const TSimMove &m : moves) {
+        if (m.Kind == QLatin1String("wait") || m.Z >= -0.001)
+            continue;
+        EXPECT_NE(m.Kind, QStringLiteral("G0")) << "rapid move in the board, line " << m.Line;
+        EXPECT_GE(m.Z, -25.001) << "line " << m.Line;
+        depths.insert(std::round(m.Z * 1000) / 1000);
+        if (m.Z < -24.999) {
+            ++outline;
+            EXPECT_GE(fromPart(m.X, m.Y), 10 - 0.002) << "line " << m.Line << " at " << m.X << ", " << m.Y;
+        }
+    }
+    EXPECT_EQ(depths, (std::set<double> { -25, -15, -8, -5, -3, -2 }));
+    // Four lines and four arcs round the part, and the plunge.
+    EXPECT_GE(outline, 9);
 }
 
 // Foreign files in the program and in its simulation on the sample machine, worked out by
@@ -975,7 +1030,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/format-cut.mpr"), nc, moves);
     // Machined as the file says, and the user told that it goes below the board.
     EXPECT_EQ(messages,
-        QStringLiteral("Konturstartpunkt: Tiefe 22 mm reicht 3 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
+        QStringLiteral("Konturstartpunkt bei X 0, Y 0: Tiefe 22 mm reicht 3 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
                        "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch\n"));
     double deepest = 0;
     int cuts = 0;
@@ -992,10 +1047,12 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
 
     // The drillings of side-heights.mpr at ZA 6 enter each of the four faces of the 19
     // board 13 under its top: along X at y 100 (x = 0) and y 300 (x = 600), along Y at x
-    // 200 (y = 0) and x 400 (y = 400). Its side pockets name no tool and are left out.
+    // 200 (y = 0) and x 400 (y = 400). Its side pockets name no tool and are left out, each
+    // named with its place in the file (XA, YA).
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/side-heights.mpr"), nc, moves);
     EXPECT_EQ(messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-        QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")));
+        QStringList({ SidePocketWithoutTool(0, 250), SidePocketWithoutTool(600, 150), SidePocketWithoutTool(450, 0),
+            SidePocketWithoutTool(150, 400) }));
     const struct {
         bool AlongX;
         double At;
@@ -1293,7 +1350,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
                 149.99, 500.01, 250.01 },
             { back, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
                 149.99, 500.01, 250.01 },
-            { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-contour.dxf"), "Konturstartpunkt: Richtung",
+            { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-contour.dxf"), "Konturstartpunkt bei X 100, Y 100: Richtung (kein Werkzeug für Seite 5)",
                 94.99, 94.99, 255.01, 205.01 },
         };
         for (const auto &u : undersides) {
@@ -1311,7 +1368,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     // the start circle placed with (1, 3) are left out (the import names them), so their
     // lines are named as loose, not milled.
     generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/unequal-scale.dxf"), nc, moves);
-    EXPECT_TRUE(messages.contains(QStringLiteral("Fräslinie: gehört zu keinem Konturanfang: nicht bearbeitet")))
+    EXPECT_TRUE(messages.contains(QStringLiteral("Fräslinie bei X 100, Y 300: gehört zu keinem Konturanfang: nicht bearbeitet")))
         << messages.toStdString();
     {
         bool hole = false;

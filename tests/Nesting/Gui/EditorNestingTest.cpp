@@ -6,6 +6,7 @@
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/Gui/REditorNesting.h"
 #include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvNestingHandler.h"
@@ -18,11 +19,15 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
@@ -627,4 +632,61 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
     }
     Optimizer2DXAvailable = saved;
     EditorPaneFactories() = factories;
+}
+
+// The pane's save dialog: a name typed without an extension gets the one of the chosen
+// file type, as the document dialogs give it, and the list saved under it reads back (it
+// was refused with "unbekanntes Datenformat"); a typed extension stays. The dialog opens
+// wide enough for a documents folder's path.
+TEST_F(EditorNestingTest, APartListSavedWithoutAnExtensionGetsTheChosenTypes)
+{
+    const struct {
+        const char *Typed;
+        int Type; // 0 part list, 1 CSV
+        const char *Saved;
+    } cases[] = {
+        { "Küche", 0, "Küche.xprt" },
+        { "Küche", 1, "Küche.csv" },
+        { "Küche.csv", 0, "Küche.csv" },
+        { "Küche.xprt", 1, "Küche.xprt" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(nullptr, Path("Alt.xprt"), true);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(c.Type);
+        // As a user's choice in the box reports it.
+        Q_EMIT types->activated(c.Type);
+        Q_EMIT types->textActivated(types->currentText());
+        dialog->selectFile(QString::fromUtf8(c.Typed));
+        const QStringList chosen = dialog->selectedFiles();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen.first().toStdString(), Path(QString::fromUtf8(c.Saved)).toStdString());
+
+        Pane->ClearGrid();
+        Pane->Grid()->setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+        Pane->Hooks().FileDialog = [&chosen](const QString &, bool) { return chosen.first(); };
+        Errors.clear();
+        Pane->Action(QStringLiteral("actFileSaveAs"))->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Pane->Optimizing(); }, 60000));
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+        EXPECT_EQ(Pane->CurrentFileName(), chosen.first());
+        ASSERT_TRUE(Pane->LoadData(chosen.first()));
+        EXPECT_EQ(Pane->RowCount(), 1);
+        QFile::remove(chosen.first());
+    }
+
+    const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(nullptr, Path("Alt.xprt"), true);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_GE(dialog->width(), std::min(960, screen.width() * 9 / 10));
+    EXPECT_GE(dialog->height(), std::min(600, screen.height() * 9 / 10));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("xprt"));
+    // OV_SCREENSHOT_DIR receives a picture of the dialog as it opens.
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::qWait(300);
+        dialog->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/partlist-dialog.png"));
+    }
 }
