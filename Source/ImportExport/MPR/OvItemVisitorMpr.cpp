@@ -70,8 +70,8 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
     if (!Item || FTaken.count(Item) > 0)
         return;
     if (Item->Disabled()) {
-        // Left out; listed when its own condition is false.
-        if (!Item->Visible() && FListed.insert(Item).second)
+        // Left out; listed when the user switched it off or its own condition is false.
+        if (FListed.insert(Item).second && ExportSwitchedOn(*Item, FOmitted) && !Item->Visible())
             ExportConditionHolds(*Item, FOmitted);
         return;
     }

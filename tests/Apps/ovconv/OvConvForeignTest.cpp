@@ -560,3 +560,37 @@ TEST(OvConvForeign, ConditionsAndComponentsMachineAsTheFileMeans)
         }
     }
 }
+
+// Items the user switched off are not machined. A drawing and an MPR program cannot hold
+// that switch: written, such an item would come back switched on and be machined. Both
+// exports leave it out and name it; the panel, which is the workpiece itself, is written
+// and named as coming back switched on. row-and-pocket.OvLdx gives its items no
+// "enabled" children, so all of them read as switched off: a row of three holes from
+// (100, 300) and a turned pocket round (300, 200).
+TEST(OvConvForeign, SwitchedOffItemsAreLeftOutOfBothExportsAndNamed)
+{
+    QTemporaryDir dir;
+    const QString ldf = Convert(cForeignCases + QStringLiteral("XML/cases/row-and-pocket.OvLdx"),
+        dir.filePath(QStringLiteral("row-and-pocket.ldf")));
+    // Traced whatever their switch: three holes and the pocket's four sides.
+    EXPECT_EQ(Trace(ldf).size(), 7u);
+    for (const char *ext : { "dxf", "mpr" }) {
+        SCOPED_TRACE(ext);
+        const QString foreign = dir.filePath(QStringLiteral("back.") + QLatin1String(ext));
+        QString written;
+        Convert(ldf, foreign, &written);
+        const QStringList notes = written.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(notes.filter(QStringLiteral("(ausgeschaltet: nicht geschrieben)")).size(), 2) << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^omitted: TItemLochreihe .*ausgeschaltet"))).size(), 1)
+            << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^omitted: TItemRT .*ausgeschaltet"))).size(), 1)
+            << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^changed: TItemPanel .*ausgeschaltet: eingeschaltet geschrieben"))).size(), 1)
+            << written.toStdString();
+        const QString back = Convert(foreign, foreign + QStringLiteral(".ldf"));
+        QStringList traced;
+        for (const TTraced &t : Trace(back))
+            traced << t.Line;
+        EXPECT_EQ(traced, QStringList()) << "nothing switched off comes back";
+    }
+}
