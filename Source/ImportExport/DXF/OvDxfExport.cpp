@@ -205,8 +205,7 @@ void TDxfExporter::VisitItemKontur(TItemKontur *Item)
 {
     // A drawing has no way to say how the tool comes to the contour and leaves it: the
     // contour comes back milled with a vertical approach and departure.
-    if (Item->Anfahr().Typ().Value() != 0 || Item->Anfahr().Flying().Value() || Item->Abfahr().Typ().Value() != 0
-        || Item->Abfahr().Flying().Value())
+    if (Item->Anfahr().Typ().Value() != 0 || Item->Abfahr().Typ().Value() != 0)
         FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
             "An- und Abfahren nicht geschrieben: senkrecht gefahren"))));
     InBlock([&] {
