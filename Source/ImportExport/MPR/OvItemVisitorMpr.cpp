@@ -148,8 +148,12 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     EK_ASSERT(FRoot);
     FRoot->Part("Header").SetText("VERSION", QStringLiteral("4.0"));
     FContour.reset();
-    if (Item->Panel())
-        VisitItemPanel(Item->Panel());
+    if (TItemPanel *panel = Item->Panel()) {
+        // The workpiece is written whatever its switch; one switched off comes back on.
+        if (FListed.insert(panel).second)
+            ExportSwitchedOn(*panel, FOmitted);
+        VisitItemPanel(panel);
+    }
     if (!Item->Comment().isEmpty()) {
         TBaseItemPtr comment = NewItem("IMprItemKommentar", nullptr);
         comment->SetLines("Lines", Item->Comment());

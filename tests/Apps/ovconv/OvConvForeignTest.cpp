@@ -180,8 +180,10 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
             { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 410,195,0 R 0,0,-1 D 8 T 10" } },
         // A tangential approach and departure at the distance AB 25 are kept as such;
         // the extension VLS of 10 is named, not milled.
+        // A drawing cannot hold them: the DXF export names them (the round-trip table
+        // checks that note), so only the MPR round trip is compared here.
         { "MPR/cases/approach.mpr", { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 500,100,5" },
-            { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" } },
+            { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" }, { "mpr" } },
         // An ARC with the extrusion (0, 0, -1) behind a top contour's line: its object
         // coordinates have X mirrored (arbitrary axis: Ax = (-1, 0, 0), Ay = (0, 1, 0)), so
         // the centre (-450, 200) is (450, 200) and the quarter from 0 to 90 degrees runs
