@@ -801,6 +801,30 @@ The panel size and the offset can therefore not be used here.</translation>
         <translation>condition false: not written</translation>
     </message>
     <message>
+        <source>ausgeschaltet: nicht geschrieben</source>
+        <translation>switched off: not written</translation>
+    </message>
+    <message>
+        <source>ausgeschaltet: eingeschaltet geschrieben</source>
+        <translation>switched off: written switched on</translation>
+    </message>
+    <message>
+        <source>An- und Abfahren nicht geschrieben: senkrecht gefahren</source>
+        <translation>approach and departure not written: moved vertically</translation>
+    </message>
+    <message>
+        <source>Anfahrart nicht im Format: senkrecht geschrieben</source>
+        <translation>approach kind not in the format: written vertical</translation>
+    </message>
+    <message>
+        <source>Abfahrart nicht im Format: senkrecht geschrieben</source>
+        <translation>departure kind not in the format: written vertical</translation>
+    </message>
+    <message>
+        <source>fliegendes Abfahren nicht im Format: nicht fliegend geschrieben</source>
+        <translation>flying departure not in the format: written not flying</translation>
+    </message>
+    <message>
         <source>Abfahrabstand wie der Anfahrabstand geschrieben (AB gilt für beide)</source>
         <translation>departure distance written as the approach distance (AB holds for both)</translation>
     </message>

@@ -12,17 +12,9 @@
 #include "GlobalConfig/OvGlbCfgDxf.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
-#include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
-#include "ZelvDoc/OvFileFilters.h"
-#include "ZelvDoc/OvOwnEvaluation.h"
-#ifdef OV_HAVE_XML
-#include "ImportExport/XML/OvXmlSupport.h"
-#endif
-#ifdef OV_HAVE_MPR
-#include "ImportExport/MPR/MprSupport.h"
-#endif
+#include "OvConvConvert.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,17 +28,6 @@ namespace
 
 const char *const OvConvUsage
     = "Usage: ovconv [--ini APP.ini] [--dialect 0|1|2|3] [--use-blocks|--no-blocks] IN OUT\n";
-
-int OvConvCountItems(TItemBase *Item)
-{
-    auto *list = dynamic_cast<TItemBaseList *>(Item);
-    if (!list)
-        return 0;
-    int n = 0;
-    for (int i = 0; i < list->Count(); ++i)
-        n += 1 + OvConvCountItems(list->Items(i));
-    return n;
-}
 
 struct TOvConvConfig {
     bool Active = false;
@@ -134,44 +115,12 @@ static int ToolMain(int argc, char *argv[])
             GlbCfgList()->SetWriteProtected(true);
             config.Active = true;
         }
-        TFileFilterList &list = FileFilterList();
-        RegisterDxfFileFilter(list);
-#ifdef OV_HAVE_XML
-        RegisterXmlFileFilters(list);
-#endif
-#ifdef OV_HAVE_MPR
-        RegisterMprSupport();
-#endif
-        if (auto *dxf = dynamic_cast<TDxfFileFilter1 *>(
-                list.FindByExt(TFilterKind::SingleImporter, QStringLiteral("dxf")))) {
-            dxf->SetTypeOverride(dialect);
-            dxf->SetUseBlocksOverride(useBlocks);
-        }
-
-        current = files[0];
-        ISingleImporter *importer = list.FindSingleImporter(files[0]);
-        if (!importer)
-            throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
-        QString inName = files[0];
-        std::unique_ptr<TItemBase> item = importer->Import(inName);
-        if (!item)
-            throw Exception(QStringLiteral("kann nicht gelesen werden"));
-        const TOwnEvaluation evaluation(*item);
-
-        current = files[1];
-        IExporter *exporter = list.FindExporter(files[1]);
-        if (!exporter)
-            throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
-        QString outName = files[1];
-        TExportOmissions omitted;
-        if (!exporter->ExportListed(outName, item.get(), omitted))
-            throw Exception(QStringLiteral("kann nicht geschrieben werden"));
-        for (const TExportOmission &o : ExportOmissionsInOrder(omitted))
-            err << (o.Changed ? "changed: " : "omitted: ") << o.ClassName << " \"" << o.Caption
-                << "\" (" << o.Reason << ")\n";
-        const int left = ExportOmittedCount(omitted);
-        out << "items=" << OvConvCountItems(item.get()) << " changed=" << int(omitted.size()) - left
-            << " omitted=" << left << "\n";
+        RegisterOvConvFilters();
+        SetOvConvDxfOverrides(dialect, useBlocks);
+        const TOvConvResult result = ConvertOvConvFile(files[0], files[1], current);
+        for (const QString &note : result.Notes)
+            err << note << "\n";
+        out << "items=" << result.Items << " changed=" << result.Changed << " omitted=" << result.Omitted << "\n";
     } catch (const Exception &e) {
         QString msg = e.Message();
         // Readers name the file in their messages (at the start or the end, with the

@@ -12,6 +12,7 @@
 #include "Common/EkCodePage.h"
 #include "Common/OvFileSave.h"
 #include "Common/OvToolMain.h"
+#include "OvGenProgram.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -150,29 +151,7 @@ void OpenOvGenSettings(const TOvGenOptions &Options, TOvGenConfig &Config)
         }
     }
     Config.Active = true;
-    // Generation only reads the settings: the file is never written back.
-    GlbCfgList()->SetWriteProtected(true);
-    TGlbCfgMachineList &machines = *GlbCfgMachine();
-    if (!Options.Machine.isEmpty()) {
-        int found = -1;
-        for (int i = 0; i < machines.Count() && found < 0; ++i)
-            if (machines.Items(i)->Name().compare(Options.Machine, Qt::CaseInsensitive) == 0)
-                found = i;
-        if (found < 0)
-            throw Exception(
-                QStringLiteral("%1: no machine description %2").arg(GlbCfgList()->FileName(), Options.Machine));
-        machines.SetSelected(found);
-    }
-    const TMachineDesc *desc = machines.MachineDesc();
-    if (!desc)
-        throw Exception(QStringLiteral("%1: no machine description selected").arg(GlbCfgList()->FileName()));
-    bool ok = false;
-    const int code = desc->Postprocessor().trimmed().toInt(&ok);
-    if (!ok || !TMachineRegister::IsRegistered(code))
-        throw Exception(QStringLiteral("%1: machine %2: post-processor \"%3\" is not registered")
-                            .arg(GlbCfgList()->FileName(), desc->Name(), desc->Postprocessor()));
-    if (const TCustomIniFile *ini = GlbCfgList()->Ini())
-        ReadNcStartTolerances(*ini);
+    SelectOvGenMachine(Options.Machine);
 }
 
 void WriteOvGenProgram(const QString &FileName, const QStringList &Lines)
@@ -185,39 +164,20 @@ void WriteOvGenProgram(const QString &FileName, const QStringList &Lines)
         throw Exception(error);
 }
 
-// Values that could not be evaluated (a name the document defines nowhere, as a deleted
-// variable leaves it, or a broken expression) went into the program as they were stored:
-// named as the editor names them, by the rule ldfinfo shares.
-QStringList OvGenFailedEvaluations(TItemBase &Item)
-{
-    return OwnEvaluationFailures(Item);
-}
-
 // Generates the program of the document's first item; false with the reason written when
 // the generation stopped.
 bool OvGenerate(const TOvGenOptions &Options, TItemBase &Item, QTextStream &Out, QTextStream &Err)
 {
-    TGenerationRec rec({ &Item }, false, TMachineRegister::CreateAktMachine());
-    rec.SetConPos(Options.Consoles);
-    rec.SetFileName(Options.Output.isEmpty() ? Options.Document : Options.Output);
-    try {
-        rec.Generate();
-    } catch (const Exception &e) {
-        rec.SetJobFailure(e.Message());
-    }
-    rec.Notify();
-    for (const QString &line : OvGenFailedEvaluations(Item))
+    const TOvGenResult result = GenerateOvGenProgram(
+        Item, Options.Output.isEmpty() ? Options.Document : Options.Output, Options.Consoles);
+    for (const QString &line : result.Messages)
         Out << line << "\n";
-    for (const QString &line : rec.ErrorList())
-        if (line != rec.Failure())
-            Out << line << "\n";
     Out.flush();
-    if (!rec.Succeeded()) {
-        Err << "ovgen: " << Options.Document << ": " << rec.Failure() << "\n";
+    if (!result.Succeeded) {
+        Err << "ovgen: " << Options.Document << ": " << result.Failure << "\n";
         return false;
     }
-    const QString target = Options.Output.isEmpty() ? rec.NcFileName() : Options.Output;
-    WriteOvGenProgram(target, rec.NcCode());
+    WriteOvGenProgram(Options.Output.isEmpty() ? result.NcFileName : Options.Output, result.Program);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "Common/OvFileRead.h"
 #include "Common/OvToolMain.h"
+#include "OvSimMoves.h"
 #include "OvSimSession.h"
 
 #include "Common/EkCodePage.h"
@@ -122,28 +123,6 @@ bool ParseOvSimArguments(const QStringList &Arguments, TOvSimOptions &Options)
         || Options.Command == QLatin1String("play");
 }
 
-QString OvSimNumber(Extended Value)
-{
-    // "-0.000" would tell the reader nothing the "0.000" does not.
-    QString text = QString::asprintf("%.3f", double(Value));
-    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
-}
-
-QString OvSimPosition(const TVektor &Position)
-{
-    return OvSimNumber(Position.x) + QLatin1Char(' ') + OvSimNumber(Position.y) + QLatin1Char(' ')
-        + OvSimNumber(Position.z);
-}
-
-QString OvSimKind(const TBaseInterpolation &Item)
-{
-    if (const auto *arc = dynamic_cast<const TCircularInterpolation *>(&Item))
-        return arc->Clockwise() ? QStringLiteral("G2") : QStringLiteral("G3");
-    if (dynamic_cast<const TGeoInterpolation *>(&Item) != nullptr)
-        return Item.EndState().FastForward ? QStringLiteral("G0") : QStringLiteral("G1");
-    return QStringLiteral("wait");
-}
-
 // Reads the program's bytes. For the simulation (Limit true) the lines are counted
 // while reading: a program of more lines than the simulator takes is refused with the
 // simulator's own text before the rest is read and split. A text with a byte-order mark
@@ -211,32 +190,6 @@ bool OvSimLoad(TOvSimSession &Session, const TOvSimOptions &Options, const QStri
         Err << "ovsim: " << Options.Program << ": " << error << "\n";
     Err.flush();
     return ready || (Program.isEmpty() && Session.Errors().isEmpty());
-}
-
-int OvSimMoves(TOvSimSession &Session, QTextStream &Out)
-{
-    TdmSimulator &module = Session.Module();
-    const TInterpolationList &list = module.SimInterpolations();
-    if (list.Empty() || module.InitialState() == nullptr) {
-        Out << "total " << OvSimNumber(0) << "\n";
-        return 0;
-    }
-    // Each interpolation from where the one before ended, with all the time it needs.
-    std::unique_ptr<TNckState> state = module.InitialState()->Clone();
-    TEkInterfaceList elements;
-    Extended total = 0;
-    for (size_t i = 0; i < list.Count(); ++i) {
-        TBaseInterpolation &item = list.Item(i);
-        Extended budget = 1e12L;
-        item.Simulate(*state, budget, elements);
-        elements.Clear();
-        const Extended ms = std::max(item.TimeNeeded(), Extended(0));
-        total += ms;
-        Out << item.SrcLineNr() << ' ' << OvSimKind(item) << ' ' << OvSimNumber(ms) << ' '
-            << OvSimPosition(SimDisplayPosition(*state, state->AsGeoVektor())) << "\n";
-    }
-    Out << "total " << OvSimNumber(total) << "\n";
-    return 0;
 }
 
 TVektor OvSimModulePosition(TdmSimulator &Module)
@@ -317,7 +270,7 @@ static int ToolMain(int argc, char *argv[])
     }
     if (!OvSimLoad(*session, options, program, err))
         return 1;
-    return options.Command == QLatin1String("moves") ? OvSimMoves(*session, out) : OvSimPlay(*session, options, out);
+    return options.Command == QLatin1String("moves") ? WriteOvSimMoves(session->Module(), out) : OvSimPlay(*session, options, out);
 }
 
 int main(int argc, char *argv[])

@@ -134,6 +134,24 @@ bool ExportConditionHolds(TItemBase &Item, TExportOmissions &List)
     return false;
 }
 
+bool ExportSwitchedOn(TItemBase &Item, TExportOmissions &List)
+{
+    if (Item.Enabled())
+        return true;
+    const TItemBase *parent = Item.ParentItem();
+    const bool listed = !(parent && parent->Disabled());
+    if (dynamic_cast<TItemPanel *>(&Item)) {
+        if (listed)
+            List.push_back(ExportChange(Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+                "ausgeschaltet: eingeschaltet geschrieben"))));
+        return true;
+    }
+    if (listed)
+        List.push_back(ExportOmission(Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "ausgeschaltet: nicht geschrieben"))));
+    return false;
+}
+
 // ----- TLdfFileFilter -----------------------------------------------------------------------
 
 QString TLdfFileFilter::GetDescription() const

@@ -94,6 +94,12 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
 // condition is a plain number.
 bool ExportConditionHolds(TItemBase &Item, TExportOmissions &List);
 
+// Whether a format of plain values writes Item as far as the user's switch goes: the
+// formats cannot hold a switched-off item, which would come back switched on and be
+// machined; it is not written and is listed as left out (unless a group around it is off
+// already). The panel is the workpiece itself: it is written, listed as changed.
+bool ExportSwitchedOn(TItemBase &Item, TExportOmissions &List);
+
 // No filter handles the file.
 class EUnknownFileType : public Exception
 {

@@ -68,12 +68,20 @@ void TDxfExporter::VisitItem(TItemBase *Instance)
 {
     if (Instance == nullptr)
         return;
+    // A drawing cannot hold an item the user switched off: written, it would come back
+    // switched on and be machined. The panel is written all the same (named).
+    if (!Instance->Enabled() && !dynamic_cast<TItemPanel *>(Instance)) {
+        if (FListed.insert(Instance).second)
+            ExportSwitchedOn(*Instance, FOmissions);
+        return;
+    }
     if (!Instance->Visible()) {
         if (FListed.insert(Instance).second)
             ExportConditionHolds(*Instance, FOmissions);
         return;
     }
     if (FListed.insert(Instance).second) {
+        ExportSwitchedOn(*Instance, FOmissions);
         ExportConditionHolds(*Instance, FOmissions);
         AddValueFormChanges(*Instance, FSettings.UseBlocks, FOmissions);
     }
@@ -195,6 +203,11 @@ void TDxfExporter::VisitItemLochreihe(TItemLochreihe *Item)
 
 void TDxfExporter::VisitItemKontur(TItemKontur *Item)
 {
+    // A drawing has no way to say how the tool comes to the contour and leaves it: the
+    // contour comes back milled with a vertical approach and departure.
+    if (Item->Anfahr().Typ().Value() != 0 || Item->Abfahr().Typ().Value() != 0)
+        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "An- und Abfahren nicht geschrieben: senkrecht gefahren"))));
     InBlock([&] {
         AddStartCircle(Item, Item, Item->Side(), Item->GetRefPoint(Item->Position()));
         TItemKontur *outer = FRunKontur;

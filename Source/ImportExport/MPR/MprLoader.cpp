@@ -866,10 +866,9 @@ private:
         k.SetInfo(I.Text("Kommentar"));
         SetFeed(I, k.Feed());
         k.Korrekt().SetValue(MprIndexOfText(I.Text("WerkzeugSeite"), { "NOWRK", "WRKL", "WRKR" }));
-        k.Anfahr().Typ().SetValue(MprIndexOfText(I.Text("AnfahrModus"), { "SEN", "SEI", "TAN" }));
+        k.Anfahr().Typ().SetValue(LeadMode(I, "AnfahrModus", { "SEN", "SEI", "TAN" }));
         k.Anfahr().Flying().SetValue(I.Text("EinsetzModus") == QStringLiteral("1"));
-        k.Abfahr().Typ().SetValue(
-            MprIndexOfText(I.Text("AbfahrModus"), { "SEN_AB", "SEI_AB", "TAN_AB" }));
+        k.Abfahr().Typ().SetValue(LeadMode(I, "AbfahrModus", { "SEN_AB", "SEI_AB", "TAN_AB" }));
         // AB is the distance of both the approach and the departure; without it the tool
         // approaches from its radius.
         if (!I.Text("Abstand").trimmed().isEmpty()) {
@@ -891,12 +890,14 @@ private:
                     FNotes.append(note);
                 }
             }
+        // A drawn contour keeps its points' depths and starts at its first point's: the
+        // tool comes down to the contour there. Started at ZA, a first point drawn above
+        // ZA would be approached below it and its first element cut below the drawing.
+        if (drawnZ && !milled.empty())
+            k.Position().PosZ().SetRef(milled.front().A.z);
         if (za) {
-            // A flat contour lies in its box, whose top is at ZA; a drawn one keeps its
-            // points' depths, and its start is at ZA.
-            if (drawnZ)
-                k.Position().PosZ().SetRef(*za);
-            else
+            // A flat contour lies in its box, whose top is at ZA.
+            if (!drawnZ)
                 k.P0().PosZ().SetRef(*za);
             // A contour's elements lie within its box, which ends at the underside unless
             // told otherwise: one deeper than the panel reaches that far below it.
@@ -905,6 +906,26 @@ private:
                 k.P1().PosZ().SetPosRef(2, QString(), dz - *za);
         }
         Append(I);
+    }
+
+    // The approach or departure mode of a contour milling: vertical when the file gives
+    // none. No mode would leave a value outside the modes, which the generation takes for
+    // a flying approach from the side: the tool would ramp down into the panel beside the
+    // contour's start, which the file never asked for. A mode the format does not know is
+    // told and milled vertically too.
+    int LeadMode(const TBaseItem &I, const char *Key, std::initializer_list<const char *> Modes)
+    {
+        const QString text = I.Text(Key).trimmed();
+        const int mode = MprIndexOfText(text, Modes);
+        if (mode >= 0)
+            return mode;
+        if (!text.isEmpty()) {
+            const QString note = QStringLiteral("%1: %2 \"%3\" unbekannt: senkrecht gefahren")
+                                     .arg(QString::fromStdString(I.ClassName()), MprKeyOf(I, Key), text);
+            AddComment({ note });
+            FNotes.append(note);
+        }
+        return 0;
     }
 
     // The coordinate system of a contour is the one its start point names.

@@ -70,8 +70,8 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
     if (!Item || FTaken.count(Item) > 0)
         return;
     if (Item->Disabled()) {
-        // Left out; listed when its own condition is false.
-        if (!Item->Visible() && FListed.insert(Item).second)
+        // Left out; listed when the user switched it off or its own condition is false.
+        if (FListed.insert(Item).second && ExportSwitchedOn(*Item, FOmitted) && !Item->Visible())
             ExportConditionHolds(*Item, FOmitted);
         return;
     }
@@ -148,8 +148,12 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     EK_ASSERT(FRoot);
     FRoot->Part("Header").SetText("VERSION", QStringLiteral("4.0"));
     FContour.reset();
-    if (Item->Panel())
-        VisitItemPanel(Item->Panel());
+    if (TItemPanel *panel = Item->Panel()) {
+        // The workpiece is written whatever its switch; one switched off comes back on.
+        if (FListed.insert(panel).second)
+            ExportSwitchedOn(*panel, FOmitted);
+        VisitItemPanel(panel);
+    }
     if (!Item->Comment().isEmpty()) {
         TBaseItemPtr comment = NewItem("IMprItemKommentar", nullptr);
         comment->SetLines("Lines", Item->Comment());
@@ -352,6 +356,18 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
         std::abs(approachDistance - retractDistance) > 0.0005)
         FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
             "Abfahrabstand wie der Anfahrabstand geschrieben (AB gilt für beide)"))));
+    // The format holds three kinds each way (vertical, from the side, tangential) and a
+    // flying approach (EM); any other kind is written as vertical and a flying departure
+    // as a plain one, and read back they are cut so: named.
+    const auto change = [this, Item](const char *How) {
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(How)));
+    };
+    if (approach < 0 || approach > 2)
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Anfahrart nicht im Format: senkrecht geschrieben"));
+    if (retract < 0 || retract > 2)
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Abfahrart nicht im Format: senkrecht geschrieben"));
+    else if (retract != 0 && Item->Abfahr().Flying().Value())
+        change(QT_TRANSLATE_NOOP("TExportOmission", "fliegendes Abfahren nicht im Format: nicht fliegend geschrieben"));
     const int correction = Item->Korrekt().Value();
     const int steps = Item->DeltaCount().Value();
     for (int i = 0; i < list.Count(); ++i) {

@@ -180,8 +180,10 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
             { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 410,195,0 R 0,0,-1 D 8 T 10" } },
         // A tangential approach and departure at the distance AB 25 are kept as such;
         // the extension VLS of 10 is named, not milled.
+        // A drawing cannot hold them: the DXF export names them (the round-trip table
+        // checks that note), so only the MPR round trip is compared here.
         { "MPR/cases/approach.mpr", { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 500,100,5" },
-            { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" } },
+            { "VLS 10 nicht übernommen" }, { "MDA=\"TAN\"", "MDE=\"TAN_AB\"", "AB=\"25\"" }, { "mpr" } },
         // An ARC with the extrusion (0, 0, -1) behind a top contour's line: its object
         // coordinates have X mirrored (arbitrary axis: Ax = (-1, 0, 0), Ay = (0, 1, 0)), so
         // the centre (-450, 200) is (450, 200) and the quarter from 0 to 90 degrees runs
@@ -558,5 +560,39 @@ TEST(OvConvForeign, ConditionsAndComponentsMachineAsTheFileMeans)
             const QString back = Convert(foreign, foreign + QStringLiteral(".ldf"));
             EXPECT_EQ(Unmatched(c.Machined, Trace(back)), QStringList()) << "round trip";
         }
+    }
+}
+
+// Items the user switched off are not machined. A drawing and an MPR program cannot hold
+// that switch: written, such an item would come back switched on and be machined. Both
+// exports leave it out and name it; the panel, which is the workpiece itself, is written
+// and named as coming back switched on. row-and-pocket.OvLdx gives its items no
+// "enabled" children, so all of them read as switched off: a row of three holes from
+// (100, 300) and a turned pocket round (300, 200).
+TEST(OvConvForeign, SwitchedOffItemsAreLeftOutOfBothExportsAndNamed)
+{
+    QTemporaryDir dir;
+    const QString ldf = Convert(cForeignCases + QStringLiteral("XML/cases/row-and-pocket.OvLdx"),
+        dir.filePath(QStringLiteral("row-and-pocket.ldf")));
+    // Traced whatever their switch: three holes and the pocket's four sides.
+    EXPECT_EQ(Trace(ldf).size(), 7u);
+    for (const char *ext : { "dxf", "mpr" }) {
+        SCOPED_TRACE(ext);
+        const QString foreign = dir.filePath(QStringLiteral("back.") + QLatin1String(ext));
+        QString written;
+        Convert(ldf, foreign, &written);
+        const QStringList notes = written.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(notes.filter(QStringLiteral("(ausgeschaltet: nicht geschrieben)")).size(), 2) << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^omitted: TItemLochreihe .*ausgeschaltet"))).size(), 1)
+            << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^omitted: TItemRT .*ausgeschaltet"))).size(), 1)
+            << written.toStdString();
+        EXPECT_EQ(notes.filter(QRegularExpression(QStringLiteral("^changed: TItemPanel .*ausgeschaltet: eingeschaltet geschrieben"))).size(), 1)
+            << written.toStdString();
+        const QString back = Convert(foreign, foreign + QStringLiteral(".ldf"));
+        QStringList traced;
+        for (const TTraced &t : Trace(back))
+            traced << t.Line;
+        EXPECT_EQ(traced, QStringList()) << "nothing switched off comes back";
     }
 }

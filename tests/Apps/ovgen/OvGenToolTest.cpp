@@ -1096,23 +1096,41 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     // centre runs at y 95) and left tangentially at AB 10, over its own start. Nowhere
     // along the ramp does a move go below it (8 deep at x 200): the departure rises at the
     // start to 6 and follows the ramp to x 200.
+    // Every feed move sampled along its length: nowhere on the centre line y 95 between
+    // x 190 and 210 does it go below the ramp drawn there from Top deep to 10.
+    const auto aboveTheRamp = [&moves](double Top) {
+        for (size_t i = 1; i < moves.size(); ++i) {
+            const TSimMove &a = moves[i - 1], &b = moves[i];
+            if (b.Kind != QLatin1String("G1"))
+                continue;
+            for (int k = 0; k <= 40; ++k) {
+                const double t = k / 40.0;
+                const double x = a.X + t * (b.X - a.X), y = a.Y + t * (b.Y - a.Y), z = a.Z + t * (b.Z - a.Z);
+                if (std::abs(y - 95) <= 0.002 && x > 190.002 && x < 209.998) {
+                    EXPECT_GE(z, -Top - (x - 190) * (10 - Top) / 20 - 0.002)
+                        << "below the ramp at x " << x << ", line " << b.Line;
+                }
+            }
+        }
+    };
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/ramp-closed.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());
     EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 210, 95, -10 })) << nc.toStdString();
     EXPECT_TRUE(moved("G1", { 100, 95, -10 }, { 190, 95, -10 })) << nc.toStdString();
     EXPECT_TRUE(moved("G1", { 190, 95, -6 }, { 200, 95, -8 })) << nc.toStdString();
-    for (size_t i = 1; i < moves.size(); ++i) {
-        const TSimMove &a = moves[i - 1], &b = moves[i];
-        if (b.Kind != QLatin1String("G1"))
-            continue;
-        for (int k = 0; k <= 40; ++k) {
-            const double t = k / 40.0;
-            const double x = a.X + t * (b.X - a.X), y = a.Y + t * (b.Y - a.Y), z = a.Z + t * (b.Z - a.Z);
-            if (std::abs(y - 95) <= 0.002 && x > 190.002 && x < 209.998) {
-                EXPECT_GE(z, -6 - (x - 190) / 5 - 0.002) << "below the ramp at x " << x << ", line " << b.Line;
-            }
-        }
-    }
+    aboveTheRamp(6);
+
+    // ramp-start-above.mpr: the same contour with its start point drawn 2 above ZA 6 (Z 2):
+    // the ramp runs from 4 deep at (190, 100) down to 10 at (210, 100). The tangential
+    // approach from x 180 comes in at the start's own depth, 4, and the ramp is cut from
+    // there (started at ZA it came in 6 deep and cut the ramp up to 2 mm below it); the
+    // departure rises over the start to 4 and follows the ramp to x 200, 7 deep.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/ramp-start-above.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    EXPECT_TRUE(moved("G1", { 180, 95, -4 }, { 190, 95, -4 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 190, 95, -4 }, { 210, 95, -10 })) << nc.toStdString();
+    EXPECT_TRUE(moved("G1", { 190, 95, -4 }, { 200, 95, -7 })) << nc.toStdString();
+    aboveTheRamp(4);
 
     // approach.mpr: a tangential approach and departure at the distance AB 25 along the
     // line from (100, 100) to (500, 100), 5 deep, the tool on its left: in from x 75,

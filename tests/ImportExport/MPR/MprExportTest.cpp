@@ -303,3 +303,56 @@ TEST(MprExport, FixturesSurviveExportAndImport)
         EXPECT_EQ(j, b->Count()) << name;
     }
 }
+
+// A contour's approach and departure as the format writes them and whether the export
+// names what it cannot hold: three kinds each way, a flying approach (EM); the arcs of
+// kinds 3 and 4 and a flying departure come back otherwise and are cut so.
+TEST(MprExport, LeadKindsTheFormatCannotHoldAreNamed)
+{
+    struct Case {
+        int Approach;
+        bool FlyingApproach;
+        int Departure;
+        bool FlyingDeparture;
+        const char *Mda;
+        const char *Mde;
+        const char *Em;
+        std::vector<const char *> Named;
+    };
+    const Case cases[] = {
+        { 0, false, 0, false, "SEN", "SEN_AB", "0", {} },
+        { 1, true, 1, false, "SEI", "SEI_AB", "1", {} },
+        { 2, false, 2, false, "TAN", "TAN_AB", "0", {} },
+        { 3, false, 0, false, "SEN", "SEN_AB", "0", { "Anfahrart nicht im Format: senkrecht geschrieben" } },
+        { 2, false, 4, false, "TAN", "SEN_AB", "0", { "Abfahrart nicht im Format: senkrecht geschrieben" } },
+        { 0, false, 2, true, "SEN", "TAN_AB", "0",
+            { "fliegendes Abfahren nicht im Format: nicht fliegend geschrieben" } },
+        // A flying vertical departure is a vertical one.
+        { 0, false, 0, true, "SEN", "SEN_AB", "0", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Approach << " " << c.Departure << " " << c.FlyingDeparture);
+        auto board = MprExportBoard();
+        auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+        auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef({ 100, 100, 0 });
+        line->P1().SetRef({ 300, 100, 0 });
+        k->Anfahr().Typ().SetValue(c.Approach);
+        k->Anfahr().Flying().SetValue(c.FlyingApproach);
+        k->Abfahr().Typ().SetValue(c.Departure);
+        k->Abfahr().Flying().SetValue(c.FlyingDeparture);
+        QStringList omitted;
+        const QStringList item = MprItemLines(MprExportLines(*board, &omitted), QStringLiteral("<105 \\Konturfraesen\\"));
+        EXPECT_TRUE(item.contains(QStringLiteral("MDA=\"%1\"").arg(QLatin1String(c.Mda)))) << item.join(u' ').toStdString();
+        EXPECT_TRUE(item.contains(QStringLiteral("MDE=\"%1\"").arg(QLatin1String(c.Mde)))) << item.join(u' ').toStdString();
+        EXPECT_TRUE(item.contains(QStringLiteral("EM=\"%1\"").arg(QLatin1String(c.Em)))) << item.join(u' ').toStdString();
+        const QStringList leads = omitted.filter(QStringLiteral("Abfahr")) + omitted.filter(QStringLiteral("Anfahrart"));
+        QStringList wanted;
+        for (const char *n : c.Named)
+            wanted << QString::fromUtf8(n);
+        QStringList named;
+        for (const QString &o : leads)
+            named << o.section(QStringLiteral(": "), 1, -1);
+        EXPECT_EQ(named, wanted) << omitted.join(u'\n').toStdString();
+    }
+}

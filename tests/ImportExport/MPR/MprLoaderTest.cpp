@@ -269,6 +269,78 @@ TEST(MprLoader, GrooveTakesItsDepthAndSideFromTheFile)
     }
 }
 
+TEST(MprLoader, ContourLeadModesAreThoseTheFileNamesOrVertical)
+{
+    // A contour milling's approach (MDA) and departure (MDE). Without a mode, or with one
+    // the format does not know, the tool comes and goes vertically: no mode used to give
+    // a value outside the modes, which generation took for a flying approach from the
+    // side, ramping down into the panel beside the start. An unknown mode is told.
+    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKL\nX=100\nY=0\nZ=0\n\n");
+    struct Case {
+        const char *Keys;
+        int Approach;
+        int Departure;
+        const char *Note; // in the board's comment
+    };
+    const Case cases[] = {
+        { "", 0, 0, nullptr },
+        { "MDA=\"SEN\"\nMDE=\"SEN_AB\"\n", 0, 0, nullptr },
+        { "MDA=\"sei\"\nMDE=\"SEI_AB\"\n", 1, 1, nullptr },
+        { "MDA=\"TAN\"\nMDE=\"TAN_AB\"\n", 2, 2, nullptr },
+        { "MDA=\"TAN\"\n", 2, 0, nullptr },
+        { "MDA=\"BOGEN\"\nMDE=\"TAN_AB\"\n", 0, 2, "MDA \"BOGEN\" unbekannt: senkrecht gefahren" },
+        { "MDE=\"XY\"\n", 0, 0, "MDE \"XY\" unbekannt: senkrecht gefahren" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Keys);
+        auto board = MprLoadText(contour + MprBoardHead
+            + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\nRK=\"WRKR\"\n") + QLatin1String(c.Keys));
+        auto *k = MprChild<TItemKontur>(*board, 0);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k->Anfahr().Typ().Value(), c.Approach);
+        EXPECT_EQ(k->Abfahr().Typ().Value(), c.Departure);
+        EXPECT_FALSE(k->Anfahr().Flying().Value());
+        const QString comment = board->Comment().join(u'\n');
+        if (c.Note) {
+            EXPECT_TRUE(comment.contains(QString::fromUtf8(c.Note))) << comment.toStdString();
+        } else {
+            EXPECT_FALSE(comment.contains(QStringLiteral("unbekannt"))) << comment.toStdString();
+        }
+    }
+}
+
+TEST(MprLoader, DrawnContourStartsAtItsFirstPointsDepth)
+{
+    // The points' Z count up from the plane ZA puts the contour in. A contour whose
+    // points leave that plane is milled along them and starts where its first point is:
+    // ZA 6 with the start at Z 2 is 4 deep, the next point at Z -4 is 10 deep.
+    struct Case {
+        const char *StartZ;
+        const char *NextZ;
+        double Start; // the contour's start depth
+        double First0, First1; // its first line's depths
+    };
+    const Case cases[] = {
+        { "2", "-4", 4, 4, 10 },
+        { "0", "-4", 6, 6, 10 },
+        { "-4", "0", 10, 10, 6 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.StartZ) + " " + c.NextZ);
+        auto board = MprLoadText(QStringLiteral("]1\n$E0\nKP\nX=190\nY=100\nZ=%1\n\n$E1\nKL\nX=210\nY=100\nZ=%2\n\n"
+                                                "$E2\nKL\nX=300\nY=100\nZ=%2\n\n")
+                                     .arg(QLatin1String(c.StartZ), QLatin1String(c.NextZ))
+            + MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:2\"\nRK=\"WRKR\"\nZA=\"6\"\n"));
+        auto *k = MprChild<TItemKontur>(*board, 0);
+        ASSERT_TRUE(k);
+        EXPECT_NEAR(double(k->GetRefPoint(k->Position()).z), c.Start, 1e-9);
+        auto *first = dynamic_cast<TItemLine *>(k->Items(0));
+        ASSERT_TRUE(first);
+        EXPECT_NEAR(double(first->GetRefPoint(first->P0()).z), c.First0, 1e-9);
+        EXPECT_NEAR(double(first->GetRefPoint(first->P1()).z), c.First1, 1e-9);
+    }
+}
+
 TEST(MprLoader, ContourMillingFollowsTheElementRange)
 {
     const QString contour = QStringLiteral(

@@ -1,0 +1,82 @@
+#include "OvConvConvert.h"
+
+#include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvOwnEvaluation.h"
+#ifdef OV_HAVE_XML
+#include "ImportExport/XML/OvXmlSupport.h"
+#endif
+#ifdef OV_HAVE_MPR
+#include "ImportExport/MPR/MprSupport.h"
+#endif
+
+namespace
+{
+
+int OvConvCountItems(TItemBase *Item)
+{
+    auto *list = dynamic_cast<TItemBaseList *>(Item);
+    if (!list)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < list->Count(); ++i)
+        n += 1 + OvConvCountItems(list->Items(i));
+    return n;
+}
+
+} // namespace
+
+void RegisterOvConvFilters()
+{
+    TFileFilterList &list = FileFilterList();
+    RegisterDxfFileFilter(list);
+#ifdef OV_HAVE_XML
+    RegisterXmlFileFilters(list);
+#endif
+#ifdef OV_HAVE_MPR
+    RegisterMprSupport();
+#endif
+}
+
+void SetOvConvDxfOverrides(std::optional<int> Dialect, std::optional<bool> UseBlocks)
+{
+    if (auto *dxf = dynamic_cast<TDxfFileFilter1 *>(
+            FileFilterList().FindByExt(TFilterKind::SingleImporter, QStringLiteral("dxf")))) {
+        dxf->SetTypeOverride(Dialect);
+        dxf->SetUseBlocksOverride(UseBlocks);
+    }
+}
+
+TOvConvResult ConvertOvConvFile(const QString &In, const QString &Out, QString &Current)
+{
+    TFileFilterList &list = FileFilterList();
+    Current = In;
+    ISingleImporter *importer = list.FindSingleImporter(In);
+    if (!importer)
+        throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+    QString inName = In;
+    std::unique_ptr<TItemBase> item = importer->Import(inName);
+    if (!item)
+        throw Exception(QStringLiteral("kann nicht gelesen werden"));
+    const TOwnEvaluation evaluation(*item);
+
+    Current = Out;
+    IExporter *exporter = list.FindExporter(Out);
+    if (!exporter)
+        throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+    QString outName = Out;
+    TExportOmissions omitted;
+    if (!exporter->ExportListed(outName, item.get(), omitted))
+        throw Exception(QStringLiteral("kann nicht geschrieben werden"));
+    TOvConvResult result;
+    for (const TExportOmission &o : ExportOmissionsInOrder(omitted))
+        result.Notes << QStringLiteral("%1%2 \"%3\" (%4)")
+                            .arg(o.Changed ? QStringLiteral("changed: ") : QStringLiteral("omitted: "),
+                                o.ClassName, o.Caption, o.Reason);
+    result.Omitted = ExportOmittedCount(omitted);
+    result.Changed = int(omitted.size()) - result.Omitted;
+    result.Items = OvConvCountItems(item.get());
+    return result;
+}

@@ -1,0 +1,367 @@
+// Every import fixture as a shop trades it: imported (as ovconv converts), written as DXF
+// and as MPR and read back. The document read back must trace the same lines, arcs and
+// drillings (the ldfgeom trace, item numbers aside) and its program generated on the
+// sample machine (as ovgen generates it) must make the same moves in the simulation (as
+// ovsim lists them), with the same generation messages; where they differ, the export
+// must have named what it left out or wrote in another form. The tools' own code runs in
+// this one process: a sanitized tool process costs seconds to start, and the simulation's
+// machine is loaded once here instead of once a program.
+
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "LdfGeomTrace.h"
+#include "OvConvConvert.h"
+#include "OvGenProgram.h"
+#include "OvSimMoves.h"
+#include "OvSimSession.h"
+#include "ZelvDoc/OvDocumentReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+// The application, the formats, the sample machine's settings with its tools and one
+// simulator for the whole program, as the tools set them up for one run each.
+class TRoundTripEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        FArgv[0] = FName.data();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+        RegisterOvItemTypes();
+        InstallSimpleVariablesFactory();
+        RegisterOvConvFilters();
+        FSession = std::make_unique<TOvSimSession>(TOvSimSettings { QStringLiteral(ROUNDTRIP_INI), QString() });
+        SelectOvGenMachine(QString());
+    }
+    void TearDown() override
+    {
+        FSession.reset();
+        FApp.reset();
+    }
+    static TOvSimSession &Session() { return *FSession; }
+
+private:
+    QByteArray FName = "test_ovconv_roundtrip";
+    int FArgc = 1; // the application keeps a reference to it
+    char *FArgv[2] = { nullptr, nullptr };
+    std::unique_ptr<QGuiApplication> FApp;
+    static inline std::unique_ptr<TOvSimSession> FSession;
+};
+
+const auto *const RoundTripEnvironment = ::testing::AddGlobalTestEnvironment(new TRoundTripEnvironment);
+
+// A file converted as ovconv converts it: its notes, or the failure.
+struct TRoundTripConversion {
+    bool Ok = false;
+    QString Err;
+};
+
+TRoundTripConversion RoundTripConvert(const QString &In, const QString &Out, std::optional<int> Dialect = std::nullopt)
+{
+    TRoundTripConversion c;
+    QString current;
+    try {
+        SetOvConvDxfOverrides(Dialect, std::nullopt);
+        c.Err = ConvertOvConvFile(In, Out, current).Notes.join(u'\n');
+        c.Ok = true;
+    } catch (const Exception &e) {
+        c.Err = current + QStringLiteral(": ") + e.Message();
+    }
+    SetOvConvDxfOverrides(std::nullopt, std::nullopt);
+    return c;
+}
+
+const QString cRoundTripCases = QStringLiteral(OV_TESTDATA_DIR "/ImportExport");
+
+// One line of a tool's output: its text with the numbers taken out, and the numbers.
+struct TRoundTripLine {
+    QString Text;
+    std::vector<double> Numbers;
+    QString Line;
+};
+
+TRoundTripLine RoundTripLine(const QString &Line)
+{
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
+    TRoundTripLine t;
+    t.Line = Line;
+    QString s = Line;
+    for (auto it = number.globalMatch(s); it.hasNext();)
+        t.Numbers.push_back(it.next().captured().toDouble());
+    s.replace(number, QStringLiteral("#"));
+    t.Text = s;
+    return t;
+}
+
+bool SameLine(const TRoundTripLine &A, const TRoundTripLine &B)
+{
+    if (A.Text != B.Text || A.Numbers.size() != B.Numbers.size())
+        return false;
+    // The formats keep 0.001; an arc's end is worked out again from its angles.
+    for (size_t i = 0; i < A.Numbers.size(); ++i)
+        if (std::abs(A.Numbers[i] - B.Numbers[i]) > 0.002)
+            return false;
+    return true;
+}
+
+// The lines and arcs ldfgeom traces and its drillings, without item class, number,
+// element number and mirror index (a format may split, merge or renumber items); the
+// arcs' own depth values T left out when asked (an MPR arc element comes back with its
+// depth in its points, where it is milled, and T 0).
+std::vector<TRoundTripLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDepths = false)
+{
+    static const QRegularExpression item(
+        QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
+    static const QRegularExpression arcDepths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
+    QString trace;
+    {
+        QTextStream out(&trace);
+        try {
+            TraceLdfGeometryFile(Ldf, out);
+        } catch (const Exception &e) {
+            ADD_FAILURE() << Ldf.toStdString() << ": " << e.Message().toStdString();
+        }
+    }
+    std::vector<TRoundTripLine> lines;
+    for (QString l : trace.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!l.startsWith(QStringLiteral("Bohrung")) && !l.startsWith(QStringLiteral("Linie"))
+            && !l.startsWith(QStringLiteral("Bogen")))
+            continue;
+        l.remove(item);
+        if (WithoutArcDepths && l.startsWith(QStringLiteral("Bogen")))
+            l.remove(arcDepths);
+        lines.push_back(RoundTripLine(l));
+    }
+    return lines;
+}
+
+// What the sample machine makes of a document: the generation's messages and the moves
+// of the simulation (kind and end point), without their program line numbers and times
+// (an arc's radius kept to 0.001 changes its time by thousandths of a millisecond).
+struct TRoundTripProgram {
+    QStringList Messages;
+    std::vector<TRoundTripLine> Moves;
+};
+
+TRoundTripProgram RoundTripProgram(const QString &Ldf)
+{
+    TRoundTripProgram program;
+    const QString spf = Ldf + QStringLiteral(".spf");
+    QStringList lines;
+    try {
+        TEvaluatedDocumentReader reader(Ldf);
+        bool first = true;
+        reader.ForEachItem([&](TItemBase &Item) {
+            if (!first)
+                return;
+            first = false;
+            const TOvGenResult result = GenerateOvGenProgram(Item, spf, {});
+            program.Messages = result.Messages;
+            // A document that gives no program (its board switched off) must give none
+            // after the round trip either.
+            if (!result.Succeeded)
+                program.Messages << QStringLiteral("no program: ") + result.Failure;
+            lines = result.Program;
+        },
+            false);
+    } catch (const Exception &e) {
+        ADD_FAILURE() << Ldf.toStdString() << ": " << e.Message().toStdString();
+    }
+    program.Messages.sort();
+    if (lines.isEmpty())
+        return program;
+    TOvSimSession &session = TRoundTripEnvironment::Session();
+    const bool loaded = session.Load(lines, spf);
+    EXPECT_TRUE(loaded && session.Errors().isEmpty()) << spf.toStdString() << ": " << session.Errors().join(u'\n').toStdString();
+    QString moves;
+    {
+        QTextStream out(&moves);
+        WriteOvSimMoves(session.Module(), out);
+    }
+    for (const QString &l : moves.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = l.split(u' ');
+        if (f.size() == 6)
+            program.Moves.push_back(RoundTripLine(QStringList { f[1], f[3], f[4], f[5] }.join(u' ')));
+    }
+    return program;
+}
+
+// The lines of A that B does not hold (each line of B used once), then those of B that A
+// does not hold, marked.
+QStringList Differences(const std::vector<TRoundTripLine> &A, const std::vector<TRoundTripLine> &B)
+{
+    std::vector<bool> used(B.size(), false);
+    QStringList out;
+    for (const TRoundTripLine &a : A) {
+        bool found = false;
+        for (size_t i = 0; i < B.size() && !found; ++i)
+            if (!used[i] && SameLine(a, B[i]))
+                used[i] = found = true;
+        if (!found)
+            out << QStringLiteral("lost: ") + a.Line;
+    }
+    for (size_t i = 0; i < B.size(); ++i)
+        if (!used[i])
+            out << QStringLiteral("new: ") + B[i].Line;
+    return out;
+}
+
+// The moves in order: the first place where they part.
+QString FirstDifference(const std::vector<TRoundTripLine> &A, const std::vector<TRoundTripLine> &B)
+{
+    for (size_t i = 0; i < std::max(A.size(), B.size()); ++i) {
+        if (i >= A.size())
+            return QStringLiteral("move %1 is new: %2").arg(i).arg(B[i].Line);
+        if (i >= B.size())
+            return QStringLiteral("move %1 is lost: %2").arg(i).arg(A[i].Line);
+        if (!SameLine(A[i], B[i]))
+            return QStringLiteral("move %1: %2 became %3").arg(i).arg(A[i].Line, B[i].Line);
+    }
+    return QString();
+}
+
+QStringList RoundTripFixtures()
+{
+    QStringList files;
+    QDirIterator it(cRoundTripCases, { QStringLiteral("*.mpr"), QStringLiteral("*.dxf"), QStringLiteral("*.OvLdx") },
+        QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(cRoundTripCases).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The DXF import dialect a fixture is drawn in, by its folder.
+std::optional<int> RoundTripDialect(const QString &Fixture)
+{
+    if (Fixture.startsWith(QStringLiteral("DXF/woodwop-extended/")))
+        return 3;
+    if (Fixture.startsWith(QStringLiteral("DXF/woodwop/")))
+        return 2;
+    return std::nullopt;
+}
+
+// Round trips that still come back otherwise, each with what differs and, where the
+// export names it, the text of its note; they are checked to differ still, so that one
+// mended leaves this list.
+struct TKnownDifference {
+    const char *Fixture;
+    const char *Format;
+    const char *What;
+    const char *Note = nullptr;
+};
+const TKnownDifference cKnownDifferences[] = {
+    { "MPR/cases/approach.mpr", "dxf",
+      "a drawing holds no approach or departure: the tangential approach is lost and the tool "
+      "comes straight down to the contour",
+      "An- und Abfahren nicht geschrieben" },
+    { "MPR/cases/ramp-closed.mpr", "dxf",
+      "a drawing holds no approach or departure: the tangential approach at the distance 10 "
+      "and the closing overlap along the ramp are lost, the tool comes straight down at the "
+      "ramp's start",
+      "An- und Abfahren nicht geschrieben" },
+    { "XML/cases/row-and-pocket.OvLdx", "dxf",
+      "the items read without their \"enabled\" children are switched off (the panel too, so "
+      "no program): a drawing cannot hold that, the row and the pocket are left out and the "
+      "panel comes back switched on",
+      "ausgeschaltet: nicht geschrieben" },
+    { "XML/cases/row-and-pocket.OvLdx", "mpr",
+      "the items read without their \"enabled\" children are switched off (the panel too, so "
+      "no program): MPR cannot hold that, the row and the pocket are left out and the "
+      "workpiece comes back switched on",
+      "ausgeschaltet: nicht geschrieben" },
+    { "DXF/cases/underside-drilling.dxf", "mpr",
+      "the MPR export writes drillings of the underside at elevation 0: they come back on the "
+      "top" },
+};
+
+const TKnownDifference *KnownDifference(const QString &Fixture, const char *Format)
+{
+    for (const TKnownDifference &k : cKnownDifferences)
+        if (Fixture == QLatin1String(k.Fixture) && qstrcmp(Format, k.Format) == 0)
+            return &k;
+    return nullptr;
+}
+
+std::string RoundTripText(const QStringList &Lines)
+{
+    return Lines.join(u'\n').toStdString();
+}
+
+class TOvConvRoundTrip : public ::testing::TestWithParam<QString>
+{
+};
+
+} // namespace
+
+// A fixture named by its path in the test's output, not by its UTF-16 code units.
+void PrintTo(const QString &Text, std::ostream *Out);
+void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << Text.toStdString();
+}
+
+TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
+{
+    const QString fixture = GetParam();
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QFileInfo(fixture).fileName());
+    const QString ldf = base + QStringLiteral(".ldf");
+    const TRoundTripConversion in = RoundTripConvert(cRoundTripCases + u'/' + fixture, ldf, RoundTripDialect(fixture));
+    ASSERT_TRUE(in.Ok) << in.Err.toStdString();
+    const TRoundTripProgram program = RoundTripProgram(ldf);
+    for (const char *ext : { "dxf", "mpr" }) {
+        SCOPED_TRACE(ext);
+        const QString foreign = base + QStringLiteral(".back.") + QLatin1String(ext);
+        const TRoundTripConversion out = RoundTripConvert(ldf, foreign);
+        ASSERT_TRUE(out.Ok) << out.Err.toStdString();
+        const QString back = foreign + QStringLiteral(".ldf");
+        const TRoundTripConversion read = RoundTripConvert(foreign, back);
+        ASSERT_TRUE(read.Ok) << read.Err.toStdString();
+        const bool mpr = QLatin1String(ext) == QLatin1String("mpr");
+        const QStringList geometry = Differences(RoundTripTrace(ldf, mpr), RoundTripTrace(back, mpr));
+        const TRoundTripProgram again = RoundTripProgram(back);
+        const QString moves = FirstDifference(program.Moves, again.Moves);
+        const bool same = geometry.isEmpty() && again.Messages == program.Messages && moves.isEmpty();
+        const TKnownDifference *known = KnownDifference(fixture, ext);
+        if (known && known->Note) {
+            EXPECT_TRUE(out.Err.contains(QString::fromUtf8(known->Note)))
+                << "the export names it (" << known->Note << "): " << known->What << "\n" << out.Err.toStdString();
+            EXPECT_FALSE(same) << "mended, leave the list: " << known->What;
+            continue;
+        }
+        // What the export names ("omitted: ...", "changed: ...") may come back otherwise.
+        if (out.Err.contains(QStringLiteral("omitted: ")) || out.Err.contains(QStringLiteral("changed: ")))
+            continue;
+        if (known) {
+            EXPECT_FALSE(same) << "mended, leave the list: " << known->What;
+            continue;
+        }
+        EXPECT_TRUE(geometry.isEmpty()) << "ldfgeom:\n" << RoundTripText(geometry);
+        EXPECT_EQ(RoundTripText(again.Messages), RoundTripText(program.Messages)) << "ovgen";
+        EXPECT_TRUE(moves.isEmpty()) << "ovsim moves: " << moves.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TOvConvRoundTrip, ::testing::ValuesIn(RoundTripFixtures()),
+    [](const ::testing::TestParamInfo<QString> &Info) {
+        QString name = Info.param;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });
