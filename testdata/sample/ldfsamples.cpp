@@ -144,7 +144,9 @@ std::unique_ptr<TItemPlatte> Tischplatte()
     outline->SetInfo(QStringLiteral("Umriss"));
     outline->Diameter().SetValue(20);
     outline->Korrekt().SetValue(2);
-    const double l = 1200, b = 800, r = 50, z = 0;
+    // Its lines and arcs lie at the depth they are cut at, so that the trace and a
+    // drawing or MPR file written from it show the outline through the board.
+    const double l = 1200, b = 800, r = 50, z = 25;
     // The contour's start where its first line begins, through the board: its depth is
     // counted back from the underside, so that the outline goes through a thinner sheet
     // the part is nested on as well.

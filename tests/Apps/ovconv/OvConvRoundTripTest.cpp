@@ -286,9 +286,6 @@ const TKnownDifference cKnownDifferences[] = {
       "no program): MPR cannot hold that, the row and the pocket are left out and the "
       "workpiece comes back switched on",
       "ausgeschaltet: nicht geschrieben" },
-    { "DXF/cases/underside-drilling.dxf", "mpr",
-      "the MPR export writes drillings of the underside at elevation 0: they come back on the "
-      "top" },
 };
 
 const TKnownDifference *KnownDifference(const QString &Fixture, const char *Format)
