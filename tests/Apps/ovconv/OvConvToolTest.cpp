@@ -266,7 +266,7 @@ TEST(OvConvTool, FilesThatAreNoSettingsAreRefused)
         const TToolRun r = Conv({ "--ini", ini, Samples + "/Regal.ldf", out });
         EXPECT_EQ(r.Code, 1);
         EXPECT_TRUE(r.Err.contains(ini)) << r.Err.left(300).toStdString();
-        EXPECT_TRUE(r.Err.contains(QLatin1String(c.Told))) << r.Err.left(300).toStdString();
+        EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.Told))) << r.Err.left(300).toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
 }
