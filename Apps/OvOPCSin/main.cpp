@@ -8,7 +8,9 @@
 
 #include "Platform/Opc/OvDBusTypes.h"
 
+#include "Common/EkAppUtils.h"
 #include "Common/Gui/EkProgramGuard.h"
+#include "Platform/OvProgramCrashReport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +25,8 @@
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+
+extern const char OvVersionResource[];
 
 namespace {
 // A termination signal ends the main loop through a socket pair, so the objects and the
@@ -105,6 +109,10 @@ int RunServer(int &argc, char *argv[])
                                                      : std::make_unique<TOvApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("OvOPCSin"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    SetOwnVersionResource(OvVersionResource);
+    // A failure nobody caught is reported in the product's documents folder; one in the
+    // event loop is told, and the server goes on.
+    const TProgramCrashReport crashReport;
     OvDBus::RegisterDBusTypes();
 
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -4,9 +4,11 @@
 #include "TStartSequencer.h"
 #include "TStartWindow.h"
 
+#include "Common/EkAppUtils.h"
 #include "Common/EkEventLoopExitGuard.h"
 #include "Common/Gui/EkProgramGuard.h"
 #include "Platform/Opc/OvDBusTypes.h"
+#include "Platform/OvProgramCrashReport.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -15,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+extern const char OvVersionResource[];
 
 namespace {
 const char cStartHelp[] =
@@ -33,6 +37,10 @@ int RunStart(int &argc, char *argv[])
             return 0;
         }
     TOvApplication app(argc, argv);
+    SetOwnVersionResource(OvVersionResource);
+    // A failure nobody caught is reported in the product's documents folder; one in the
+    // event loop is told, and the programs go on starting.
+    const TProgramCrashReport crashReport;
     OvDBus::RegisterDBusTypes();
     const QString folder = QCoreApplication::applicationDirPath();
     const QString ini = StartIniFileName(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(),

@@ -56,7 +56,7 @@
 #include "Nesting/Gui/RGlbCfgNesting.h"
 #include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvGlbCfgNesting.h"
-#include "Platform/OvCrashReporter.h"
+#include "Platform/OvProgramCrashReport.h"
 #include "Postprocessors/PpValmor.h"
 #include "Platform/OvModuleLoader.h"
 #include "Joblist/Gui/OvJoblistLoaderSlots.h"
@@ -86,6 +86,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -379,13 +380,8 @@ int RunValmor(int &argc, char *argv[])
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store
     // attaches the recording of user actions, which runs only while switched on (the
     // system setting TestRecording or the store's Recording command).
-    TCrashReporter reporter;
-    reporter.SetReportFile(UserDocumentsFile(QStringLiteral("bugreport.txt")));
-    reporter.Install();
     // A failure nobody caught in the event loop is reported there, and the program goes on.
-    app.Failures.WriteReport = [&reporter](const QString &Reason) {
-        return reporter.WriteReport(Reason) ? reporter.ReportFile() : QString();
-    };
+    std::optional<TProgramCrashReport> crashReport(std::in_place);
     TActionRecorder recorder;
     ActionRecorder() = &recorder;
     {
@@ -450,8 +446,7 @@ int RunValmor(int &argc, char *argv[])
         }
     }
     ActionRecorder() = nullptr;
-    app.Failures.WriteReport = nullptr;
-    reporter.Uninstall();
+    crashReport.reset();
     UnregisterValmorEdition();
     DoneEditorConsoleServer();
     UnregisterConfigEditFrames();

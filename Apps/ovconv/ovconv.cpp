@@ -7,6 +7,7 @@
 // A file that cannot be read or written ends with exit code 1 and a message naming it;
 // usage errors end with exit code 2.
 
+#include "Common/EkInifilesExt.h"
 #include "Common/OvToolArguments.h"
 #include "Common/OvToolMain.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
@@ -108,6 +109,7 @@ static int ToolMain(int argc, char *argv[])
             current = ini;
             if (!QFileInfo::exists(ini))
                 throw Exception(QStringLiteral("Datei nicht gefunden"));
+            CheckSettingsFile(ini);
             const QFileInfo info(ini);
             RegisterDxfPage();
             GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));

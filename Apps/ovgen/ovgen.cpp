@@ -10,6 +10,7 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkCodePage.h"
+#include "Common/EkInifilesExt.h"
 #include "Common/OvFileSave.h"
 #include "Common/OvToolMain.h"
 #include "OvGenProgram.h"
@@ -142,6 +143,7 @@ void OpenOvGenSettings(const TOvGenOptions &Options, TOvGenConfig &Config)
         const QFileInfo info(Options.Ini);
         if (!info.isFile())
             throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Options.Ini));
+        CheckSettingsFile(Options.Ini);
         GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
     } else {
         try {

@@ -5,6 +5,7 @@
 //              [--time-limit MS] [--sheets] OUT.xpln
 
 #include "Common/EkInifilesExt.h"
+#include "Common/OvCountLimits.h"
 #include "Common/OvFileRead.h"
 #include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemTypes.h"
@@ -23,8 +24,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -179,8 +182,18 @@ int RunNesting(const QStringList &Args)
         if (!iniFile.isEmpty()) {
             if (!QFileInfo::exists(iniFile))
                 throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(iniFile));
+            CheckSettingsFile(iniFile);
             TMemIniFile ini(iniFile);
             config.LoadFromIni(ini);
+            // The default sheet, as the stock sheets, must fit a machine table.
+            const std::pair<const char *, Extended> sheet[] = {
+                { "DefDimX", config.DefDimX }, { "DefDimY", config.DefDimY }, { "DefDimZ", config.DefDimZ } };
+            for (const auto &[key, value] : sheet)
+                if (!std::isfinite(static_cast<double>(value)) || std::fabs(static_cast<double>(value)) > cMaxBoardSize)
+                    throw Exception(QStringLiteral("%1: [CutConfig] %2=%3 mm ist größer als %4 mm")
+                                        .arg(iniFile, QLatin1String(key))
+                                        .arg(static_cast<double>(value))
+                                        .arg(cMaxBoardSize));
         }
         if (seedGiven)
             config.RandomSeed = seed;

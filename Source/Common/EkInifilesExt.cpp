@@ -70,6 +70,21 @@ void WriteFileLines(const QString &fileName, const QStringList &lines)
 
 } // namespace
 
+void CheckSettingsFile(const QString &FileName)
+{
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(FileName, cMaxSettingsFileSize, bytes); !error.isEmpty())
+        throw EIniFileError(error);
+    const QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > cMaxSettingsLineLength)
+            throw EIniFileError(QCoreApplication::translate("CheckSettingsFile",
+                "Datei \"%1\", Zeile %2: die Zeile ist länger als %3 Zeichen, keine Einstellungsdatei")
+                                    .arg(QDir::toNativeSeparators(FileName))
+                                    .arg(i + 1)
+                                    .arg(cMaxSettingsLineLength));
+}
+
 // ---------------------------------------------------------------------------------------
 // Value forms
 

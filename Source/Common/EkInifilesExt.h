@@ -20,6 +20,17 @@ public:
     using Exception::Exception;
 };
 
+// Bounds of a settings file a program is told to read (a command-line tool's --ini):
+// real ones are a few kilobytes of short lines, so a file larger than this, or a line
+// longer, is no settings file (a wrong file named, or one damaged), and taking it would
+// run with the defaults without a word.
+inline constexpr qint64 cMaxSettingsFileSize = qint64(4) << 20;
+inline constexpr qsizetype cMaxSettingsLineLength = 65536;
+
+// Throws EIniFileError naming the file (and the line) when FileName is no regular file,
+// is larger than cMaxSettingsFileSize or has a line longer than cMaxSettingsLineLength.
+void CheckSettingsFile(const QString &FileName);
+
 // The value forms every caller relies on (they are part of the file format).
 
 // Integer text: decimal with optional leading blanks and sign; a text longer than two

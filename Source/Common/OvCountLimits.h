@@ -19,3 +19,7 @@ inline QString RepeatCountTooLargeText(qint64 Count, qint64 Bound = cMaxRepeatCo
 {
     return QStringLiteral("Anzahl %1 ist größer als %2").arg(Count).arg(Bound);
 }
+
+// The longest side of a board a machine table holds, in mm: the job list's panel sizes
+// and the stock sheets of nesting. A plan or sheet for a larger board reaches no machine.
+inline constexpr double cMaxBoardSize = 20000;

@@ -100,14 +100,27 @@ namespace
 // A count read from a file is bounded by the elements present: a damaged count would
 // build pages or items without end, and without a count every page looked up (and so
 // created) would add one more. The count is written, so lookups no longer change it.
-int BoundCount(QDomElement Element)
+// A claim above Claimable (and above what is present) is noted, naming the file and the
+// count: the reader is told that the file is damaged and what was read of it.
+int BoundCount(QDomElement Element, int Claimable, const QString &Source, const QString &What, QStringList &Notes)
 {
     int present = 0;
     for (QDomElement child = Element.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement())
         ++present;
+    const QString claim = Element.attribute(QStringLiteral("count"));
+    bool wide = false;
+    const qlonglong claimed = claim.toLongLong(&wide);
+    // Told a few times; a file with more such claims is told as damaged all the same.
+    if (wide && claimed > Claimable && claimed > present && Notes.size() < 10)
+        Notes << QStringLiteral("Palettendatei \"%1\": %2 nennt %3 Einträge, mehr als %4; gelesen werden die %5 "
+                                "vorhandenen")
+                     .arg(Source, What)
+                     .arg(claimed)
+                     .arg(Claimable)
+                     .arg(present);
     bool ok = false;
-    const int count = Element.attribute(QStringLiteral("count")).toInt(&ok);
+    const int count = claim.toInt(&ok);
     const int bounded = ok ? std::clamp(count, 0, present) : present;
     if (bounded != count || (!ok && (present > 0 || Element.hasAttribute(QStringLiteral("count")))))
         Element.setAttribute(QStringLiteral("count"), bounded);
@@ -127,9 +140,9 @@ void TCustomPaletteStorage::CompleteCounts()
 
 void TCustomPaletteStorage::BoundCounts()
 {
-    const int pages = BoundCount(PagesNode());
+    const int pages = BoundCount(PagesNode(), cMaxPalettePages, FSource, QStringLiteral("die Seitenliste"), FLoadNotes);
     for (int page = 0; page < pages; ++page)
-        BoundCount(PageNode(page));
+        BoundCount(PageNode(page), cMaxPaletteItemsPerPage, FSource, QStringLiteral("Seite %1").arg(page + 1), FLoadNotes);
 }
 
 int TCustomPaletteStorage::CountOf(const QDomElement &Element)
@@ -212,6 +225,7 @@ void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &
 void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
 {
     ClearStorage();
+    FLoadNotes.clear();
     FSource = AFileName;
     if (QFileInfo::exists(AFileName)) {
         if (TRStoXMLConverter::CheckFormat(AFileName))
@@ -234,6 +248,7 @@ void TCustomPaletteStorage::SaveStorage(const QString &AFileName)
 void TCustomPaletteStorage::LoadFromStream(QIODevice &Stream)
 {
     ClearStorage();
+    FLoadNotes.clear();
     FSource = QStringLiteral("stream");
     ReadDocument(Stream.readAll(), FSource);
     BoundCounts();

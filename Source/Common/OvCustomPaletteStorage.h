@@ -8,6 +8,7 @@
 
 #include <QDomDocument>
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 class QIODevice;
@@ -42,6 +43,12 @@ public:
 // The operations of ItemNotification.
 enum class TItemOperation { opInsert, opRemove };
 
+// The most pages, and items of one page, a palette file claims where it holds fewer:
+// a few more stand for empty places, as a writer may leave them; a claim above these is
+// a damaged file, read with what it holds and told (LoadNotes).
+inline constexpr int cMaxPalettePages = 1000;
+inline constexpr int cMaxPaletteItemsPerPage = 65535;
+
 // The one storage implementation: two slots (static and temporary), each a file name
 // and an XML document; UseTemp selects the slot every operation works on. Not
 // reference counted: its owner frees it.
@@ -56,6 +63,9 @@ public:
     void SetFileName(const QString &Value) override;
     QString StaticFileName() const { return FFileName[0]; }
     void SetStaticFileName(const QString &Value) { FFileName[0] = Value; }
+    // What the last load read of a damaged file where it read on (claims of far more pages
+    // or items than the file holds), each naming the file; empty for a sound file.
+    const QStringList &LoadNotes() const { return FLoadNotes; }
     QObject *ItemOwner() override;
     QString GetPageCaption(int PageIndex) override;
     int PageCount() override;
@@ -111,7 +121,7 @@ private:
     int CountOf(const QDomElement &Element);
     void ReadDocument(const QByteArray &Data, const QString &Source);
     // Fixes every page and item count of a document just read to at most the number of
-    // elements present.
+    // elements present; a claim above the bounds is noted.
     void BoundCounts();
     // Gives every page and item up to its count an element, so that a written file
     // keeps its empty pages under that bound.
@@ -119,6 +129,7 @@ private:
 
     QString FFileName[2];
     QString FSource; // the file (or "stream") the items were last loaded from
+    QStringList FLoadNotes;
     QDomDocument FXml[2];
     bool FUseTemp = false;
 };

@@ -140,6 +140,9 @@ int RunPaletteTool(const QStringList &Args, QTextStream &Out, QTextStream &Err)
     TCustomPaletteStorage storage;
     try {
         PaletteToolLoad(storage, Args[1]);
+        // A damaged file read on is told; the dump or the copy holds what it held.
+        for (const QString &note : storage.LoadNotes())
+            Err << "ovpal: " << note << "\n";
         if (dump) {
             PaletteToolDump(storage, Out);
             return 0;

@@ -778,19 +778,13 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
         DoAbfahren(Instance, true);
         return;
     }
-    const Extended step = Instance->DeltaCount() >= 1
-        ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
-        : Instance->DeltaTiefe();
-    // The tool's record as the passes after the first one see it.
-    const int tool = Instance->Tool();
-    const Extended toolInfeed
-        = tool >= 0 && tool <= FMP->Config().ToolCount() ? FMP->Config().Tool(tool).Zustellung : Extended(0);
-    if (const QString why = NcContourDepthRefusal(
-            Instance->DeltaCount(), target - Instance->StartTiefe(), step, toolInfeed);
-        !why.isEmpty()) {
-        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, why);
+    const TNcContourDepthPasses passes = NcContourDepthPasses(Instance->DeltaCount(), Instance->DeltaTiefe(),
+        Instance->StartTiefe(), target, Instance->Tool(), FMP->Config());
+    if (!passes.Refusal.isEmpty()) {
+        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, passes.Refusal);
         return;
     }
+    const Extended step = passes.Step;
     Extended current = Instance->StartTiefe();
     FMP->Caps().CheckMaxTiefe = true;
     bool first = true;

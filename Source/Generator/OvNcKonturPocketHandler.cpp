@@ -8,6 +8,9 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -300,20 +303,50 @@ void TNcKonturPocketHandler::WriteLoop(const TNC_KN &P)
 
 void TNcKonturPocketHandler::ClearRings(const TNC_KN &P, bool Inwards, Extended A, Extended C)
 {
-    TLoops loops = RingComputation(P, A, C);
-    if (loops.empty())
-        return;
-    const TVektor first = P.ElementCount() > 0 ? P.FirstElement()->P0() : P.P0();
-    const size_t n = loops.size();
-    for (size_t k = 0; k < n; ++k) {
-        TNC_KN &loop = *loops[Inwards ? k : n - 1 - k];
-        StartNearest(loop, first);
+    // Each ring is computed from the one before, so the rings nest one level per ring: a
+    // wide pocket with a narrow clearing width has tens of thousands. The levels are kept
+    // here, not on the call stack. Inwards, a ring is written after the rings inside it;
+    // outwards, before the rings around it, the last loop of a level first.
+    struct TLevel {
+        TLoops Loops;
+        TVektor First; // where the ring the level lies in starts
+        size_t Next = 0;
+    };
+    std::vector<TLevel> levels;
+    const auto enter = [&](const TNC_KN &Ring, Extended Grow) {
+        TLoops loops = RingComputation(Ring, Grow, C);
+        if (loops.empty())
+            return false;
+        if (!Inwards)
+            std::reverse(loops.begin(), loops.end());
+        levels.push_back({ std::move(loops), Ring.ElementCount() > 0 ? Ring.FirstElement()->P0() : Ring.P0(), 0 });
+        return true;
+    };
+    enter(P, A);
+    while (!levels.empty()) {
+        TLevel &level = levels.back();
+        if (level.Next == level.Loops.size()) {
+            levels.pop_back();
+            // Inwards, the ring around the level just done is written now.
+            if (Inwards && !levels.empty()) {
+                TLevel &outer = levels.back();
+                WriteLoop(*outer.Loops[outer.Next]);
+                ++outer.Next;
+            }
+            continue;
+        }
+        TNC_KN &loop = *level.Loops[level.Next];
+        StartNearest(loop, level.First);
         if (Inwards) {
-            ClearRings(loop, true, 0, C);
-            WriteLoop(loop);
+            // The level may move when the next one is added: nothing of it is used after.
+            if (!enter(loop, 0)) {
+                WriteLoop(loop);
+                ++levels.back().Next;
+            }
         } else {
             WriteLoop(loop);
-            ClearRings(loop, false, 0, C);
+            ++level.Next;
+            enter(loop, 0);
         }
     }
 }
@@ -390,10 +423,10 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     EndIfStarted();
 }
 
-void TNcKonturPocketHandler::ClearPocket(TNC_KN *Instance)
+bool TNcKonturPocketHandler::ClearPocket(TNC_KN *Instance)
 {
     if (!Instance || !Instance->Closed() || !Instance->Tasche || Instance->ElementCount() == 0)
-        return;
+        return true;
     FIteration = 0;
     FCurInstance = Instance;
     const Extended eps = FMP->Context().NcEps();
@@ -420,6 +453,17 @@ void TNcKonturPocketHandler::ClearPocket(TNC_KN *Instance)
     w->Korrektur = ck_aus;
     Clean(*w);
     w->CalcTopologyClosed();
+    // The rings are as many as the clearing width fits across what is cleared: half the
+    // pocket's narrower side inside, the panel's longer side (and the tool around it)
+    // outside. A width typed far too small is refused before anything is written.
+    const Extended across = Instance->Inside()
+        ? std::min(w->Max.x - w->Min.x, w->Max.y - w->Min.y) / 2
+        : std::max(FMP->AktPanel().x, FMP->AktPanel().y) + FToolDiam;
+    if (const QString why = NcStepRefusal(QCoreApplication::translate("NcPassCount", "Räumbreite"), across, FVersatz);
+        !why.isEmpty()) {
+        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, why);
+        return false;
+    }
     FStarted = false;
     FFirstStart = Instance->FirstElement()->P0();
     FLastPos = KeinPunkt;
@@ -427,6 +471,7 @@ void TNcKonturPocketHandler::ClearPocket(TNC_KN *Instance)
         ClearInside(*w);
     else
         ClearOutside(*w);
+    return true;
 }
 
 void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
@@ -440,19 +485,13 @@ void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
         ClearPocket(Instance);
         return;
     }
-    const Extended step = Instance->DeltaCount() >= 1
-        ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
-        : Instance->DeltaTiefe();
-    // The tool's record as the passes after the first one see it.
-    const int tool = Instance->Tool();
-    const Extended toolInfeed
-        = tool >= 0 && tool <= FMP->Config().ToolCount() ? FMP->Config().Tool(tool).Zustellung : Extended(0);
-    if (const QString why = NcContourDepthRefusal(
-            Instance->DeltaCount(), target - Instance->StartTiefe(), step, toolInfeed);
-        !why.isEmpty()) {
-        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, why);
+    const TNcContourDepthPasses passes = NcContourDepthPasses(Instance->DeltaCount(), Instance->DeltaTiefe(),
+        Instance->StartTiefe(), target, Instance->Tool(), FMP->Config());
+    if (!passes.Refusal.isEmpty()) {
+        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, passes.Refusal);
         return;
     }
+    const Extended step = passes.Step;
     Extended current = Instance->StartTiefe();
     FMP->Caps().CheckMaxTiefe = true;
     bool first = true;
@@ -468,7 +507,8 @@ void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
         current += remaining;
         FMP->SetAktMaxTiefe(current);
         FMP->Caps().UseCAxis = plane.CAxisUsable();
-        ClearPocket(Instance);
+        if (!ClearPocket(Instance))
+            return;
         first = false;
     }
 }

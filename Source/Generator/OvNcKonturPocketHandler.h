@@ -23,8 +23,9 @@ public:
 
     void Visit(IInterface *Target) override;
     void VisitNC_KN(TNC_KN *Instance) override;
-    // One depth pass.
-    virtual void ClearPocket(TNC_KN *Instance);
+    // One depth pass. False when the pocket is refused (its clearing width would make
+    // more rings than the bound allows): told as an item error, nothing written.
+    virtual bool ClearPocket(TNC_KN *Instance);
 
     // The loops of K's outline offset by C (inwards) with its islands grown by A,
     // cleaned, split into simple loops and ordered for short travel from K's reference

@@ -2,6 +2,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvCountLimits.h"
+#include "MachineConfig/Types/OvMachineInfoTypes.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -45,4 +46,15 @@ QString NcContourDepthRefusal(int DeltaCount, Extended Depth, Extended Step, Ext
     if (Step != 0 && infeed > Step)
         infeed = Step;
     return NcStepRefusal(QCoreApplication::translate("NcPassCount", "Zustellung"), Depth, infeed);
+}
+
+TNcContourDepthPasses NcContourDepthPasses(int DeltaCount, Extended DeltaStep, Extended Start, Extended Target,
+    int Tool, const TMachineConfig &Config)
+{
+    TNcContourDepthPasses passes;
+    passes.Step = DeltaCount >= 1 ? (Target - Start) / DeltaCount : DeltaStep;
+    const Extended toolInfeed
+        = Tool >= 0 && Tool <= Config.ToolCount() ? Config.Tool(Tool).Zustellung : Extended(0);
+    passes.Refusal = NcContourDepthRefusal(DeltaCount, Target - Start, passes.Step, toolInfeed);
+    return passes;
 }

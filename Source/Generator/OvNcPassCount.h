@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class TMachineConfig;
+
 // The number of whole steps of Step in Length (signs ignored), saturated at the
 // largest qint64; 0 for a step of 0 or a value that is no number.
 qint64 NcStepCount(Extended Length, Extended Step);
@@ -26,3 +28,14 @@ QString NcStepRefusal(const QString &StepName, Extended Length, Extended Step);
 // DeltaCount passes when it is at least 1; the passes go in steps of ToolInfeed (the
 // tool's infeed), else of Step (the item's), and never more than Step at once.
 QString NcContourDepthRefusal(int DeltaCount, Extended Depth, Extended Step, Extended ToolInfeed);
+
+// The depth passes of a contour or a contour pocket from Start down to Target: the step
+// of one pass (the depth divided by DeltaCount when that is at least 1, else DeltaStep)
+// and, when the passes would go past the bound, the item error (NcContourDepthRefusal,
+// with the infeed of the machine's record of Tool, as the passes after the first see it).
+struct TNcContourDepthPasses {
+    Extended Step = 0;
+    QString Refusal;
+};
+TNcContourDepthPasses NcContourDepthPasses(int DeltaCount, Extended DeltaStep, Extended Start, Extended Target,
+    int Tool, const TMachineConfig &Config);

@@ -5,6 +5,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/EkNotifyBaseTypes.h"
+#include "Common/OvCountLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,7 @@ constexpr int JoblistMaxTables = 16;
 // A repetition count of an edge: 0 repeats the job until the table is switched off,
 // 1..cMaxJobCount runs it that many times. Negative counts mean nothing.
 constexpr int cMaxJobCount = 9999;
-// The longest side of a board the job list takes, in mm.
-constexpr double cMaxBoardSize = 20000;
+// The longest side of a board the job list takes, in mm: cMaxBoardSize.
 
 // Why Text is not a count the job list takes (a sentence for the operator); empty when it
 // is one, then Value receives it.

@@ -802,6 +802,18 @@ void LoadCutStockListFromCsv(TCutStockList &Target, const QString &FileName)
         Extended dimZ = 0;
         if (!CutCsvFloat(f[1], dimX) || !CutCsvFloat(f[2], dimY) || !CutCsvFloat(f[3], dimZ))
             continue;
+        // A sheet no machine table holds would give a plan and sheets no machine reaches
+        // (and sizes beyond the optimizer's units).
+        for (const Extended dim : { dimX, dimY, dimZ })
+            if (!std::isfinite(static_cast<double>(dim)) || std::fabs(static_cast<double>(dim)) > cMaxBoardSize)
+                throw Exception(QStringLiteral("%1, Zeile %2: Rohplatte \"%3\": %4 × %5 × %6 mm, größer als %7 mm")
+                                    .arg(FileName)
+                                    .arg(l + 1)
+                                    .arg(f[0])
+                                    .arg(static_cast<double>(dimX))
+                                    .arg(static_cast<double>(dimY))
+                                    .arg(static_cast<double>(dimZ))
+                                    .arg(cMaxBoardSize));
         auto item = std::make_unique<TCutStockItem>();
         item->SetName(QStringLiteral("Rohplatte"));
         item->SetAvailable(-1);

@@ -10,7 +10,7 @@
 // While installed, the reporter is the one the global store reaches through
 // CrashReporter(). Only one reporter is installed at a time.
 
-#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "Common/OvCrashReporterIntf.h"
 
 #include <QString>
 #include <QStringList>

@@ -62,6 +62,35 @@ public:
     void SystemChanged(TGlbCfgSystem *) override { Fail(); }
 };
 
+// The editor's construction graphic, failing once where a snap mode changes the running
+// construction while armed; everything else goes to the graphic it stands for.
+class TFailingConstructGraphic : public TEkInterfacedObject, public virtual IEditorConstructGraphic
+{
+public:
+    explicit TFailingConstructGraphic(IEditorConstructGraphic &Real)
+        : FReal(Real)
+    {
+    }
+    bool Armed = false;
+    void SetEditorConstruct(IEditorConstruct *Value) override { FReal.SetEditorConstruct(Value); }
+    void SetConstructState(bool Construct) override { FReal.SetConstructState(Construct); }
+    void SetConstructCursor(int Cursor) override { FReal.SetConstructCursor(Cursor); }
+    void DisableDrag() override
+    {
+        if (Armed) {
+            Armed = false;
+            throw Exception(QStringLiteral("Fehler des Tests"));
+        }
+        FReal.DisableDrag();
+    }
+    void EnableDrag() override { FReal.EnableDrag(); }
+    IRealWorld *ConstructWorld() override { return FReal.ConstructWorld(); }
+    ICadHelper *CadHelper() override { return FReal.CadHelper(); }
+
+private:
+    IEditorConstructGraphic &FReal;
+};
+
 class EditorCommandFailureTest : public EditorWindowEnvTest
 {
 protected:
@@ -113,6 +142,28 @@ TEST_F(EditorCommandFailureTest, EachCommandTellsItsFailureWithItsCaption)
     ASSERT_FALSE(bars.ConstructButtons().empty());
     ASSERT_FALSE(bars.ModifierButtons().empty());
 
+    // A snap button acts on a running construction: the first construction runs while
+    // it is pressed, on a graphic that fails.
+    IEditorConstructGraphic *realGraphic = FHandler->EditorConstructGraphic();
+    ASSERT_NE(realGraphic, nullptr);
+    TFailingConstructGraphic failingGraphic(*realGraphic);
+    const auto armSnap = [&] {
+        QAction *construct = bars.ConstructButtons().front();
+        construct->trigger();
+        if (!FHandler->Construct()) // it was down: the first press ended it
+            construct->trigger();
+        ASSERT_NE(FHandler->Construct(), nullptr);
+        FHandler->SetEditorConstructGraphic(&failingGraphic);
+        failingGraphic.Armed = true;
+    };
+    const auto disarmSnap = [&] {
+        failingGraphic.Armed = false;
+        FHandler->SetEditorConstructGraphic(realGraphic);
+        bars.ConstructButtons().front()->trigger(); // released: the construction ends
+        if (FHandler->Construct())
+            FHandler->EndConstruct();
+    };
+
     const struct TCommand {
         const char *Name;
         std::function<QAction *()> Action;
@@ -124,6 +175,10 @@ TEST_F(EditorCommandFailureTest, EachCommandTellsItsFailureWithItsCaption)
             [&] { FModule->SetItemEditor(&failing); }, [&] { FModule->SetItemEditor(nullptr); }, &FQuiet.Messages },
         { "construct button", [&] { return bars.ConstructButtons().front(); },
             [&] { FHandler->AddClient(&failing); }, [&] { FHandler->RemoveClient(&failing); }, &FQuiet.Messages },
+        { "first snap button", [&] { return bars.ModifierButtons().front(); }, armSnap, disarmSnap,
+            &FQuiet.Messages },
+        { "last snap button", [&] { return bars.ModifierButtons().back(); }, armSnap, disarmSnap,
+            &FQuiet.Messages },
         { "structure tree Delete",
             [&] { return structure->Tree()->findChild<QAction *>(QStringLiteral("ActTreeDelete")); },
             [&] { structure->OnDeleteSelected = [] { throw std::runtime_error("Fehler des Tests"); }; },

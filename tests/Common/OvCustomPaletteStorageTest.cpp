@@ -291,20 +291,34 @@ TEST_F(PaletteStorage, CountsAreBoundedByTheElementsPresent)
         const char *Xml;
         int Pages;
         int FirstPageItems;
+        // What the load tells of the damage (a claim far above what the file holds).
+        QStringList Notes;
     } cases[] = {
         { "huge", "<root><palette><pages count=\"200000000\"><page0 count=\"50000000\"><item0/></page0>"
-                  "</pages></palette></root>", 1, 1 },
-        { "noCount", "<root><palette><pages><x/></pages></palette></root>", 1, 0 },
-        { "negative", "<root><palette><pages count=\"-5\"><page0/></pages></palette></root>", 0, 0 },
+                  "</pages></palette></root>", 1, 1,
+            { "die Seitenliste nennt 200000000 Einträge, mehr als 1000; gelesen werden die 1 vorhandenen",
+                "Seite 1 nennt 50000000 Einträge, mehr als 65535; gelesen werden die 1 vorhandenen" } },
+        { "beyondInt", "<root><palette><pages count=\"1\"><page0 count=\"99999999999\"><item0/></page0>"
+                       "</pages></palette></root>", 1, 1,
+            { "Seite 1 nennt 99999999999 Einträge, mehr als 65535; gelesen werden die 1 vorhandenen" } },
+        { "emptyPlaces", "<root><palette><pages count=\"1\"><page0 count=\"5\"><item0/></page0>"
+                         "</pages></palette></root>", 1, 1, {} },
+        { "noCount", "<root><palette><pages><x/></pages></palette></root>", 1, 0, {} },
+        { "negative", "<root><palette><pages count=\"-5\"><page0/></pages></palette></root>", 0, 0, {} },
         { "junk", "<root><palette><pages count=\"many\"><page0 count=\"2\"><a/><b/></page0><y/>"
-                  "</pages></palette></root>", 2, 2 },
+                  "</pages></palette></root>", 2, 2, {} },
         { "sound", "<root><palette><pages count=\"2\"><page1 count=\"1\"><item0/></page1><page0/>"
-                   "</pages></palette></root>", 2, 0 },
+                   "</pages></palette></root>", 2, 0, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TCountingStorage storage;
-        storage.LoadStorage(Write(c.Name, c.Xml));
+        const QString file = Write(c.Name, c.Xml);
+        storage.LoadStorage(file);
+        QStringList expected;
+        for (const QString &note : c.Notes)
+            expected << QStringLiteral("Palettendatei \"%1\": ").arg(file) + note;
+        EXPECT_EQ(storage.LoadNotes(), expected);
         int items = 0;
         for (int page = 0; page < storage.PageCount(); ++page)
             for (int item = 0; item < storage.GetPageItemCount(page); ++item)

@@ -4,10 +4,12 @@
 #include "Generator/OvNcKonturPocketHandler.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <map>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -356,6 +358,86 @@ TEST(NcKonturPocketHandler, DepthPassesBeyondTheBoundAreAnItemError)
         EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.Start)) && reason.endsWith(QString::fromUtf8(c.End)))
             << reason.toStdString();
     }
+}
+
+// A clearing width typed far too small would make more rings than the bound allows,
+// inside the pocket and around it: an item error naming the width, nothing written.
+TEST(NcKonturPocketHandler, AClearingWidthBeyondTheBoundIsAnItemError)
+{
+    const struct {
+        const char *Name;
+        TPkPt Ref; // inside or outside the contour
+        double Width;
+        const char *Start; // the count as the width is stored: a hair below the quotient
+    } cases[] = {
+        // Half the narrower side, 200 mm, in steps of 0.001 mm.
+        { "inside", { 200, 100 }, 0.001, "Räumbreite 0.001 mm: Anzahl 19999" },
+        // The panel's longer side and the tool around it, 510 mm, in steps of 0.004 mm.
+        { "outside", { -20, -20 }, 0.004, "Räumbreite 0.004 mm: Anzahl 12749" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPkRegion region { { { 0, 0 }, { 800, 0 }, { 800, 400 }, { 0, 400 } }, {}, {} };
+        TPkSetup s(region, c.Ref, 10, c.Width);
+        s.MP.SetPanel(500, 300, 19, TVektor { 0, 0, 0 });
+        s.Pocket->ElementId = 7;
+        TNcKonturPocketHandler(&s.MP).VisitNC_KN(s.Pocket);
+        EXPECT_TRUE(s.MP.Moves.empty());
+        ASSERT_EQ(s.MP.SkippedObjects().size(), 1u);
+        EXPECT_EQ(s.MP.SkippedObjects()[0].ItemId, 7);
+        const QString reason = s.MP.SkippedObjects()[0].Reason;
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.Start)) && reason.endsWith(QStringLiteral(" ist größer als 100000")))
+            << reason.toStdString();
+    }
+}
+
+namespace
+{
+// Runs Body on a thread with a stack of Size bytes: work that nests once per ring would
+// overflow it.
+void PkOnSmallStack(size_t Size, const std::function<void()> &Body)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, Size), 0);
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, &attr,
+        [](void *Arg) -> void * {
+            (*static_cast<const std::function<void()> *>(Arg))();
+            return nullptr;
+        },
+        const_cast<std::function<void()> *>(&Body));
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(created, 0);
+    pthread_join(thread, nullptr);
+}
+} // namespace
+
+// Thousands of rings (a narrow clearing width within the bound) are cleared in order on
+// a small stack: the rings are not nested on the call stack.
+TEST(NcKonturPocketHandler, ThousandsOfRingsNeedNoDeepStack)
+{
+    const TPkRegion region { { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } }, {}, {} };
+    TPkSetup s(region, { 50, 50 }, 10, 0.01);
+    TNcKonturPocketHandler handler(&s.MP);
+    PkOnSmallStack(size_t(512) << 10, [&] { handler.ClearPocket(s.Pocket); });
+    // Rings from the tool radius (5) to the middle (50) every 0.01 mm: about 4500.
+    EXPECT_GT(handler.Iteration(), 4400);
+    // Inside out: the first ring is the innermost (around the middle), the outline ring
+    // (5 to 95) the last.
+    std::vector<TPkPt> lines;
+    for (const auto &m : s.MP.Moves)
+        if (m.Kind == 'L')
+            lines.push_back(m.P);
+    ASSERT_GT(lines.size(), 4u * 4400);
+    double first = 0, last = 1e300;
+    for (size_t i = 0; i < 4; ++i) {
+        first = std::max(first, std::fabs(lines[i].x - 50));
+        last = std::min(last, lines[lines.size() - 1 - i].x);
+    }
+    EXPECT_LT(first, 1);
+    EXPECT_NEAR(last, 5, 1e-6);
 }
 
 TEST(NcKonturPocketHandler, StepOverFromTheClearingWidth)

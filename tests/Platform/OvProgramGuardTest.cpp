@@ -4,7 +4,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/Gui/EkProgramGuard.h"
-#include "Platform/OvCrashReporter.h"
+#include "Platform/OvProgramCrashReport.h"
 #include "Platform/OvModuleStubs.h"
 #include "TStartWindow.h"
 
@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,29 +69,28 @@ void CloseFailureBox()
 class ProgramGuard : public ::testing::Test
 {
 protected:
+    // The programs' own set-up of the report, with the report file in a folder of the test.
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        Reporter.SetReportFile(Dir.filePath(QStringLiteral("bugreport.txt")));
-        Reporter.Install();
-        Failures().WriteReport = [this](const QString &Reason) {
-            return Reporter.WriteReport(Reason) ? Reporter.ReportFile() : QString();
-        };
+        Crash.emplace(Dir.filePath(QStringLiteral("bugreport.txt")));
+        ASSERT_TRUE(Failures().WriteReport) << "the event loop's failures reach the report";
     }
     void TearDown() override
     {
         CloseFailureBox();
-        Failures().WriteReport = nullptr;
-        Reporter.Uninstall();
+        Crash.reset();
+        EXPECT_FALSE(Failures().WriteReport) << "no failure reaches a reporter that is gone";
     }
-    QString Report() const
+    const TCrashReporter &Reporter() { return Crash->Reporter(); }
+    QString Report()
     {
-        QFile file(Reporter.ReportFile());
+        QFile file(Reporter().ReportFile());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     QTemporaryDir Dir;
-    TCrashReporter Reporter;
+    std::optional<TProgramCrashReport> Crash;
 };
 
 } // namespace
@@ -146,7 +146,7 @@ TEST_F(ProgramGuard, AFailureInAHandlerOfAMainWindowIsToldAndTheProgramGoesOn)
             QMessageBox *box = FailureBox();
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(box->text().contains(text)) << box->text().toStdString();
-            EXPECT_TRUE(box->text().contains(Reporter.ReportFile())) << box->text().toStdString();
+            EXPECT_TRUE(box->text().contains(Reporter().ReportFile())) << box->text().toStdString();
             EXPECT_FALSE(box->isModal());
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(Report().contains(QStringLiteral("Reason: uncaught exception: ") + text))

@@ -47,6 +47,16 @@ QString FailureText(const std::exception_ptr &Failure)
     return QCoreApplication::translate("TEventLoopFailures", "unbekannter Fehler");
 }
 
+TEventLoopFailures *ApplicationFailures()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (auto *gui = dynamic_cast<TOvApplication *>(app))
+        return &gui->Failures;
+    if (auto *core = dynamic_cast<TOvCoreApplication *>(app))
+        return &core->Failures;
+    return nullptr;
+}
+
 void TEventLoopFailures::Handle(const std::exception_ptr &Failure) noexcept
 {
     try {

@@ -77,6 +77,9 @@ public:
 using TOvApplication = TGuardedApplication<QApplication>;
 using TOvCoreApplication = TGuardedApplication<QCoreApplication>;
 
+// The failures of the running application object when it is one of the above, else null.
+TEventLoopFailures *ApplicationFailures();
+
 // Runs a program's main part. A failure that leaves it (the start-up before the main
 // window exists, the shutdown after the loop) ends the process with status 1: the
 // program's name and the failure's text on standard error and, where a display is, in

@@ -3,6 +3,7 @@
 #include "Common/EkCommon.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/EkPanelScroller.h"
 #include "Common/OvAccess.h"
 
@@ -231,6 +232,7 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
         return int(QMessageBox::question(
             this, QString(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
     };
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QString(), text); };
     AskText = [this](const QString &title, const QString &prompt, QString &value) {
         bool ok = false;
         const QString text
@@ -296,7 +298,9 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
             ShowPagePopup(FPageControl->tabBar()->mapToGlobal(pos));
         });
 
-    connect(ActPageNew, &QAction::triggered, this, [this] {
+    // The page and button commands (a rename or a delete saves an automatically saved
+    // palette, which may fail) tell a failure with their caption.
+    ConnectCommand(ActPageNew, [this] {
         QWidget *page = AddPage();
         FitPage(page);
         const int want = FPageControl->currentIndex() + 1;
@@ -305,13 +309,13 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
             FPageControl->tabBar()->moveTab(at, want);
         FPageControl->setCurrentWidget(page);
     });
-    connect(ActPageDelete, &QAction::triggered, this, [this] {
+    ConnectCommand(ActPageDelete, [this] {
         if (FAktPage
             && ConfirmYesNo(tr("Seite \"%1\" löschen?")
                                 .arg(FPageControl->tabText(FPageControl->indexOf(FAktPage)))))
             DeletePage();
     });
-    connect(ActPageRename, &QAction::triggered, this, [this] {
+    ConnectCommand(ActPageRename, [this] {
         if (!FAktPage)
             return;
         const int index = FPageControl->indexOf(FAktPage);
@@ -321,7 +325,7 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
         FPageControl->setTabText(index, caption);
         SetModified(true);
     });
-    connect(ActBtnDelete, &QAction::triggered, this, [this] { DeleteButton(true); });
+    ConnectCommand(ActBtnDelete, [this] { DeleteButton(true); });
     const auto edit = [this] {
         if (!FAktBtn || !FAktBtn->defaultAction())
             return;
@@ -329,15 +333,15 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
         if (EditButtonAction(FAktBtn->defaultAction(), at.x(), at.y()))
             SetModified(true);
     };
-    connect(ActBtnEdit, &QAction::triggered, this, edit);
-    connect(ActBtnView, &QAction::triggered, this, edit);
-    connect(ActBtnCopy, &QAction::triggered, this, &TFrBasePalette::CopyButton);
-    connect(ActBtnCut, &QAction::triggered, this, [this] {
+    ConnectCommand(ActBtnEdit, edit);
+    ConnectCommand(ActBtnView, edit);
+    ConnectCommand(ActBtnCopy, [this] { CopyButton(); });
+    ConnectCommand(ActBtnCut, [this] {
         CopyButton();
         DeleteButton(false);
     });
-    connect(ActBtnPaste, &QAction::triggered, this, &TFrBasePalette::PasteButton);
-    connect(ActDesignMode, &QAction::triggered, this, [this] { SetDesignMode(!FDesignMode); });
+    ConnectCommand(ActBtnPaste, [this] { PasteButton(); });
+    ConnectCommand(ActDesignMode, [this] { SetDesignMode(!FDesignMode); });
     connect(FPmPage, &QMenu::aboutToShow, this, &TFrBasePalette::UpdateActions);
     connect(FPmButton, &QMenu::aboutToShow, this, &TFrBasePalette::UpdateActions);
 
@@ -488,6 +492,13 @@ TPaletteButton *TFrBasePalette::ButtonOfAction(const QAction *Action) const
             if (button->defaultAction() == Action)
                 return button;
     return nullptr;
+}
+
+void TFrBasePalette::ConnectCommand(QAction *Action, std::function<void()> Command)
+{
+    connect(Action, &QAction::triggered, this, [this, Action, Command = std::move(Command)] {
+        RunGuardedCommand(CommandCaption(Action), Command, ShowError);
+    });
 }
 
 QAction *TFrBasePalette::NamedAction(const QString &Caption, const char *Name)

@@ -148,6 +148,8 @@ public:
     // Yes, No or Cancel (QMessageBox::StandardButton).
     std::function<int(const QString &)> AskSaveChanges;
     std::function<bool(const QString &Title, const QString &Prompt, QString &Value)> AskText;
+    // Tells a command that failed ("caption: reason"); by default a message box.
+    std::function<void(const QString &)> ShowError;
 
     QAction *ActPageNew, *ActPageDelete, *ActPageRename;
     QAction *ActBtnNew, *ActBtnDelete, *ActBtnEdit, *ActBtnCut, *ActBtnCopy, *ActBtnPaste;
@@ -212,6 +214,9 @@ protected:
 
     // An action owned by the palette, named so that forms and tests find it.
     QAction *NamedAction(const QString &Caption, const char *Name);
+    // Runs Command when Action is triggered; a failure is told through ShowError with the
+    // action's caption and never leaves the event loop.
+    void ConnectCommand(QAction *Action, std::function<void()> Command);
     TPaletteButton *BuildButton(QAction *Action);
     void FitPage(QWidget *Page);
     void CheckAutoSave();

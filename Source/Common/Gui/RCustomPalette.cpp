@@ -42,18 +42,11 @@ TFrCustomPalette::TFrCustomPalette(QWidget *parent)
     PagePopup()->addAction(ActPageSave);
     PagePopup()->addSeparator();
     PagePopup()->addActions({ ActPaletteLoad, ActPaletteInsert, ActPaletteSave });
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QString(), text); };
-    // An error of a file command is told to the user with the command's caption; it must
-    // not unwind through the event loop.
-    const std::pair<QAction *, std::function<void()>> commands[] = {
-        { ActPaletteLoad, [this] { LoadPalette(); } },
-        { ActPaletteSave, [this] { SavePalette(); } },
-        { ActPaletteInsert, [this] { InsertPalette(); } },
-        { ActPageSave, [this] { SavePage(); } },
-    };
-    for (const auto &[action, body] : commands)
-        connect(action, &QAction::triggered, this,
-            [this, action = action, body = body] { RunGuardedCommand(CommandCaption(action), body, ShowError); });
+    // An error of a file command is told to the user with the command's caption.
+    ConnectCommand(ActPaletteLoad, [this] { LoadPalette(); });
+    ConnectCommand(ActPaletteSave, [this] { SavePalette(); });
+    ConnectCommand(ActPaletteInsert, [this] { InsertPalette(); });
+    ConnectCommand(ActPageSave, [this] { SavePage(); });
 }
 
 TFrCustomPalette::~TFrCustomPalette()

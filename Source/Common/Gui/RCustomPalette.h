@@ -41,8 +41,6 @@ public:
     // Asks for a file name (the dialog, in-out name, the file must exist); a save dialog
     // asks before overwriting. Replaceable for tests.
     std::function<bool(const TFileDialog &Dialog, QString &FileName, bool MustExist)> AskFileName;
-    // Tells a failed file command (load, save, insert, save page).
-    std::function<void(const QString &)> ShowError;
     // Edits a new action at a screen point; by default the edit dialog of its class.
     std::function<bool(QAction *, int, int)> EditNewAction;
 

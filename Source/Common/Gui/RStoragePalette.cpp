@@ -154,6 +154,14 @@ void TFrStoragePalette::DoLoadPalette(const QString &FileName)
     FStorage->LoadStorage(FileName);
     BuildAllPages();
     ApplyOnePageRule();
+    TellLoadNotes();
+}
+
+void TFrStoragePalette::TellLoadNotes()
+{
+    const auto *storage = dynamic_cast<const TCustomPaletteStorage *>(FStorage);
+    if (storage && !storage->LoadNotes().isEmpty() && ShowError)
+        ShowError(storage->LoadNotes().join(u'\n'));
 }
 
 void TFrStoragePalette::DoSavePalette(const QString &FileName)
@@ -168,6 +176,7 @@ void TFrStoragePalette::DoInsertPalette(const QString &FileName)
         FStorage->LoadStorage(FileName);
         BuildAllPages();
     });
+    TellLoadNotes();
 }
 
 void TFrStoragePalette::DoSavePage(int PageIndex, const QString &FileName)

@@ -72,6 +72,8 @@ protected:
     QByteArray StorageBytes();
 
 private:
+    // Tells what the storage's last load read of a damaged file (ShowError).
+    void TellLoadNotes();
     // What a page without a caption of its own shows, and what the storage reads for it.
     static QString UntitledPageCaption(int PageIndex);
     static QString StoredUntitledCaption(int PageIndex);

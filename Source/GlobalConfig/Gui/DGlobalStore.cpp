@@ -179,12 +179,6 @@ void InstallGlobalConfigForms()
     forms.RestoreForm = [](QWidget *parent) { return new TFormRestore(parent); };
 }
 
-ICrashReporter *&CrashReporter()
-{
-    static ICrashReporter *reporter = nullptr;
-    return reporter;
-}
-
 IActionRecorder *&ActionRecorder()
 {
     static IActionRecorder *recorder = nullptr;

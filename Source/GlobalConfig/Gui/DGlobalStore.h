@@ -9,6 +9,7 @@
 #include "Common/EkLanguageManager.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkVisualStyle.h"
+#include "Common/OvCrashReporterIntf.h"
 #include "Common/Gui/EkImageListLoader.h"
 
 #include <QDateTime>
@@ -50,22 +51,6 @@ struct TGlobalStoreForms {
 TGlobalStoreForms &GlobalStoreForms();
 // Fills the options, backup and restore slots with the forms of this library.
 void InstallGlobalConfigForms();
-
-// The crash reporter as the store needs it: a report of the current moment, without
-// an exception, shown by the reporter's send assistant, and handlers that attach files
-// to every report. Filled by the program's crash handler; without one the report
-// command does nothing.
-class ICrashReporter : public virtual IInterface
-{
-public:
-    // Attach(file, name in the report).
-    using TAttach = std::function<void(const QString &FileName, const QString &Name)>;
-    using THandler = std::function<void(const TAttach &Attach)>;
-    virtual void ReportBug() = 0;
-    virtual void RegisterReportHandler(const void *Owner, THandler Handler) = 0;
-    virtual void UnregisterReportHandler(const void *Owner) = 0;
-};
-ICrashReporter *&CrashReporter();
 
 // The recorder of user actions whose recording goes with a crash report. What it
 // records is its own; the store needs its state and its data.

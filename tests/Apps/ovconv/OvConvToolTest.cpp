@@ -246,3 +246,32 @@ TEST(OvConvTool, ExternalGroupsAreNamedFromTheFolderWrittenTo)
             << geom.Out.toStdString();
     }
 }
+
+// A settings file that is none (one line of 50 MB, or a line of 100000 characters) is
+// refused with the file named; taken, the conversion would run with the defaults.
+TEST(OvConvTool, FilesThatAreNoSettingsAreRefused)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *Name;
+        QByteArray Content;
+        const char *Told;
+    } cases[] = {
+        { "one line of 50 MB", QByteArray(50 << 20, 'x'), "zu groß" },
+        { "a line of 100000 characters", "[Pathes]\r\n" + QByteArray(100000, 'x') + "\r\n", "Zeile 2" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString ini = dir.filePath(QStringLiteral("App.ini"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.Content);
+        f.close();
+        const QString out = dir.filePath(QStringLiteral("o.dxf"));
+        const TToolRun r = Conv({ "--ini", ini, Samples + "/Regal.ldf", out });
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_TRUE(r.Err.contains(ini)) << r.Err.left(300).toStdString();
+        EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.Told))) << r.Err.left(300).toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}

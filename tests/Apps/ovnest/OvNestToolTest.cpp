@@ -221,4 +221,53 @@ TEST(OvNestTool, RunNestsAPartList)
     EXPECT_TRUE(RunNest({ "--help" }).Lines.join('\n').contains("ovnest run PARTS.xprt|PARTS.csv"));
 }
 
+// Sizes no machine table holds and files that are no settings file are refused with the
+// file (and the line or key) named, and nothing is written: a stock sheet of 10^9 mm, a
+// default sheet of that size in the settings, a settings file of one 50 MB line and one
+// of a single overlong line under the size bound.
+TEST(OvNestTool, SheetsNoTableHoldsAndFilesThatAreNoSettingsAreRefused)
+{
+    QTemporaryDir dir;
+    const QString parts = dir.filePath("Kitchen.csv");
+    NestWriteFile(parts, NestKitchenCsv);
+    const QString fittingStock = dir.filePath("stock.csv");
+    NestWriteFile(fittingStock, "Material,DimX,DimY,DimZ\r\nSpanplatte,20000,2070,19\r\n");
+    const QString hugeStock = dir.filePath("huge-stock.csv");
+    NestWriteFile(hugeStock, "Material,DimX,DimY,DimZ\r\nSpanplatte,2800,2070,19\r\n"
+                             "Spanplatte,1000000000,1000000000,19\r\n");
+    const QString hugeSheetIni = dir.filePath("huge-sheet.ini");
+    NestWriteFile(hugeSheetIni, "[CutConfig]\r\nDefDimX=2800\r\nDefDimY=1000000000\r\n");
+    const QString bigIni = dir.filePath("big.ini");
+    NestWriteFile(bigIni, QByteArray(50 << 20, 'x'));
+    const QString longLineIni = dir.filePath("long-line.ini");
+    NestWriteFile(longLineIni, "[CutConfig]\r\n" + QByteArray(100000, 'x') + "\r\n");
+    const QString out = dir.filePath("out.xpln");
+
+    const struct {
+        const char *Name;
+        QStringList Args;
+        QStringList Told; // each in the message
+    } cases[] = {
+        { "stock sheet of 10^9 mm", { "run", parts, "--stock", hugeStock, out },
+            { hugeStock + ", Zeile 3", "1e+09", "20000 mm" } },
+        { "default sheet of 10^9 mm", { "run", parts, "--ini", hugeSheetIni, out },
+            { hugeSheetIni, "DefDimY", "20000 mm" } },
+        { "settings of one 50 MB line", { "run", parts, "--ini", bigIni, out }, { bigIni, "zu groß" } },
+        { "settings line of 100000 characters", { "run", parts, "--ini", longLineIni, out },
+            { longLineIni, "Zeile 2", "65536" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TNestRun r = RunNest(c.Args);
+        EXPECT_EQ(r.Code, 1);
+        for (const QString &told : c.Told)
+            EXPECT_TRUE(r.Err.contains(told)) << told.toStdString() << " in " << r.Err.left(300).toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    // The largest sheet a table holds is taken.
+    const TNestRun fitting = RunNest({ "run", parts, "--stock", fittingStock, "--time-limit", "2000", out });
+    EXPECT_EQ(fitting.Code, 0) << fitting.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
 } // namespace

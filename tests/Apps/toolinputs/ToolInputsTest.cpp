@@ -251,6 +251,13 @@ const THostileCase cHostileCases[] = {
         [] { return QByteArray("Hello, world\n"); }, 1, { "keine MPR-Datei" } },
     { "ovpal dump, a palette of -1 pages", OVPAL_EXE, { "dump", "FILE" }, "pal",
         [] { return Seed("PaletteFile/pages-count-minus-one.pal"); }, 1, { "Anzahl -1 ist ungültig" } },
+    // A palette claiming far more buttons than it holds is read with what it holds, and told.
+    { "ovpal dump, a page claiming 1000000 buttons", OVPAL_EXE, { "dump", "FILE" }, "plt",
+        [] {
+            return QByteArray("<root><palette><pages count=\"1\"><page0 caption=\"A\" count=\"1000000\"><item0/>"
+                              "</page0></pages></palette></root>");
+        },
+        0, { "Seite 1 nennt 1000000 Einträge, mehr als 65535", "gelesen werden die 1 vorhandenen" } },
     { "ovmachine convert --binary, a broken binary stream", OVMACHINE_EXE, { "convert", "--binary", "FILE", "OUT.OvMDF" },
         "OvMDF", [] { return QByteArray("TPF0") + QByteArray::fromHex("0b544d616368696e65074d616368696e6502055769647468"); }, 1, {} },
     // Calls reach the first of two functions of one name: the second is named.

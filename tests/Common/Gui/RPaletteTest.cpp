@@ -1,4 +1,5 @@
 #include "Common/EkComponentRegistry.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/EkImageListLoader.h"
 #include "Common/Gui/RCustomPalette.h"
 #include "Common/OvAccess.h"
@@ -691,4 +692,86 @@ TEST_F(PaletteFrameTest, ButtonActionsRunOnTheActionTarget)
     button->click();
     EXPECT_EQ(triggered, 3);
     EXPECT_EQ(action->Targets.size(), 1);
+}
+
+// The page and button commands of the palette save an automatically saved palette; a save
+// that fails (its file lies below a plain file) is told with the command's caption and
+// never leaves the event loop, where it would end the program. The palette stays usable.
+TEST_F(PaletteFrameTest, PageAndButtonCommandsTellAFailedSaveWithTheirCaption)
+{
+    QFile plain(FDir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString unwritable = FDir.filePath(QStringLiteral("plain/pal"));
+    QStringList told;
+    FPalette->ShowError = [&told](const QString &Text) { told << Text; };
+    FPalette->AskText = [](const QString &, const QString &, QString &Value) {
+        Value = QStringLiteral("Neu");
+        return true;
+    };
+
+    const struct {
+        const char *Name;
+        QAction *Action;
+        std::function<void()> Select; // what the command works on
+    } commands[] = {
+        { "delete a button", FPalette->ActBtnDelete, [&] { FPalette->SetAktBtn(Button(0, 0)); } },
+        { "cut a button", FPalette->ActBtnCut, [&] { FPalette->SetAktBtn(Button(0, 0)); } },
+        { "rename a page", FPalette->ActPageRename, [&] { FPalette->SetAktPage(FPalette->Page(0)); } },
+        { "delete a page", FPalette->ActPageDelete, [&] { FPalette->SetAktPage(FPalette->Page(0)); } },
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.Name);
+        FPalette->SetAutoSave(false);
+        FPalette->SetModified(false);
+        FPalette->SetDataFileName(unwritable);
+        FPalette->SetAutoSave(true);
+        c.Select();
+        FPalette->UpdateActions();
+        told.clear();
+        const int pages = FPalette->PageCount();
+        c.Action->trigger(); // a failure that got out would end this program
+        FPalette->SetAutoSave(false);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(CommandCaption(c.Action) + QStringLiteral(": ")))
+            << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("plain"))) << told.first().toStdString();
+        EXPECT_TRUE(FPalette->Modified()) << "the change is not saved, and the palette knows it";
+        EXPECT_GE(FPalette->PageCount(), pages - 1);
+    }
+    // With a file it can write, the next change is saved.
+    FPalette->SetModified(false);
+    FPalette->SetDataFileName(FDir.filePath(QStringLiteral("pal")));
+    FPalette->SetAutoSave(true);
+    FPalette->SetAktPage(FPalette->Page(0));
+    told.clear();
+    FPalette->ActPageRename->trigger();
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    EXPECT_FALSE(FPalette->Modified());
+    FPalette->SetAutoSave(false);
+}
+
+// A palette file claiming far more buttons than it holds shows what it holds, and the
+// user is told, with the file named; so is one inserted.
+TEST_F(PaletteFrameTest, ADamagedPaletteShowsWhatItHoldsAndIsTold)
+{
+    const QString file = FDir.filePath(QStringLiteral("damaged.plt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<root><palette><pages count=\"1\"><page0 caption=\"A\" count=\"1000000\"></page0>"
+                "</pages></palette></root>");
+    }
+    QStringList told;
+    FPalette->ShowError = [&told](const QString &Text) { told << Text; };
+    FPalette->LoadPalette(file);
+    EXPECT_EQ(FPalette->PageCount(), 1);
+    EXPECT_TRUE(Captions(0).isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(file)) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("1000000"))) << told.first().toStdString();
+
+    told.clear();
+    FPalette->InsertPalette(file);
+    EXPECT_EQ(told.size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgTypedNumberValidator.h"
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QValidator>
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -27,33 +27,6 @@ namespace
 {
 // The characters a text edit of a facet shows without scrolling.
 constexpr int cCfgTextEditChars = 32;
-
-// Lets into a number edit only what leads to a number of its field.
-class TCfgTypedNumberValidator : public QValidator
-{
-public:
-    TCfgTypedNumberValidator(const TCfgFacetField &Field, QObject *Parent)
-        : QValidator(Parent)
-        , FField(Field)
-    {
-    }
-    State validate(QString &Input, int &Pos) const override
-    {
-        Q_UNUSED(Pos);
-        switch (CfgTypedNumberState(FField, Input)) {
-        case TCfgTypedState::Refused:
-            return Invalid;
-        case TCfgTypedState::Incomplete:
-            return Intermediate;
-        case TCfgTypedState::Complete:
-            break;
-        }
-        return Acceptable;
-    }
-
-private:
-    const TCfgFacetField FField;
-};
 } // namespace
 
 TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgTypedNumberValidator.h"
 #include "MachineConfig/Editor/OvCfgFacetFields.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QValidator>
 
 namespace
 {
@@ -28,33 +28,6 @@ bool CfgSpeedIsFeed(int Index)
 // The largest speed (U/min) and feed (m/min) a tool is given.
 constexpr double CfgMaxSpeed = 100000;
 constexpr double CfgMaxFeed = 1000;
-
-// The typing rules of a length field: a character no number has is refused as typed.
-class TCfgSpeedValidator : public QValidator
-{
-public:
-    explicit TCfgSpeedValidator(QObject *Parent)
-        : QValidator(Parent)
-    {
-        FField.Kind = TCfgFieldKind::Float;
-    }
-    State validate(QString &Input, int &Pos) const override
-    {
-        Q_UNUSED(Pos);
-        switch (CfgTypedNumberState(FField, Input)) {
-        case TCfgTypedState::Refused:
-            return Invalid;
-        case TCfgTypedState::Incomplete:
-            return Intermediate;
-        case TCfgTypedState::Complete:
-            break;
-        }
-        return Acceptable;
-    }
-
-private:
-    TCfgFacetField FField;
-};
 } // namespace
 
 TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
@@ -70,7 +43,8 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
         FEdits[i] = new QLineEdit(this);
         FEdits[i]->setObjectName(QLatin1String(names[i]));
         FEdits[i]->setMaxLength(CfgSpeedIsFeed(i) ? 8 : 10);
-        FEdits[i]->setValidator(new TCfgSpeedValidator(FEdits[i]));
+        // The typing rules of a number field: a character no number has is refused as typed.
+        FEdits[i]->setValidator(new TCfgTypedNumberValidator(TCfgFieldKind::Float, FEdits[i]));
         connect(FEdits[i], &QLineEdit::editingFinished, this, [this, i] { EditLeft(i); });
     }
     FSpeedLabel = new QLabel(tr("Dre&hzahl:"), this);

@@ -1,0 +1,7 @@
+#include "Common/OvCrashReporterIntf.h"
+
+ICrashReporter *&CrashReporter()
+{
+    static ICrashReporter *reporter = nullptr;
+    return reporter;
+}
