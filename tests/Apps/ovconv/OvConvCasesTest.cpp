@@ -63,6 +63,15 @@ std::vector<TShape> Shapes(const QString &Ldf)
             s.Numbers.push_back(it.next().captured().toDouble());
         t.replace(number, QStringLiteral("#"));
         s.Text = t;
+        // A flat arc lies at its points' Z; the depth pair behind "T" repeats that depth
+        // for some item kinds (a cornice) and is 0 for others (a contour's arc), so only a
+        // helical arc's pair is its shape.
+        if (l.startsWith(QStringLiteral("Bogen")) && s.Numbers.size() >= 2) {
+            double &t0 = s.Numbers[s.Numbers.size() - 2];
+            double &t1 = s.Numbers.back();
+            if (std::abs(t0 - t1) <= 1e-9)
+                t0 = t1 = 0;
+        }
         shapes.push_back(s);
     }
     return shapes;
