@@ -3619,6 +3619,13 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TBoundedSpinBox</name>
+    <message>
+        <source>%1 ist nicht erlaubt: %2 bis %3</source>
+        <translation>%1 is not allowed: %2 to %3</translation>
+    </message>
+</context>
+<context>
     <name>TFrGlbCfgSystem</name>
     <message>
         <source>Flyout-Tabs</source>

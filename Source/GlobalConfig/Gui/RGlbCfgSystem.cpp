@@ -1,4 +1,5 @@
 #include "GlobalConfig/Gui/RGlbCfgSystem.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
@@ -18,7 +19,7 @@ namespace
 
 QSpinBox *MakeSpin(QWidget *parent, const char *name, int min, int max)
 {
-    auto *spin = new QSpinBox(parent);
+    auto *spin = new TBoundedSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(min, max);
     return spin;

@@ -1,4 +1,5 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
@@ -203,6 +204,42 @@ TEST_F(GlbEditTest, EnterMovesTheFocusInsteadOfClosing)
     QTest::keyClick(scaling, Qt::Key_Return);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(scaling->hasFocus());
+}
+
+// A digit that would take a number field out of its range is refused, and the field
+// says so: "25" typed into the undo count (0 to 10) keeps 2 and names the range.
+TEST_F(GlbEditTest, ADigitBeyondAFieldsRangeIsRefusedWithItsRange)
+{
+    Open();
+    TFormGlbEdit dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    struct TCase {
+        const char *Field;
+        const char *Typed;
+        int Kept;
+        const char *Told; // "" when nothing is refused
+    };
+    const TCase cases[] = {
+        { "MaxUndoCount", "25", 2, "25 ist nicht erlaubt: 0 bis 10" },
+        { "MaxUndoCount", "7", 7, "" },
+        { "Scaling", "250", 25, "250 ist nicht erlaubt: 1 bis 100" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+        auto *spin = qobject_cast<TBoundedSpinBox *>(Page<TFrGlbCfgSystem>(dlg)->Spin(c.Field));
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        const QString before = spin->LastRefusal();
+        QTest::keyClicks(spin, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(spin->value(), c.Kept);
+        if (*c.Told)
+            EXPECT_EQ(spin->LastRefusal(), QString::fromUtf8(c.Told));
+        else
+            EXPECT_EQ(spin->LastRefusal(), before);
+    }
 }
 
 TEST_F(GlbEditTest, EveryPageRoundTripsThroughTheIniFile)

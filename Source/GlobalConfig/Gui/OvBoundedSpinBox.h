@@ -1,0 +1,22 @@
+#pragma once
+// A whole-number field that says why a typed digit is refused: a plain spin box drops a
+// keystroke that would leave its range without a word, so "25" typed into a field of
+// 0 to 10 silently became 2.
+
+#include <QSpinBox>
+
+class TBoundedSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+
+    // The text of the last refusal shown beside the field ("" when none yet).
+    QString LastRefusal() const { return FLastRefusal; }
+
+protected:
+    QValidator::State validate(QString &Input, int &Pos) const override;
+
+private:
+    mutable QString FLastRefusal;
+};
