@@ -1,5 +1,7 @@
 #include "Editor/FEditPaletteActions.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
@@ -289,6 +291,7 @@ TFormEditActionMacro::TFormEditActionMacro(QWidget *parent)
             tr("Scripts (*.pas *.vbs);;Alle Dateien (*)"));
         dialog.setDefaultSuffix(QStringLiteral("pas"));
         dialog.setFileMode(QFileDialog::ExistingFile);
+        SizeFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         FileName = dialog.selectedFiles().constFirst();

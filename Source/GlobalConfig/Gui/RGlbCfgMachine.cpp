@@ -1,5 +1,7 @@
 #include "GlobalConfig/Gui/RGlbCfgMachine.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
@@ -83,6 +85,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
+        SizeFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         name = dialog.selectedFiles().constFirst();
@@ -93,6 +96,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
             QDir(FPathes.FullConfDir()).filePath(name), transferFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
+        SizeFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         name = dialog.selectedFiles().constFirst();
@@ -108,6 +112,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         dialog.setDefaultSuffix(ext);
         if (!name.isEmpty())
             dialog.selectFile(name);
+        SizeFileDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         name = dialog.selectedFiles().constFirst();

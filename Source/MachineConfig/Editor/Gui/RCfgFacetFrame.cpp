@@ -1,5 +1,7 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include "MachineConfig/Editor/Gui/OvCfgTypedNumberValidator.h"
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 
@@ -40,6 +42,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         dialog.selectFile(Current);
+        SizeFileDialog(dialog);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
