@@ -178,7 +178,8 @@ TEST_F(JoblistModulesTest, AJobListIsSavedAsOvjAndKeptWhenTheProgramMustEnd)
 }
 
 // The next start after a termination signal opens the job list kept then, with the
-// placed part's scan sizes, and tells the operator; a later start does not open it again.
+// placed part's scan sizes, and tells the operator; a later start does not open it again;
+// until the operator saves it, it counts as changed.
 TEST_F(JoblistModulesTest, TheNextStartOpensTheKeptJobListAndSaysSo)
 {
     const QString folder = Path("kept");
@@ -202,6 +203,18 @@ TEST_F(JoblistModulesTest, TheNextStartOpensTheKeptJobListAndSaysSo)
     ASSERT_FALSE(told.isEmpty());
     EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(kept)) && told.first().contains("wieder geöffnet"))
         << told.first().toStdString();
+    // Not saved by the operator yet: leaving asks, and a forced end keeps it again.
+    QStringList asked;
+    FModule->AskSave = [&asked](const QString &Question) {
+        asked << Question;
+        return QMessageBox::Cancel;
+    };
+    EXPECT_FALSE(FModule->QueryClose());
+    FModule->EndCloseQuery();
+    EXPECT_EQ(asked.size(), 1);
+    const QString keptAgain = FModule->KeepModified(folder);
+    EXPECT_FALSE(keptAgain.isEmpty());
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(TdmJoblistModule::KeptJoblistNote())));
     // Opened once.
     told.clear();
     FModule->Controller().ClearAll();

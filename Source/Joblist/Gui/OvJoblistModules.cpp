@@ -376,6 +376,9 @@ QString TdmJoblistModule::ReopenKept(const QString &Folder)
     }
     try {
         QStringList notes = FController->LoadFromFile(name);
+        // Still the operator's unsaved change: leaving asks to save it, and another
+        // forced end keeps it again (the note that reopened it is gone).
+        FJoblist->SetModified(true);
         Q_EMIT Message(tr("Das Programm wurde zuletzt beendet, ohne die geänderte Jobliste zu speichern. Sie "
                           "wurde aus %1 wieder geöffnet; bitte prüfen und unter ihrem Namen speichern. Kein Tisch "
                           "ist aktiv.")
