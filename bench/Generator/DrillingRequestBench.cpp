@@ -3,7 +3,8 @@
 // drillings of diameter 8 (the sample machine's dowel drill) at uniformly random places
 // between 20 and 1480 in X and 20 and 1180 in Y, evaluated and generated with the sample
 // machine (its files in a temporary configuration folder). Counters: the program's
-// drilling strokes (blocks that call the drilling cycle) and the process's peak memory.
+// drilling strokes (blocks that call the drilling cycle) and the process's peak memory;
+// the label: the start of the program's SHA-256 digest.
 // Its own main: the tool palette's entries are actions, which need the GUI application.
 
 #include "Generator/OvBaseMachineReg.h"
@@ -19,6 +20,7 @@
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvFileFilters.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -107,6 +109,7 @@ void BM_GenerateRandomDrillings(benchmark::State &State)
     const TBenchSampleMachine machine;
     const int count = static_cast<int>(State.range(0));
     qint64 strokes = 0;
+    QByteArray digest;
     for (auto _ : State) {
         State.PauseTiming();
         std::unique_ptr<TItemPlatte> board = BenchDrilledPanel(count);
@@ -122,9 +125,17 @@ void BM_GenerateRandomDrillings(benchmark::State &State)
         for (const QString &line : rec.NcCode())
             if (line.contains(QLatin1String("OV_BORINGVER")))
                 ++strokes;
-        benchmark::DoNotOptimize(rec.NcCode().size());
+        // The program's digest, printed as the label: a faster generation that keeps the
+        // program keeps it.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString &line : rec.NcCode()) {
+            hash.addData(line.toUtf8());
+            hash.addData(QByteArrayView("\n"));
+        }
+        digest = hash.result().toHex().left(16);
         State.ResumeTiming();
     }
+    State.SetLabel("program " + digest.toStdString());
     State.counters["strokes"] = static_cast<double>(strokes);
     State.counters["peak_MB"] = BenchPeakMegabytes();
 }

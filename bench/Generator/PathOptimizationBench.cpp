@@ -9,7 +9,10 @@
 #include "Postprocessors/PpSinumerik840DExtended.h"
 
 #include <benchmark/benchmark.h>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <sys/resource.h>
 
@@ -68,6 +71,7 @@ void BM_OrderDrillings(benchmark::State &State)
     PathBenchSetupMachine(machine);
     const long before = PathBenchPeakKb();
     double optimised = 0, sorted = 0, cpu = 0;
+    std::uint64_t digest = 0;
     for (auto _ : State) {
         State.PauseTiming();
         TNC_WP wp;
@@ -96,11 +100,23 @@ void BM_OrderDrillings(benchmark::State &State)
                     static_cast<double>(v[k].y - v[k - 1].y));
             return t;
         };
+        // A digest of the order (FNV-1a over the coordinates' bits), printed as the label:
+        // a change to the search that keeps the result keeps it.
+        digest = 0xCBF29CE484222325ULL;
+        for (const TVektor &p : order)
+            for (const double c : { static_cast<double>(p.x), static_cast<double>(p.y) }) {
+                const auto bits = std::bit_cast<std::uint64_t>(c);
+                for (int b = 0; b < 64; b += 8)
+                    digest = (digest ^ ((bits >> b) & 0xFFU)) * 0x100000001B3ULL;
+            }
         optimised = travel(order);
         sorted = travel(byX);
         State.ResumeTiming();
     }
     // All threads together (the Time column is wall time).
+    char label[32];
+    std::snprintf(label, sizeof label, "order %016llx", static_cast<unsigned long long>(digest));
+    State.SetLabel(label);
     State.counters["cpu_s"] = cpu / static_cast<double>(State.iterations());
     State.counters["travel_mm"] = optimised;
     State.counters["sorted_travel_mm"] = sorted;
