@@ -22,12 +22,7 @@ QDBusMessage CallOn(const QDBusConnection &connection, const QString &path, cons
 
 TEST_F(OpcServerFixture, ActivatedOnFirstUseServesItsOwnerAndQuitsOnLastRelease)
 {
-    StartControl();
-    WriteFile(Root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
-    Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
-                         {QStringLiteral("-Embedding"), QStringLiteral("--headless"), QStringLiteral("--ini"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.INI"), QStringLiteral("--mmc"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.MMC")});
+    StartActivatableServer();
     const QString root = OvDBus::OpcServerRootPath();
     const QString factory = OvDBus::FactoryInterface();
     // The first call starts the server.
@@ -114,12 +109,7 @@ TEST_F(OpcServerFixture, AnActivatedServerGivesItsNameUpBeforeItQuits)
 // that serves it (the old one, or the one the bus starts next), never an error.
 TEST_F(OpcServerFixture, AStartRightAfterTheLastReleaseReachesAServingServer)
 {
-    StartControl();
-    WriteFile(Root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
-    Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
-                         {QStringLiteral("-Embedding"), QStringLiteral("--headless"), QStringLiteral("--ini"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.INI"), QStringLiteral("--mmc"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.MMC")});
+    StartActivatableServer();
     QStringList owners;
     for (int start = 1; start <= 6; ++start) {
         TOpcSimpleClient kit(Client);
