@@ -50,15 +50,17 @@ TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options,
 
 TControlSim::~TControlSim()
 {
-    FServices.clear();
-    if (FMachineswitch) {
-        FConnection.unregisterObject(OvDBus::MachineswitchPath());
+    // The names go before the objects behind them, so that no client is handed a control
+    // on its way out.
+    if (FMachineswitch)
         FConnection.unregisterService(OvDBus::MachineswitchName());
-    }
-    if (FOwn) {
-        FConnection.unregisterObject(OvDBus::ControlSimPath());
+    if (FOwn)
         FConnection.unregisterService(OvDBus::ControlSimName());
-    }
+    FServices.clear();
+    if (FMachineswitch)
+        FConnection.unregisterObject(OvDBus::MachineswitchPath());
+    if (FOwn)
+        FConnection.unregisterObject(OvDBus::ControlSimPath());
 }
 
 void TControlSim::PrepareRoot()

@@ -156,5 +156,6 @@ void TFormSinumerikOpcServer::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    FProgram.ReleaseName();
     QCoreApplication::quit();
 }

@@ -6,8 +6,6 @@
 // code 1; wrong usage with exit code 2.
 
 #include "Editor/FrEditor3DGraphic.h"
-#include "Generator/OvBaseMachineReg.h"
-#include "Generator/OvNcGenerator.h"
 #include "Generator/OvNcSettings.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
@@ -23,6 +21,7 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
+#include "OvGenProgram.h"
 #include "OvSimSession.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -128,17 +127,10 @@ QStringList GenerateSimRenderProgram(const TOvSimSettings &Settings, const QStri
         if (!first)
             return;
         first = false;
-        TGenerationRec rec({ &Item }, false, TMachineRegister::CreateAktMachine());
-        rec.SetFileName(Document);
-        try {
-            rec.Generate();
-        } catch (const Exception &e) {
-            rec.SetJobFailure(e.Message());
-        }
-        rec.Notify();
-        if (!rec.Succeeded())
-            throw Exception(QStringLiteral("%1: %2").arg(Document, rec.Failure()));
-        program = rec.NcCode();
+        const TOvGenResult generated = GenerateOvGenProgram(Item, Document, {});
+        if (!generated.Succeeded)
+            throw Exception(QStringLiteral("%1: %2").arg(Document, generated.Failure));
+        program = generated.Program;
     });
     if (first)
         throw Exception(QStringLiteral("%1: the document holds no item").arg(Document));

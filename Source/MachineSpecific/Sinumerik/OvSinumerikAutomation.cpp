@@ -2,6 +2,7 @@
 
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusNames.h"
+#include "Platform/Opc/OvDBusOwner.h"
 #include "ov_tbaseframesproxy.h"
 #include "ov_tdhserver2proxy.h"
 #include "ov_tdhserverproxy.h"
@@ -196,28 +197,27 @@ private:
 
 TSinumerikAutomation TSinumerikAutomation::Create(const QDBusConnection &Connection, int TimeoutMs)
 {
-    const QString name = OvDBus::OpcServerName();
-    QDBusConnectionInterface *bus = Connection.interface();
-    if (!bus)
+    if (!Connection.interface())
         throw EAutomationError(OvDBus::ErrorFailed(), QStringLiteral("No connection to the bus"));
-    if (!bus->isServiceRegistered(name)) {
-        const QDBusReply<void> started = bus->startService(name);
-        if (!started.isValid())
-            throw EAutomationError(started.error());
-    }
-    const QDBusReply<QString> ownerReply = bus->serviceOwner(name);
-    if (!ownerReply.isValid())
-        throw EAutomationError(ownerReply.error());
-    const QString owner = ownerReply.value();
-    TFactoryProxy factory(owner, OvDBus::OpcServerRootPath(), Connection);
-    factory.setTimeout(TimeoutMs);
-    const auto make = [&](const char *progId) {
-        return AutomationCall(factory.CreateObject(QString::fromLatin1(progId))).value().path();
-    };
     TSinumerikAutomation objects;
-    objects.DhServer = std::make_shared<TBusDhServer>(Connection, owner, make("OvOPCSin.DhServer"), TimeoutMs);
-    objects.BaseFrames = std::make_shared<TBusBaseFrames>(Connection, owner, make("OvOPCSin.BaseFrames"), TimeoutMs);
-    objects.ToolServer = std::make_shared<TBusToolServer>(Connection, owner, make("OvOPCSin.ToolServer"), TimeoutMs);
-    objects.Plc = std::make_shared<TBusPlc>(Connection, owner, make("OvOPCSin.SinumerikPLC"), TimeoutMs);
+    // A server on its way out (its last client just let go) fails the factory; the bus then
+    // starts a new one, and the objects are made there. Objects of a failed run are
+    // released by their wrappers.
+    OvDBus::AtNameOwner(
+        Connection, OvDBus::OpcServerName(),
+        [&](const QString &owner) {
+            TFactoryProxy factory(owner, OvDBus::OpcServerRootPath(), Connection);
+            factory.setTimeout(TimeoutMs);
+            const auto make = [&](const char *progId) {
+                return AutomationCall(factory.CreateObject(QString::fromLatin1(progId))).value().path();
+            };
+            TSinumerikAutomation made;
+            made.DhServer = std::make_shared<TBusDhServer>(Connection, owner, make("OvOPCSin.DhServer"), TimeoutMs);
+            made.BaseFrames = std::make_shared<TBusBaseFrames>(Connection, owner, make("OvOPCSin.BaseFrames"), TimeoutMs);
+            made.ToolServer = std::make_shared<TBusToolServer>(Connection, owner, make("OvOPCSin.ToolServer"), TimeoutMs);
+            made.Plc = std::make_shared<TBusPlc>(Connection, owner, make("OvOPCSin.SinumerikPLC"), TimeoutMs);
+            objects = std::move(made);
+        },
+        [](const QDBusError &error) { return EAutomationError(error); });
     return objects;
 }

@@ -1,6 +1,7 @@
 #include "Nesting/Gui/OvPartListDialog.h"
 
 #include "Common/Gui/EkFileDialogSize.h"
+#include "Common/Gui/EkFileDialogSuffix.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -31,14 +32,7 @@ std::unique_ptr<QFileDialog> MakePartListDialog(QWidget *Parent, const QString &
             chosen = known;
         dialog->selectFile(Save ? preset.completeBaseName() : preset.fileName());
     }
-    dialog->selectNameFilter(filters[chosen]);
-    dialog->setDefaultSuffix(suffixes[chosen]);
-    QFileDialog *raw = dialog.get();
-    QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, filters](const QString &Filter) {
-        const int i = int(filters.indexOf(Filter));
-        if (i >= 0)
-            raw->setDefaultSuffix(suffixes[i]);
-    });
-    SizeFileDialog(*raw);
+    FollowFileTypeWithSuffix(*dialog, suffixes, chosen);
+    SizeFileDialog(*dialog);
     return dialog;
 }

@@ -15,11 +15,12 @@ TDdeService::TDdeService(const QDBusConnection &connection, TCallerGuard &guard,
 
 TDdeService::~TDdeService()
 {
+    // The name goes first, so that no client is handed a service whose topics are going.
+    if (FOnline)
+        FConnection.unregisterService(BusName());
     FConversations->RemoveAll();
     for (const auto &topic : FTopics)
         FConnection.unregisterObject(topic->TopicPath());
-    if (FOnline)
-        FConnection.unregisterService(BusName());
 }
 
 QString TDdeService::BusName() const { return OvDBus::DdeServiceBusName(FService); }
@@ -48,8 +49,8 @@ bool TDdeService::SetOnline(bool online)
         FOnline = true;
         return true;
     }
-    FConversations->RemoveAll();
     FConnection.unregisterService(BusName());
+    FConversations->RemoveAll();
     FOnline = false;
     return true;
 }

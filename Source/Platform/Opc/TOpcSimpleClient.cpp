@@ -2,6 +2,7 @@
 
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusNames.h"
+#include "Platform/Opc/OvDBusOwner.h"
 #include "ov_tgroupproxy.h"
 #include "ov_titemserverproxy.h"
 
@@ -59,15 +60,6 @@ TOpcGroup &TOpcSimpleClient::AddGroup(const QString &name, quint32 updateRate, b
     return *FGroups.back();
 }
 
-QString TOpcSimpleClient::CurrentOwner() const
-{
-    QDBusConnectionInterface *bus = FConnection.interface();
-    if (!bus)
-        return {};
-    const QDBusReply<QString> owner = bus->serviceOwner(FBusName);
-    return owner.isValid() ? owner.value() : QString();
-}
-
 void TOpcSimpleClient::SetActive(bool active)
 {
     if (active == FActive)
@@ -95,52 +87,56 @@ void TOpcSimpleClient::Connect()
     QDBusConnectionInterface *bus = FConnection.interface();
     if (!bus || !FConnection.isConnected())
         throw EOpcError(QStringLiteral("No connection to the bus"));
-    if (!bus->isServiceRegistered(FBusName)) {
-        const QDBusReply<void> started = bus->startService(FBusName);
-        if (!started.isValid())
-            throw EOpcError(started.error().message());
-    }
-    const QString owner = CurrentOwner();
+    // A server on its way out (its last client just let go) fails the groups; the bus
+    // then starts a new one, and the groups are made there.
+    OvDBus::AtNameOwner(
+        FConnection, FBusName,
+        [this](const QString &owner) {
+            try {
+                CreateGroups(owner);
+            } catch (const EOpcError &) {
+                Disconnect(true);
+                throw;
+            }
+        },
+        [](const QDBusError &error) { return EOpcError(error.message()); });
+    FConnected = true;
+}
+
+void TOpcSimpleClient::CreateGroups(const QString &owner)
+{
     TItemServerProxy server(owner, FServerPath, FConnection);
     server.setTimeout(FTimeoutMs);
-    try {
-        for (size_t index = 0; index < FGroups.size(); ++index) {
-            TOpcGroup &group = *FGroups[index];
-            auto created = server.CreateGroup(group.FName, static_cast<uint>(index),
-                                              group.FUpdateRate, false);
-            ThrowOnError(created);
-            group.FPath = created.argumentAt<0>().path();
-            group.FRevisedRate = created.argumentAt<1>();
-            group.FOwner = owner;
-            group.FProxy = std::make_unique<TGroupProxy>(owner, group.FPath, FConnection);
-            group.FProxy->setTimeout(FTimeoutMs);
-            TOpcItemDefList defs;
-            for (int item = 0; item < group.FItems.size(); ++item)
-                defs << TOpcItemDef{group.FItems[item], static_cast<quint32>(item)};
-            auto added = group.FProxy->AddItems(defs);
-            ThrowOnError(added);
-            group.FServerHandles.clear();
-            group.FSignatures.clear();
-            group.FErrors.clear();
-            for (const TOpcItemResult &result : added.value()) {
-                group.FServerHandles << result.ServerHandle;
-                group.FSignatures << result.Signature;
-                group.FErrors << result.Error;
-            }
-            // Only the server's own messages reach the handler: sender is its name.
-            FConnection.connect(owner, group.FPath, OvDBus::GroupInterface(),
-                                QStringLiteral("DataChange"), this,
-                                SLOT(HandleDataChange(uint,QList<TOpcItemValue>)));
-            if (group.FActive) {
-                auto activated = group.FProxy->SetActive(true);
-                ThrowOnError(activated);
-            }
+    for (size_t index = 0; index < FGroups.size(); ++index) {
+        TOpcGroup &group = *FGroups[index];
+        auto created = server.CreateGroup(group.FName, static_cast<uint>(index), group.FUpdateRate, false);
+        ThrowOnError(created);
+        group.FPath = created.argumentAt<0>().path();
+        group.FRevisedRate = created.argumentAt<1>();
+        group.FOwner = owner;
+        group.FProxy = std::make_unique<TGroupProxy>(owner, group.FPath, FConnection);
+        group.FProxy->setTimeout(FTimeoutMs);
+        TOpcItemDefList defs;
+        for (int item = 0; item < group.FItems.size(); ++item)
+            defs << TOpcItemDef{group.FItems[item], static_cast<quint32>(item)};
+        auto added = group.FProxy->AddItems(defs);
+        ThrowOnError(added);
+        group.FServerHandles.clear();
+        group.FSignatures.clear();
+        group.FErrors.clear();
+        for (const TOpcItemResult &result : added.value()) {
+            group.FServerHandles << result.ServerHandle;
+            group.FSignatures << result.Signature;
+            group.FErrors << result.Error;
         }
-    } catch (const EOpcError &) {
-        Disconnect(true);
-        throw;
+        // Only the server's own messages reach the handler: sender is its name.
+        FConnection.connect(owner, group.FPath, OvDBus::GroupInterface(), QStringLiteral("DataChange"), this,
+                            SLOT(HandleDataChange(uint,QList<TOpcItemValue>)));
+        if (group.FActive) {
+            auto activated = group.FProxy->SetActive(true);
+            ThrowOnError(activated);
+        }
     }
-    FConnected = true;
 }
 
 void TOpcSimpleClient::Disconnect(bool releaseGroups)
@@ -190,7 +186,7 @@ bool TOpcSimpleClient::IsConnected(int group) const
     if (group < 0 || static_cast<size_t>(group) >= FGroups.size())
         return false;
     const TOpcGroup &g = *FGroups[static_cast<size_t>(group)];
-    return FConnected && !g.FPath.isEmpty() && CurrentOwner() == g.FOwner;
+    return FConnected && !g.FPath.isEmpty() && OvDBus::NameOwner(FConnection, FBusName) == g.FOwner;
 }
 
 void TOpcSimpleClient::WriteSync(int group, int item, const QVariant &value)

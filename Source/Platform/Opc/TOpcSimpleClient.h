@@ -98,11 +98,11 @@ private Q_SLOTS:
 
 private:
     void Connect();
+    void CreateGroups(const QString &owner);
     void Disconnect(bool releaseGroups);
     void FirstRead();
     void ServerGone();
     void TryReconnect();
-    QString CurrentOwner() const;
 
     QDBusConnection FConnection;
     QString FProgId;

@@ -1,5 +1,6 @@
 #pragma once
-// When a server started by bus activation ends: on the last release of its objects, and
+// When a server started by bus activation ends: on the last release of its objects (unless
+// a client made a new one before the program came to end), and
 // when no object was asked for within the idle time after start (a client that failed
 // after activating it would otherwise leave it running). A server started by hand never
 // quits by itself.

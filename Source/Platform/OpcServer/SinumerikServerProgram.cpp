@@ -81,14 +81,17 @@ TSinumerikServerProgram::TSinumerikServerProgram(const QDBusConnection &connecti
                              return object;
                          });
     FQuitRule = std::make_unique<TServerQuitRule>(*FRegistry, activated);
-    connect(FQuitRule.get(), &TServerQuitRule::QuitRequested, this, &TSinumerikServerProgram::QuitRequested);
+    connect(FQuitRule.get(), &TServerQuitRule::QuitRequested, this, [this] {
+        ReleaseName();
+        Q_EMIT QuitRequested();
+    });
 }
 
 TSinumerikServerProgram::~TSinumerikServerProgram()
 {
+    ReleaseName();
     FCore->Shutdown();
     if (FExported) {
-        FConnection.unregisterService(OvDBus::OpcServerName());
         FConnection.unregisterObject(OvDBus::OpcItemServerPath());
         FConnection.unregisterObject(OvDBus::OpcServerRootPath());
     }
@@ -97,6 +100,15 @@ TSinumerikServerProgram::~TSinumerikServerProgram()
     FRoot.reset();
     FItemServer.reset();
     FRegistry.reset();
+}
+
+void TSinumerikServerProgram::ReleaseName()
+{
+    // First of all: from now on the bus starts a new server for a new client, instead of
+    // handing it this one, whose objects are about to go.
+    if (FNameOwned)
+        FConnection.unregisterService(OvDBus::OpcServerName());
+    FNameOwned = false;
 }
 
 int TSinumerikServerProgram::LiveObjects() const { return FRegistry->Count(); }
@@ -113,5 +125,6 @@ bool TSinumerikServerProgram::Export(QString &error)
         error = QStringLiteral("already running in this session");
         return false;
     }
+    FNameOwned = true;
     return true;
 }

@@ -2,7 +2,7 @@
 // The server program without its window: the core, the item server, the factory of the
 // four automation classes (with Ready on the same path) and the bus name, which is the
 // program's single-instance guard. The quit rule ends an activated server when its last
-// object is released.
+// object is released; the name is given up before the program is asked to quit.
 
 #include "Platform/OpcServer/SinumerikServerCore.h"
 
@@ -39,6 +39,9 @@ public:
     // Exports the objects and takes the bus name; false with error when the name is
     // taken ("already running in this session") or the bus refused.
     bool Export(QString &error);
+    // Gives the bus name up, as the program does before it asks to quit and before
+    // anything is torn down, so that no new client is handed a server on its way out.
+    void ReleaseName();
 
     TSinumerikServerCore &Core() { return *FCore; }
     TDBusObjects &Registry() { return *FRegistry; }
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<TSinumerikRoot> FRoot;
     std::unique_ptr<TServerQuitRule> FQuitRule;
     bool FExported = false;
+    bool FNameOwned = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Common/EkInifilesExt.h"
 #include "Common/Gui/EkFileDialogSize.h"
+#include "Common/Gui/EkFileDialogSuffix.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -180,8 +181,11 @@ QStringList TdmZelvDocFileDialogs::Run(const TRequest &R)
     if (R.Save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     QStringList filters;
-    for (const TZelvDocFileType &t : types)
+    QStringList suffixes;
+    for (const TZelvDocFileType &t : types) {
         filters.append(ZelvDocNameFilter(t));
+        suffixes.append(ZelvDocMaskExtension(t.Mask));
+    }
     dialog.setNameFilters(filters);
     int index = types.isEmpty() ? 0 : std::clamp(FTypeIndex[slot], 0, int(types.size()) - 1);
     QString folder = R.BaseDir;
@@ -208,14 +212,9 @@ QStringList TdmZelvDocFileDialogs::Run(const TRequest &R)
     if (!QFileInfo(folder).isDir() && !folder.isEmpty() && folder == R.BaseDir)
         QDir().mkpath(folder);
     dialog.setDirectory(folder);
-    if (!types.isEmpty())
-        dialog.selectNameFilter(filters[index]);
-    dialog.setDefaultSuffix(types.isEmpty() ? QStringLiteral("ldf") : ZelvDocMaskExtension(types[index].Mask));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &Filter) {
-        const int i = int(filters.indexOf(Filter));
-        if (i >= 0 && i < types.size())
-            dialog.setDefaultSuffix(ZelvDocMaskExtension(types[i].Mask));
-    });
+    FollowFileTypeWithSuffix(dialog, suffixes, index);
+    if (types.isEmpty())
+        dialog.setDefaultSuffix(QStringLiteral("ldf"));
     if (!name.isEmpty())
         dialog.selectFile(name);
     if (classic && !R.Save)

@@ -4,6 +4,7 @@
 // through DXF, XML and MPR and back with the same evaluated geometry, or with a message
 // naming what the format cannot carry.
 
+#include "OvConvTraceLines.h"
 #include "OvToolRun.h"
 
 #include <QDir>
@@ -36,70 +37,21 @@ QString RunGeometry(const QString &In, const QTemporaryDir &Dir, QString *Err)
 // The conversions of the whole sample documents take their time in a sanitized build.
 constexpr int cLongRun = 120000;
 
-// One primitive of ldfgeom's output: its text without item class, number, element and
-// mirror index (a format may split or merge items), and its numbers apart.
-struct TShape {
-    QString Text;
-    std::vector<double> Numbers;
-    QString Line;
-};
-
-std::vector<TShape> Shapes(const QString &Ldf)
+// The drillings, lines and arcs ldfgeom traces for a document.
+std::vector<TTraceLine> Shapes(const QString &Ldf)
 {
-    static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
-    static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
     const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf }, cLongRun);
     EXPECT_EQ(geom.Code, 0) << Ldf.toStdString() << geom.Err.toStdString();
-    std::vector<TShape> shapes;
-    for (const QString &l : geom.Out.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!l.startsWith(QStringLiteral("Bohrung")) && !l.startsWith(QStringLiteral("Linie"))
-            && !l.startsWith(QStringLiteral("Bogen")))
-            continue;
-        TShape s;
-        s.Line = l;
-        QString t = l;
-        t.remove(item);
-        for (auto it = number.globalMatch(t); it.hasNext();)
-            s.Numbers.push_back(it.next().captured().toDouble());
-        t.replace(number, QStringLiteral("#"));
-        s.Text = t;
-        // A flat arc lies at its points' Z; the depth pair behind "T" repeats that depth
-        // for some item kinds (a cornice) and is 0 for others (a contour's arc), so only a
-        // helical arc's pair is its shape.
-        if (l.startsWith(QStringLiteral("Bogen")) && s.Numbers.size() >= 2) {
-            double &t0 = s.Numbers[s.Numbers.size() - 2];
-            double &t1 = s.Numbers.back();
-            if (std::abs(t0 - t1) <= 1e-9)
-                t0 = t1 = 0;
-        }
-        shapes.push_back(s);
-    }
-    return shapes;
-}
-
-bool SameShape(const TShape &A, const TShape &B)
-{
-    if (A.Text != B.Text || A.Numbers.size() != B.Numbers.size())
-        return false;
-    // The formats keep 0.001; an arc's end is worked out again from its angles.
-    for (size_t i = 0; i < A.Numbers.size(); ++i)
-        if (std::abs(A.Numbers[i] - B.Numbers[i]) > 0.002)
-            return false;
-    return true;
+    return TraceLines(geom.Out, TArcDepths::FlatAsZero);
 }
 
 // The first of Wanted not found in Whole (each shape of Whole found once), or "".
-QString Missing(const std::vector<TShape> &Wanted, const std::vector<TShape> &Whole)
+QString Missing(const std::vector<TTraceLine> &Wanted, const std::vector<TTraceLine> &Whole)
 {
-    std::vector<bool> used(Whole.size(), false);
-    for (const TShape &p : Wanted) {
-        bool found = false;
-        for (size_t i = 0; i < Whole.size() && !found; ++i)
-            if (!used[i] && SameShape(p, Whole[i]))
-                used[i] = found = true;
-        if (!found)
-            return p.Line;
-    }
+    const TTraceMatch match = MatchTraceLines(Wanted, Whole);
+    for (size_t i = 0; i < Wanted.size(); ++i)
+        if (!match.Found[i])
+            return Wanted[i].Line;
     return QString();
 }
 
@@ -111,7 +63,7 @@ TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
     QTemporaryDir dir;
     for (const QString &name : QDir(samples).entryList({ QStringLiteral("*.ldf") }, QDir::Files)) {
         const QString original = samples + u'/' + name;
-        const std::vector<TShape> before = Shapes(original);
+        const std::vector<TTraceLine> before = Shapes(original);
         for (const char *ext : { "dxf", "OvLdx", "mpr" }) {
             SCOPED_TRACE(QStringLiteral("%1 through %2").arg(name, QLatin1String(ext)).toStdString());
             const QString foreign = dir.filePath(name + u'.' + QLatin1String(ext));
@@ -120,7 +72,7 @@ TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
             const QString back = foreign + QStringLiteral(".ldf");
             const TToolRun in = RunTool(OVCONV_EXE, { foreign, back }, cLongRun);
             ASSERT_EQ(in.Code, 0) << in.Err.toStdString();
-            const std::vector<TShape> after = Shapes(back);
+            const std::vector<TTraceLine> after = Shapes(back);
             // Nothing comes back that was not there, nor moves.
             EXPECT_EQ(Missing(after, before), QString());
             // Nothing is lost, unless the user was told what the format cannot carry: an
@@ -155,11 +107,11 @@ TEST(OvConvCases, ADrawingsContourGoesThroughMprAtItsDepth)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("ZA=\"5\"\r\n"));
     ASSERT_EQ(RunTool(OVCONV_EXE, { mpr, back }, cLongRun).Code, 0);
-    const std::vector<TShape> before = Shapes(ldf), after = Shapes(back);
+    const std::vector<TTraceLine> before = Shapes(ldf), after = Shapes(back);
     EXPECT_EQ(Missing(before, after), QString());
     EXPECT_EQ(Missing(after, before), QString());
     int lines = 0;
-    for (const TShape &s : after)
+    for (const TTraceLine &s : after)
         lines += s.Line.contains(QStringLiteral(",5 -> ")) ? 1 : 0;
     EXPECT_EQ(lines, 2);
 }

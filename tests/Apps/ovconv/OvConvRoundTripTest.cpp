@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "LdfGeomTrace.h"
+#include "OvConvTraceLines.h"
 #include "OvConvConvert.h"
 #include "OvGenProgram.h"
 #include "OvSimMoves.h"
@@ -89,46 +90,11 @@ TRoundTripConversion RoundTripConvert(const QString &In, const QString &Out, std
 
 const QString cRoundTripCases = QStringLiteral(OV_TESTDATA_DIR "/ImportExport");
 
-// One line of a tool's output: its text with the numbers taken out, and the numbers.
-struct TRoundTripLine {
-    QString Text;
-    std::vector<double> Numbers;
-    QString Line;
-};
-
-TRoundTripLine RoundTripLine(const QString &Line)
+// The lines and arcs ldfgeom traces and its drillings; the arcs' own depth values T left
+// out when asked (an MPR arc element comes back with its depth in its points, where it is
+// milled, and T 0).
+std::vector<TTraceLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDepths = false)
 {
-    static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
-    TRoundTripLine t;
-    t.Line = Line;
-    QString s = Line;
-    for (auto it = number.globalMatch(s); it.hasNext();)
-        t.Numbers.push_back(it.next().captured().toDouble());
-    s.replace(number, QStringLiteral("#"));
-    t.Text = s;
-    return t;
-}
-
-bool SameLine(const TRoundTripLine &A, const TRoundTripLine &B)
-{
-    if (A.Text != B.Text || A.Numbers.size() != B.Numbers.size())
-        return false;
-    // The formats keep 0.001; an arc's end is worked out again from its angles.
-    for (size_t i = 0; i < A.Numbers.size(); ++i)
-        if (std::abs(A.Numbers[i] - B.Numbers[i]) > 0.002)
-            return false;
-    return true;
-}
-
-// The lines and arcs ldfgeom traces and its drillings, without item class, number,
-// element number and mirror index (a format may split, merge or renumber items); the
-// arcs' own depth values T left out when asked (an MPR arc element comes back with its
-// depth in its points, where it is milled, and T 0).
-std::vector<TRoundTripLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDepths = false)
-{
-    static const QRegularExpression item(
-        QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
-    static const QRegularExpression arcDepths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
     QString trace;
     {
         QTextStream out(&trace);
@@ -138,17 +104,7 @@ std::vector<TRoundTripLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDe
             ADD_FAILURE() << Ldf.toStdString() << ": " << e.Message().toStdString();
         }
     }
-    std::vector<TRoundTripLine> lines;
-    for (QString l : trace.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!l.startsWith(QStringLiteral("Bohrung")) && !l.startsWith(QStringLiteral("Linie"))
-            && !l.startsWith(QStringLiteral("Bogen")))
-            continue;
-        l.remove(item);
-        if (WithoutArcDepths && l.startsWith(QStringLiteral("Bogen")))
-            l.remove(arcDepths);
-        lines.push_back(RoundTripLine(l));
-    }
-    return lines;
+    return TraceLines(trace, WithoutArcDepths ? TArcDepths::Dropped : TArcDepths::Kept);
 }
 
 // What the sample machine makes of a document: the generation's messages and the moves
@@ -156,7 +112,7 @@ std::vector<TRoundTripLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDe
 // (an arc's radius kept to 0.001 changes its time by thousandths of a millisecond).
 struct TRoundTripProgram {
     QStringList Messages;
-    std::vector<TRoundTripLine> Moves;
+    std::vector<TTraceLine> Moves;
 };
 
 TRoundTripProgram RoundTripProgram(const QString &Ldf)
@@ -197,40 +153,35 @@ TRoundTripProgram RoundTripProgram(const QString &Ldf)
     for (const QString &l : moves.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = l.split(u' ');
         if (f.size() == 6)
-            program.Moves.push_back(RoundTripLine(QStringList { f[1], f[3], f[4], f[5] }.join(u' ')));
+            program.Moves.push_back(SplitTraceLine(QStringList { f[1], f[3], f[4], f[5] }.join(u' ')));
     }
     return program;
 }
 
 // The lines of A that B does not hold (each line of B used once), then those of B that A
 // does not hold, marked.
-QStringList Differences(const std::vector<TRoundTripLine> &A, const std::vector<TRoundTripLine> &B)
+QStringList Differences(const std::vector<TTraceLine> &A, const std::vector<TTraceLine> &B)
 {
-    std::vector<bool> used(B.size(), false);
+    const TTraceMatch match = MatchTraceLines(A, B);
     QStringList out;
-    for (const TRoundTripLine &a : A) {
-        bool found = false;
-        for (size_t i = 0; i < B.size() && !found; ++i)
-            if (!used[i] && SameLine(a, B[i]))
-                used[i] = found = true;
-        if (!found)
-            out << QStringLiteral("lost: ") + a.Line;
-    }
+    for (size_t i = 0; i < A.size(); ++i)
+        if (!match.Found[i])
+            out << QStringLiteral("lost: ") + A[i].Line;
     for (size_t i = 0; i < B.size(); ++i)
-        if (!used[i])
+        if (!match.Used[i])
             out << QStringLiteral("new: ") + B[i].Line;
     return out;
 }
 
 // The moves in order: the first place where they part.
-QString FirstDifference(const std::vector<TRoundTripLine> &A, const std::vector<TRoundTripLine> &B)
+QString FirstDifference(const std::vector<TTraceLine> &A, const std::vector<TTraceLine> &B)
 {
     for (size_t i = 0; i < std::max(A.size(), B.size()); ++i) {
         if (i >= A.size())
             return QStringLiteral("move %1 is new: %2").arg(i).arg(B[i].Line);
         if (i >= B.size())
             return QStringLiteral("move %1 is lost: %2").arg(i).arg(A[i].Line);
-        if (!SameLine(A[i], B[i]))
+        if (!SameTraceLine(A[i], B[i]))
             return QStringLiteral("move %1: %2 became %3").arg(i).arg(A[i].Line, B[i].Line);
     }
     return QString();

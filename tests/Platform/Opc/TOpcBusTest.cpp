@@ -422,4 +422,30 @@ TEST(ServerQuitRule, ActivatedServerQuitsOnLastReleaseOrWhenNothingIsAsked)
     }
 }
 
+// A client may make an object after the last one was released and before the server came
+// to end: the server then serves it and ends only when that one is released too.
+TEST_F(OpcBus, ServerGoesOnWhenAnObjectIsMadeBeforeItsQuit)
+{
+    QDBusConnection connection = Bus.Connect();
+    TCallerGuard guard(connection);
+    TDBusObjects registry(connection);
+    TServerQuitRule rule(registry, /*activated=*/true, 60000);
+    QSignalSpy quit(&rule, &TServerQuitRule::QuitRequested);
+    const auto make = [&] {
+        auto object = std::make_unique<TPlainObject>(guard, connection.baseService());
+        auto *plain = object.get();
+        EXPECT_FALSE(registry.Add(std::move(object), QStringLiteral("/x")).path().isEmpty());
+        return plain;
+    };
+    registry.Remove(make());
+    TPlainObject *late = make(); // before the event loop ran
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(registry.Count(), 1);
+    registry.Remove(late);
+    EXPECT_TRUE(quit.wait(15000));
+    EXPECT_EQ(quit.count(), 1);
+}
+
 } // namespace

@@ -48,6 +48,17 @@ protected:
                   "[Empty]\r\nLength=0\r\nWrite=1\r\n[NoFormat]\r\nLength=2\r\n");
     }
 
+    // The control, and the server program as the bus starts it on a client's first call.
+    void StartActivatableServer()
+    {
+        StartControl();
+        WriteFile(Root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
+        Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
+                             {QStringLiteral("-Embedding"), QStringLiteral("--headless"), QStringLiteral("--ini"),
+                              Bus.Dir() + QStringLiteral("/OvOPCSin.INI"), QStringLiteral("--mmc"),
+                              Bus.Dir() + QStringLiteral("/OvOPCSin.MMC")});
+    }
+
     void StartServer(bool makeUserNsk = true)
     {
         if (makeUserNsk)

@@ -6,6 +6,7 @@
 #include "Platform/Opc/OvDBusTypes.h"
 #include "Platform/Opc/TOpcSimpleClient.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QProcess>
 
@@ -21,12 +22,7 @@ QDBusMessage CallOn(const QDBusConnection &connection, const QString &path, cons
 
 TEST_F(OpcServerFixture, ActivatedOnFirstUseServesItsOwnerAndQuitsOnLastRelease)
 {
-    StartControl();
-    WriteFile(Root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
-    Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
-                         {QStringLiteral("-Embedding"), QStringLiteral("--headless"), QStringLiteral("--ini"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.INI"), QStringLiteral("--mmc"),
-                          Bus.Dir() + QStringLiteral("/OvOPCSin.MMC")});
+    StartActivatableServer();
     const QString root = OvDBus::OpcServerRootPath();
     const QString factory = OvDBus::FactoryInterface();
     // The first call starts the server.
@@ -83,6 +79,60 @@ TEST_F(OpcServerFixture, ActivatedOnFirstUseServesItsOwnerAndQuitsOnLastRelease)
     // The last release ends an activated server.
     EXPECT_EQ(CallOn(Client, dh, OvDBus::ObjectInterface(), QStringLiteral("Release")).type(),
               QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 20000));
+}
+
+// The server gives its name up before it asks to quit, so the bus starts a new one for the
+// next client instead of handing it this one while its objects go.
+TEST_F(OpcServerFixture, AnActivatedServerGivesItsNameUpBeforeItQuits)
+{
+    StartControl(/*launch=*/false);
+    TSinumerikServerCore::TOptions options;
+    options.IniFile = Bus.Dir() + QStringLiteral("/OvOPCSin.INI");
+    options.MmcFile = Bus.Dir() + QStringLiteral("/OvOPCSin.MMC");
+    Program = std::make_unique<TSinumerikServerProgram>(ServerBus, options, /*activated=*/true);
+    QString error;
+    ASSERT_TRUE(Program->Export(error)) << error.toStdString();
+    ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::OpcServerName()));
+    std::vector<bool> ownedAtQuit;
+    QObject::connect(Program.get(), &TSinumerikServerProgram::QuitRequested, [&] {
+        ownedAtQuit.push_back(ServerBus.interface()->isServiceRegistered(OvDBus::OpcServerName()).value());
+    });
+    auto &dh = Create<TDBusObjectBase>("OvOPCSin.DhServer");
+    Program->Registry().Remove(&dh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ownedAtQuit.empty(); }, 15000));
+    EXPECT_EQ(ownedAtQuit, std::vector<bool>{false});
+}
+
+// A client that starts right after the last one let go meets the old server on its way
+// out: the name is still owned while the program ends. Each start must reach a server
+// that serves it (the old one, or the one the bus starts next), never an error.
+TEST_F(OpcServerFixture, AStartRightAfterTheLastReleaseReachesAServingServer)
+{
+    StartActivatableServer();
+    QStringList owners;
+    for (int start = 1; start <= 6; ++start) {
+        TOpcSimpleClient kit(Client);
+        kit.SetProgId(QStringLiteral("OvOPCSin.TSinumerikOpcServer.1"));
+        QVariant ready;
+        kit.SetOnDataChange([&](int, int item, const QVariant &value, quint16, qint64) {
+            if (item == 0)
+                ready = value;
+        });
+        kit.AddGroup(QStringLiteral("State"), 0, true, {QStringLiteral("ServerReady")});
+        try {
+            kit.SetActive(true);
+        } catch (const EOpcError &e) {
+            ADD_FAILURE() << "start " << start << ": " << e.Message().toStdString();
+            break;
+        }
+        EXPECT_TRUE(kit.IsConnected(0)) << "start " << start;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.toBool(); }, 20000)) << "start " << start;
+        owners << Client.interface()->serviceOwner(OvDBus::OpcServerName()).value();
+        // Switched off: the group is released, the server's last object, and it ends.
+        kit.SetActive(false);
+    }
+    EXPECT_EQ(owners.size(), 6);
     EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 20000));
 }
 

@@ -19,10 +19,12 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -141,6 +143,41 @@ TEST_F(FileDialogsTest, ClassicDialogsShowAPreviewAndOpenEndsWithAllFiles)
     name = QStringLiteral("x.ldf");
     EXPECT_FALSE(dialogs.LoadZelvDoc(name));
     EXPECT_EQ(name, QStringLiteral("x.ldf"));
+}
+
+// A name typed without an extension gets the type the user picked in the box, not the
+// one the dialog opened with.
+TEST_F(FileDialogsTest, TheSavedNamesExtensionFollowsTheTypeChosenInTheBox)
+{
+    GlbCfgSystem()->SetShowPreview(false);
+    TdmZelvDocFileDialogs dialogs;
+    QStringList offered;
+    QStringList saved;
+    dialogs.OnExecute = [&](QFileDialog &D) {
+        offered = D.nameFilters();
+        auto *types = D.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        EXPECT_NE(types, nullptr);
+        for (int type = 0; types && type < types->count(); ++type) {
+            types->setCurrentIndex(type);
+            // As a user's choice in the box reports it.
+            Q_EMIT types->activated(type);
+            Q_EMIT types->textActivated(types->currentText());
+            D.selectFile(QStringLiteral("Regal"));
+            saved << QFileInfo(D.selectedFiles().value(0)).fileName();
+        }
+        return QStringList();
+    };
+    QString name = QStringLiteral("Zeichnung.dxf");
+    EXPECT_FALSE(dialogs.SaveZelvDoc(name));
+    ASSERT_GE(offered.size(), 2);
+    ASSERT_EQ(saved.size(), offered.size());
+    for (int type = 0; type < offered.size(); ++type) {
+        // "Werkstück (*.ldf *.LDF)": the first pattern's extension.
+        const QString pattern
+            = offered[type].section(QLatin1String("*."), 1, 1).section(QLatin1Char(' '), 0, 0).section(QLatin1Char(')'), 0, 0);
+        EXPECT_EQ(saved[type].toStdString(), (QStringLiteral("Regal.") + pattern).toStdString())
+            << offered[type].toStdString();
+    }
 }
 
 TEST_F(FileDialogsTest, PlainDialogsHaveNoPreviewAndNoAllFiles)
