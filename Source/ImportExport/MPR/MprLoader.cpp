@@ -337,6 +337,16 @@ private:
         QString formula = Axis < 0 ? local : Framed(FFrame, Axis, local, I.Text(Property).trimmed().toDouble());
         if (!Wrap.isEmpty())
             formula = Wrap.arg(formula);
+        KeepFormula(I, E, Property, formula);
+    }
+
+    // Formula becomes the item's where it gives the item's value; else the value stays and
+    // the user is told (Property naming the file's key).
+    template <class TParam>
+    void KeepFormula(const TBaseItem &I, TParam &E, std::string_view Property, const QString &Formula)
+    {
+        const double value = double(E.Value());
+        const QString &formula = Formula;
         const std::optional<double> result = EvaluateFormula(formula);
         const bool fits = result && (std::is_integral_v<decltype(E.Value())>
                                          ? MprRound(*result) == MprRound(value)
@@ -450,6 +460,8 @@ private:
         Keep(I, row->Grid(), "Raster");
         if (row->Count().Value() >= 2 && !I.Text("Anzahl").trimmed().isEmpty())
             Keep(I, row->Count(), "Anzahl");
+        if (Vertical)
+            KeepRowShape(I, false);
         if (!Vertical)
             Keep(I, row->PosA(1), "PositionZ", 2, FromUnderside());
         else if (row->Richtung() == 0)
@@ -689,15 +701,56 @@ private:
         const TVektor first =
             Centred ? VektorAdd(P, VektorMul(Dir, -(count - 1) * grid / 2)) : P;
         TRowCheck check { nullptr, {}, I.ClassName(), first, VektorMul(Dir, grid), count, 0 };
+        KeepRowShape(I, true);
         for (int k = 0; k < count; ++k) {
             auto &d = NewItem<TItemVert>();
             FillDrilling(I, d, VektorAdd(first, VektorMul(check.Step, k)));
             SetDrillMode(I, d);
+            KeepRowHole(I, d, P, Dir, k - (Centred ? (count - 1) / 2.0 : 0.0));
             check.Radius = d.Diameter().Value() / 2;
             check.Drillings.push_back(&d);
             Append(I);
         }
         FRows.push_back(std::move(check));
+    }
+
+    // A hole of a row at an angle no row axis follows: Steps grids along Dir from the
+    // row's position P, all of it the file's formulas.
+    void KeepRowHole(TBaseItem &I, TItemBohrung &D, const TVektor &P, const TVektor &Dir, double Steps)
+    {
+        Keep(I, D.Diameter(), "Durchmesser");
+        if (!D.Through())
+            Keep(I, D.Depth(), "Tiefe");
+        const QString grid = MprFormulaOf(I.Text("Raster"));
+        const char *const properties[2] = { "PositionX", "PositionY" };
+        TPosRef *const refs[2] = { &D.Pos().PosX(), &D.Pos().PosY() };
+        for (int axis = 0; axis < 2; ++axis) {
+            const QString text = I.Text(properties[axis]);
+            const double along = TMprFrame::Along(Dir, axis) * Steps;
+            const QString base = Framed(FFrame, axis, MprFormulaOf(text), text.trimmed().toDouble());
+            if (base.isEmpty() && (grid.isEmpty() || along == 0))
+                continue;
+            if (FFrame.FactorFormula) {
+                FormulaLost(I, properties[axis], refs[axis]->Value());
+                continue;
+            }
+            QString formula = base.isEmpty() ? MprExact(TMprFrame::Along(P, axis)) : QStringLiteral("(%1)").arg(base);
+            if (along != 0)
+                formula += QStringLiteral("+%1*(%2)").arg(
+                    MprExact(along), grid.isEmpty() ? MprExact(EvalFloat(I, "Raster")) : grid);
+            KeepFormula(I, *refs[axis], properties[axis], formula);
+        }
+    }
+
+    // A row's number of holes and direction are fixed when it is read: a formula of them
+    // keeps its value, and the user is told.
+    // A row's direction, and the number of holes of a row made of single drillings, are
+    // fixed when it is read: a formula of them keeps its value, and the user is told.
+    void KeepRowShape(TBaseItem &I, bool Count)
+    {
+        for (const char *p : { "Anzahl", "Steigung", "SteigungX", "SteigungY" })
+            if ((Count || std::string_view(p) != "Anzahl") && !MprFormulaOf(I.Text(p)).isEmpty())
+                FormulaLost(I, p, EvalFloat(I, p));
     }
 
     void BohrUniv(TBaseItem &I)

@@ -1361,7 +1361,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         generate(Path(QStringLiteral("Systemplatte.mpr")), nc, moves);
         // The sample machine has no tool for a pocket in a side face: it is named where
         // it lies.
-        EXPECT_EQ(messages.trimmed(), SidePocketWithoutTool(290, 0));
+        EXPECT_EQ(messages.trimmed().toStdString(), SidePocketWithoutTool(290, 0).toStdString());
 #ifdef LDFGEOM_EXE
         QProcess geom;
         geom.start(QStringLiteral(LDFGEOM_EXE), { Path(QStringLiteral("Systemplatte.ldf")) });

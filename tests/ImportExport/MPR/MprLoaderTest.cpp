@@ -656,6 +656,45 @@ TEST(MprLoader, ItemsKeepTheFilesFormulas)
     }
 }
 
+// A row at a slant no row axis follows is a drilling per hole; each keeps the row's
+// formulas. Running along (3, 4) / 5 from (A, A + 10) at a grid of 2A, hole 1 lies (1.2A,
+// 1.6A) from hole 0; in system 1 (x = A + 100 - x, y = 50 + y) it runs along (-3, 4) / 5
+// from (100, 60 + A).
+TEST(MprLoader, SlantedRowsKeepTheFilesFormulas)
+{
+    const QString head = QStringLiteral(
+        "[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\n"
+        "[K\n<00 \\Koordinatensystem\\\nNR=\" 1\"\nXP=\"A+100\"\nXF=\"-1\"\nYP=\"50\"\nYF=\"1\"\n\n"
+        "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n"
+        "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"A+10\"\nAN=\"2\"\nAB=\"A*2\"\nXR=\"3\"\nYR=\"4\"\nTI=\"A/2\"\nDU=\"5\"\n%1\n");
+    const struct {
+        const char *System;
+        std::vector<double> At20, At40; // x, y and depth of each hole
+    } cases[] = {
+        { "", { 20, 30, 10, 44, 62, 10 }, { 40, 50, 20, 88, 114, 20 } },
+        { "KO=\"1\"", { 100, 80, 10, 76, 112, 10 }, { 100, 100, 20, 52, 164, 20 } },
+    };
+    const auto holes = [](TItemPlatte &Board) {
+        std::vector<double> v;
+        for (int i = 0; i < Board.Count(); ++i) {
+            auto &d = dynamic_cast<TItemBohrung &>(*Board.Items(i));
+            for (double x : { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Depth().Value() })
+                v.push_back(std::round(x * 1e6) / 1e6);
+        }
+        return v;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.System);
+        auto board = MprLoadText(head.arg(QString::fromLatin1(c.System)));
+        EXPECT_FALSE(board->Comment().join(u'\n').contains(QStringLiteral("Formel"))) << board->Comment().join(u'\n').toStdString();
+        EXPECT_EQ(holes(*board), c.At20);
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(std::move(board));
+        doc.SetVarExpression(QStringLiteral("A"), QStringLiteral("40"));
+        EXPECT_EQ(holes(*doc.ItemPlatte()), c.At40);
+    }
+}
+
 // Where a formula cannot be kept as the item's, the item keeps the file's value at its own
 // A = 20 whatever A a call gives, and the import says which item and key it is: system 3
 // stretches x twice (a direction of 20 degrees there is atan(tan 20 / 2) = 10.314), system
@@ -682,6 +721,10 @@ TEST(MprLoader, FormulasThatCannotBeKeptAreNamed)
         { "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"10\"\nTI=\"10\"\nDU=\"5\"\nKO=\"4\"\n",
           "TMprItemBohrVert, XA=\"A\" im Koordinatensystem 4: als Wert 30 übernommen, nicht als Formel",
           [](TItemBase &I) { return double(dynamic_cast<TItemBohrung &>(I).Pos().PosX().Value()); }, 30 },
+        // The row's direction is fixed when it is read: at A = 40 it still runs along Y.
+        { "<102 \\BohrVert\\\nXA=\"50\"\nYA=\"50\"\nAN=\"2\"\nAB=\"32\"\nWI=\"A*4.5\"\nTI=\"10\"\nDU=\"5\"\n",
+          "TMprItemBohrVert, WI=\"A*4.5\": als Wert 90 übernommen, nicht als Formel",
+          [](TItemBase &I) { return double(dynamic_cast<TItemLochreihe &>(I).Richtung()); }, 1 },
         { "<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\nRI=\"1\"\nZA=\"3\"\n",
           "TMprItemKonturFraesen, Kontur 1: als Werte übernommen, nicht als Formeln",
           [](TItemBase &I) {
