@@ -130,12 +130,6 @@ struct TMprFrame
     bool FactorFormula = false;
     QString Name;
 
-    bool Own() const
-    {
-        return Offset.x == 0 && Offset.y == 0 && Offset.z == 0 && Factor.x == 1 && Factor.y == 1 &&
-               Factor.z == 1 && !Turned && !FactorFormula && OffsetFormula[0].isEmpty() &&
-               OffsetFormula[1].isEmpty() && OffsetFormula[2].isEmpty();
-    }
     static double Along(const TVektor &V, int Axis)
     {
         return double(Axis == 0 ? V.x : Axis == 1 ? V.y : V.z);
@@ -346,8 +340,7 @@ private:
     void KeepFormula(const TBaseItem &I, TParam &E, std::string_view Property, const QString &Formula)
     {
         const double value = double(E.Value());
-        const QString &formula = Formula;
-        const std::optional<double> result = EvaluateFormula(formula);
+        const std::optional<double> result = EvaluateFormula(Formula);
         const bool fits = result && (std::is_integral_v<decltype(E.Value())>
                                          ? MprRound(*result) == MprRound(value)
                                          : std::abs(*result - value) <= 1e-9 * std::max(1.0, std::abs(value)));
@@ -355,7 +348,7 @@ private:
             FormulaLost(I, Property, value);
             return;
         }
-        E.SetExpression(formula);
+        E.SetExpression(Formula);
     }
 
     // The direction of a pocket in its system, in degrees: mirrored with the system
@@ -742,8 +735,6 @@ private:
         }
     }
 
-    // A row's number of holes and direction are fixed when it is read: a formula of them
-    // keeps its value, and the user is told.
     // A row's direction, and the number of holes of a row made of single drillings, are
     // fixed when it is read: a formula of them keeps its value, and the user is told.
     void KeepRowShape(TBaseItem &I, bool Count)
