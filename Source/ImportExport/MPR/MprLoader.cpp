@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 namespace
 {
@@ -80,6 +81,25 @@ QString MprSystemName(const QString &Text)
 // The largest value an item may give; a larger one is refused.
 constexpr double cMprMaxValue = 1e9;
 
+// A number as a formula's operand, to the last digit; a negative one in brackets.
+QString MprExact(double V)
+{
+    const QString text = QString::number(V == 0 ? 0 : V, 'g', 17);
+    return V < 0 ? QStringLiteral("(%1)").arg(text) : text;
+}
+
+// The formula of a value text of the file, in the document's terms; empty for a plain
+// number or no text.
+QString MprFormulaOf(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    bool number = false;
+    text.toDouble(&number);
+    if (text.isEmpty() || number)
+        return QString();
+    return TMprLoader::TranslateExpression(text);
+}
+
 // A coordinate for messages, to the 0.001 the files keep.
 QString MprNumber(double V)
 {
@@ -104,6 +124,16 @@ struct TMprFrame
     TVektor Offset { 0, 0, 0 };
     TVektor Factor { 1, 1, 1 };
     bool Turned = false;
+    // The file's formulas of the offsets XP, YP, ZP (empty: a number), which the items
+    // placed in the system keep with their own; the system's name, for messages.
+    QString OffsetFormula[3];
+    bool FactorFormula = false;
+    QString Name;
+
+    static double Along(const TVektor &V, int Axis)
+    {
+        return double(Axis == 0 ? V.x : Axis == 1 ? V.y : V.z);
+    }
 
     TVektor Point(const TVektor &P) const
     {
@@ -280,23 +310,126 @@ private:
 
     // The items keep the file's formulas (their values stay as evaluated): placed as a
     // component whose call gives its variables other values (VA), each is machined where
-    // those values put it. Only in the workpiece's own frame, whose values the items
-    // take unchanged. Wrap turns the file's value into the item's ("%1" the formula).
-    void Keep(const TBaseItem &I, TExpBase &E, std::string_view Property,
-              const QString &Wrap = QString()) const
+    // those values put it. Axis is the coordinate (0 to 2 for X, Y, Z) the property gives
+    // in the item's coordinate system, whose move and mirror the formula takes on; -1 a
+    // length, which no system changes. Wrap turns the file's value into the item's ("%1"
+    // the formula). A formula that would not give the item's value is not kept: the
+    // value stays and the user is told.
+    template <class TParam>
+    void Keep(const TBaseItem &I, TParam &E, std::string_view Property, int Axis = -1,
+              const QString &Wrap = QString())
     {
-        const bool own = FFrame.Offset.x == 0 && FFrame.Offset.y == 0 && FFrame.Offset.z == 0 &&
-                         FFrame.Factor.x == 1 && FFrame.Factor.y == 1 && FFrame.Factor.z == 1 &&
-                         !FFrame.Turned;
-        if (!own)
+        const QString local = MprFormulaOf(I.Text(Property));
+        const QString offset = Axis >= 0 ? FFrame.OffsetFormula[Axis] : QString();
+        if (local.isEmpty() && offset.isEmpty())
             return;
-        const QString text = I.Text(Property).trimmed();
-        bool number = false;
-        text.toDouble(&number);
-        if (text.isEmpty() || number)
+        const double value = double(E.Value());
+        if (Axis >= 0 && FFrame.FactorFormula) {
+            FormulaLost(I, Property, value);
             return;
-        const QString formula = TMprLoader::TranslateExpression(text);
-        E.SetExpression(Wrap.isEmpty() ? formula : Wrap.arg(formula));
+        }
+        QString formula = Axis < 0 ? local : Framed(FFrame, Axis, local, I.Text(Property).trimmed().toDouble());
+        if (!Wrap.isEmpty())
+            formula = Wrap.arg(formula);
+        KeepFormula(I, E, Property, formula);
+    }
+
+    // Formula becomes the item's where it gives the item's value; else the value stays and
+    // the user is told (Property naming the file's key).
+    template <class TParam>
+    void KeepFormula(const TBaseItem &I, TParam &E, std::string_view Property, const QString &Formula)
+    {
+        const double value = double(E.Value());
+        const std::optional<double> result = EvaluateFormula(Formula);
+        const bool fits = result && (std::is_integral_v<decltype(E.Value())>
+                                         ? MprRound(*result) == MprRound(value)
+                                         : std::abs(*result - value) <= 1e-9 * std::max(1.0, std::abs(value)));
+        if (!fits) {
+            FormulaLost(I, Property, value);
+            return;
+        }
+        E.SetExpression(Formula);
+    }
+
+    // The direction of a pocket in its system, in degrees: mirrored with the system
+    // (a turn by a whole circle more or less is the same direction). A system that
+    // stretches one axis more than the other bends directions no formula of the
+    // document follows.
+    void KeepAngle(const TBaseItem &I, TExpDouble &E, std::string_view Property)
+    {
+        const QString local = MprFormulaOf(I.Text(Property));
+        if (local.isEmpty())
+            return;
+        const double fx = double(FFrame.Factor.x), fy = double(FFrame.Factor.y);
+        const double value = E.Value();
+        if (FFrame.FactorFormula || fx == 0 || std::abs(fx) != std::abs(fy)) {
+            FormulaLost(I, Property, value);
+            return;
+        }
+        const QString formula =
+            fx > 0 ? (fy > 0 ? local : QStringLiteral("-(%1)").arg(local))
+                   : (fy > 0 ? QStringLiteral("180-(%1)").arg(local) : QStringLiteral("(%1)+180").arg(local));
+        const std::optional<double> result = EvaluateFormula(formula);
+        const double turn = result ? std::remainder(*result - value, 360.0) : 1.0;
+        if (std::abs(turn) > 1e-9) {
+            FormulaLost(I, Property, value);
+            return;
+        }
+        E.SetExpression(formula);
+    }
+
+    // The formula of a workpiece coordinate along Axis whose value in the item's system
+    // the file gives as Local (its formula; empty for the number Value): the system's
+    // move and mirror around it. Empty when all of it is numbers.
+    static QString Framed(const TMprFrame &Frame, int Axis, const QString &Local, double Value)
+    {
+        const QString &offset = Frame.OffsetFormula[Axis];
+        if (Local.isEmpty() && offset.isEmpty())
+            return QString();
+        const double factor = TMprFrame::Along(Frame.Factor, Axis);
+        const double shift = TMprFrame::Along(Frame.Offset, Axis);
+        const QString own = Local.isEmpty() ? MprExact(Value) : Local;
+        const bool moved = !offset.isEmpty() || shift != 0;
+        const QString base = offset.isEmpty() ? MprExact(shift) : QStringLiteral("(%1)").arg(offset);
+        if (factor == 1)
+            return moved ? QStringLiteral("%1+(%2)").arg(base, own) : own;
+        if (factor == -1)
+            return QStringLiteral("%1-(%2)").arg(moved ? base : QString(), own);
+        const QString scaled = QStringLiteral("%1*(%2)").arg(MprExact(factor), own);
+        return moved ? QStringLiteral("%1+%2").arg(base, scaled) : scaled;
+    }
+
+    // A formula evaluated in the document as the file defines it; nothing when it
+    // cannot be.
+    std::optional<double> EvaluateFormula(const QString &Formula)
+    {
+        QVariant v;
+        try {
+            FDoc.Evaluate(nullptr, Formula, v);
+        } catch (const Exception &) {
+            return std::nullopt;
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return std::nullopt;
+        return d;
+    }
+
+    // A formula of the file that the item cannot keep: its value stays. Told, naming
+    // the item, its key and its system, so a component's call that gives the variables
+    // other values does not leave it in place without a word.
+    void FormulaLost(const TBaseItem &I, std::string_view Property, double Value)
+    {
+        const QString where =
+            FFrame.Name.isEmpty() ? QString() : QStringLiteral(" im Koordinatensystem %1").arg(FFrame.Name);
+        const QString note = QStringLiteral("%1, %2=\"%3\"%4: als Wert %5 übernommen, nicht als Formel")
+                                 .arg(QString::fromStdString(I.ClassName()), MprKeyOf(I, Property),
+                                      TMprKeyBlock::Shown(I.Text(Property)), where, MprNumber(Value));
+        if (FNotes.contains(note))
+            return;
+        AddComment({ note });
+        FNotes.append(note);
     }
 
     // A height counted up from the underside (ZA) as the document's depth below the top.
@@ -307,10 +440,10 @@ private:
 
     void KeepFormulas(TBaseItem &I, TItemBohrung &D, bool Vertical)
     {
-        Keep(I, D.Pos().PosX(), "PositionX");
-        Keep(I, D.Pos().PosY(), "PositionY");
+        Keep(I, D.Pos().PosX(), "PositionX", 0);
+        Keep(I, D.Pos().PosY(), "PositionY", 1);
         if (!Vertical)
-            Keep(I, D.Pos().PosZ(), "PositionZ", FromUnderside());
+            Keep(I, D.Pos().PosZ(), "PositionZ", 2, FromUnderside());
         Keep(I, D.Diameter(), "Durchmesser");
         if (!D.Through())
             Keep(I, D.Depth(), "Tiefe");
@@ -320,10 +453,14 @@ private:
         Keep(I, row->Grid(), "Raster");
         if (row->Count().Value() >= 2 && !I.Text("Anzahl").trimmed().isEmpty())
             Keep(I, row->Count(), "Anzahl");
+        if (Vertical)
+            KeepRowShape(I, false);
         if (!Vertical)
-            Keep(I, row->PosA(1), "PositionZ", FromUnderside());
+            Keep(I, row->PosA(1), "PositionZ", 2, FromUnderside());
+        else if (row->Richtung() == 0)
+            Keep(I, row->PosA(1), "PositionY", 1);
         else
-            Keep(I, row->PosA(1), row->Richtung() == 0 ? "PositionY" : "PositionX");
+            Keep(I, row->PosA(1), "PositionX", 0);
     }
 
     void FillDrilling(TBaseItem &I, TItemBohrung &D, const TVektor &P)
@@ -557,15 +694,54 @@ private:
         const TVektor first =
             Centred ? VektorAdd(P, VektorMul(Dir, -(count - 1) * grid / 2)) : P;
         TRowCheck check { nullptr, {}, I.ClassName(), first, VektorMul(Dir, grid), count, 0 };
+        KeepRowShape(I, true);
         for (int k = 0; k < count; ++k) {
             auto &d = NewItem<TItemVert>();
             FillDrilling(I, d, VektorAdd(first, VektorMul(check.Step, k)));
             SetDrillMode(I, d);
+            KeepRowHole(I, d, P, Dir, k - (Centred ? (count - 1) / 2.0 : 0.0));
             check.Radius = d.Diameter().Value() / 2;
             check.Drillings.push_back(&d);
             Append(I);
         }
         FRows.push_back(std::move(check));
+    }
+
+    // A hole of a row at an angle no row axis follows: Steps grids along Dir from the
+    // row's position P, all of it the file's formulas.
+    void KeepRowHole(TBaseItem &I, TItemBohrung &D, const TVektor &P, const TVektor &Dir, double Steps)
+    {
+        Keep(I, D.Diameter(), "Durchmesser");
+        if (!D.Through())
+            Keep(I, D.Depth(), "Tiefe");
+        const QString grid = MprFormulaOf(I.Text("Raster"));
+        const char *const properties[2] = { "PositionX", "PositionY" };
+        TPosRef *const refs[2] = { &D.Pos().PosX(), &D.Pos().PosY() };
+        for (int axis = 0; axis < 2; ++axis) {
+            const QString text = I.Text(properties[axis]);
+            const double along = TMprFrame::Along(Dir, axis) * Steps;
+            const QString base = Framed(FFrame, axis, MprFormulaOf(text), text.trimmed().toDouble());
+            if (base.isEmpty() && (grid.isEmpty() || along == 0))
+                continue;
+            if (FFrame.FactorFormula) {
+                FormulaLost(I, properties[axis], refs[axis]->Value());
+                continue;
+            }
+            QString formula = base.isEmpty() ? MprExact(TMprFrame::Along(P, axis)) : QStringLiteral("(%1)").arg(base);
+            if (along != 0)
+                formula += QStringLiteral("+%1*(%2)").arg(
+                    MprExact(along), grid.isEmpty() ? MprExact(EvalFloat(I, "Raster")) : grid);
+            KeepFormula(I, *refs[axis], properties[axis], formula);
+        }
+    }
+
+    // A row's direction, and the number of holes of a row made of single drillings, are
+    // fixed when it is read: a formula of them keeps its value, and the user is told.
+    void KeepRowShape(TBaseItem &I, bool Count)
+    {
+        for (const char *p : { "Anzahl", "Steigung", "SteigungX", "SteigungY" })
+            if ((Count || std::string_view(p) != "Anzahl") && !MprFormulaOf(I.Text(p)).isEmpty())
+                FormulaLost(I, p, EvalFloat(I, p));
     }
 
     void BohrUniv(TBaseItem &I)
@@ -578,9 +754,9 @@ private:
         d.SetDrehung(c);
         d.SetNeigung(EvalFloat(I, "A_Winkel"));
         d.Tooltype().SetValue(1);
-        Keep(I, d.Pos().PosX(), "PositionX");
-        Keep(I, d.Pos().PosY(), "PositionY");
-        Keep(I, d.Pos().PosZ(), "PositionZ");
+        Keep(I, d.Pos().PosX(), "PositionX", 0);
+        Keep(I, d.Pos().PosY(), "PositionY", 1);
+        Keep(I, d.Pos().PosZ(), "PositionZ", 2);
         Keep(I, d.Diameter(), "Durchmesser");
         Keep(I, d.Depth(), "Tiefe");
         Append(I);
@@ -602,8 +778,8 @@ private:
         d.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
         SetFeed(I, d.Feed());
         d.Tooltype().SetValue(1);
-        Keep(I, d.Pos().PosX(), "PositionX");
-        Keep(I, d.Pos().PosY(), "PositionY");
+        Keep(I, d.Pos().PosX(), "PositionX", 0);
+        Keep(I, d.Pos().PosY(), "PositionY", 1);
         Keep(I, d.Diameter(), "Durchmesser");
         Keep(I, d.Depth(), "Tiefe");
         Append(I);
@@ -671,20 +847,47 @@ private:
         pocket->P0().PosY().SetRef(p.y);
         Keep(I, pocket->Depth(), "Tiefe");
         Keep(I, pocket->DeltaDepth(), "ZustellTiefe");
-        if (face != 0) {
-            pocket->TurnAround(face);
-        } else {
-            Keep(I, pocket->P0().PosX(), "PositionX");
-            Keep(I, pocket->P0().PosY(), "PositionY");
-            if (auto *kt = dynamic_cast<TItemKT *>(pocket)) {
-                Keep(I, kt->Diameter(), "DimX");
-            } else if (auto *rt = dynamic_cast<TItemRT *>(pocket)) {
-                Keep(I, rt->Width(), "DimX");
-                Keep(I, rt->Height(), "DimY");
-                Keep(I, rt->Radius(), "Eckenradius");
-                Keep(I, rt->Angle(), "Drehung");
-            }
+        if (auto *kt = dynamic_cast<TItemKT *>(pocket)) {
+            Keep(I, kt->Diameter(), "DimX");
+        } else if (auto *rt = dynamic_cast<TItemRT *>(pocket)) {
+            Keep(I, rt->Width(), "DimX");
+            Keep(I, rt->Height(), "DimY");
+            Keep(I, rt->Radius(), "Eckenradius");
+            // A pocket in a side face turns by the direction the turn onto the face
+            // gives it, not by its angle's formula.
+            if (face == 0)
+                KeepAngle(I, rt->Angle(), "Drehung");
+            else if (!MprFormulaOf(I.Text("Drehung")).isEmpty())
+                FormulaLost(I, "Drehung", EvalFloat(I, "Drehung"));
         }
+        TPointRef &at = pocket->P0();
+        switch (face) {
+        case 0:
+            Keep(I, at.PosX(), "PositionX", 0);
+            Keep(I, at.PosY(), "PositionY", 1);
+            break;
+        // In a side face before it is turned there: across the face the height (from
+        // the underside at x = 0 and y = 0, from the top at the far faces), along it
+        // the position along the edge.
+        case -2:
+            Keep(I, at.PosX(), "PositionZ", 2);
+            Keep(I, at.PosY(), "PositionY", 1);
+            break;
+        case 2:
+            Keep(I, at.PosX(), "PositionZ", 2, FromUnderside());
+            Keep(I, at.PosY(), "PositionY", 1);
+            break;
+        case -1:
+            Keep(I, at.PosX(), "PositionX", 0);
+            Keep(I, at.PosY(), "PositionZ", 2);
+            break;
+        default:
+            Keep(I, at.PosX(), "PositionX", 0);
+            Keep(I, at.PosY(), "PositionZ", 2, FromUnderside());
+            break;
+        }
+        if (face != 0)
+            pocket->TurnAround(face);
         Append(I);
     }
 
@@ -705,10 +908,10 @@ private:
         const int mode = I.Int("ModusNuten");
         g.Option().SetValue(mode == 0 ? 1 : mode == 1 ? 2 : 0);
         g.Width().SetValue(EvalFloat(I, "Nutbreite"));
-        Keep(I, g.P0().PosX(), "StartPositionX");
-        Keep(I, g.P0().PosY(), "StartPositionY");
-        Keep(I, g.P1().PosX(), "EndPositionX");
-        Keep(I, g.P1().PosY(), "EndPositionY");
+        Keep(I, g.P0().PosX(), "StartPositionX", 0);
+        Keep(I, g.P0().PosY(), "StartPositionY", 1);
+        Keep(I, g.P1().PosX(), "EndPositionX", 0);
+        Keep(I, g.P1().PosY(), "EndPositionY", 1);
         Keep(I, g.P0().PosZ(), "NutenTiefe");
         Keep(I, g.P1().PosZ(), "NutenTiefe");
         Keep(I, g.Width(), "Nutbreite");
@@ -753,6 +956,17 @@ private:
         // The file's formulas of the ends' X and Y and of the radius (empty: a number).
         TFormulaXY FA, FB;
         QString FRadius;
+        // Those of the centre, for an arc the file gives by it.
+        TFormulaXY FC;
+        // A formula of the element that cannot be kept as it is: the contour keeps its
+        // values.
+        bool Lost = false;
+
+        bool HasFormula() const
+        {
+            return !FA.X.isEmpty() || !FA.Y.isEmpty() || !FB.X.isEmpty() || !FB.Y.isEmpty() ||
+                   !FRadius.isEmpty() || !FC.X.isEmpty() || !FC.Y.isEmpty();
+        }
     };
 
     void ContourMilling(TBaseItem &I)
@@ -816,11 +1030,8 @@ private:
                 q.z = -q.z;
                 return q;
             };
-            const bool ownFrame = frame.Offset.x == 0 && frame.Offset.y == 0 &&
-                                  frame.Factor.x == 1 && frame.Factor.y == 1 && !frame.Turned;
             for (TSegment &s : chain) {
-                if (!ownFrame)
-                    s.FA = s.FB = TFormulaXY {}, s.FRadius.clear();
+                KeepInFrame(frame, s);
                 s.A = depthwise(s.A);
                 s.B = depthwise(s.B);
                 s.Centre = depthwise(s.Centre);
@@ -846,6 +1057,7 @@ private:
             FPending.reset();
             return;
         }
+        KeepContourFormulas(I, contourNr, milled);
         // The points of a drawn contour lie at their own depths below the top: ZA plus
         // their depth below its plane.
         for (TSegment &s : milled) {
@@ -906,6 +1118,72 @@ private:
                 k.P1().PosZ().SetPosRef(2, QString(), dz - *za);
         }
         Append(I);
+    }
+
+    // The formulas of a contour's points, taken into the workpiece with the contour's
+    // system: moved and mirrored with it. A system whose factor is a formula mirrors or
+    // stretches by a value the import fixes: its points keep their values.
+    static void KeepInFrame(const TMprFrame &Frame, TSegment &S)
+    {
+        if (!S.HasFormula() && Frame.OffsetFormula[0].isEmpty() && Frame.OffsetFormula[1].isEmpty())
+            return;
+        if (Frame.FactorFormula) {
+            S.Lost = S.HasFormula() || !Frame.OffsetFormula[0].isEmpty() || !Frame.OffsetFormula[1].isEmpty();
+            return;
+        }
+        const auto point = [&Frame](const TFormulaXY &F, const TVektor &P) {
+            return TFormulaXY { Framed(Frame, 0, F.X, double(P.x)), Framed(Frame, 1, F.Y, double(P.y)) };
+        };
+        S.FA = point(S.FA, S.A);
+        S.FB = point(S.FB, S.B);
+        if (S.HasCentre || !S.FC.X.isEmpty() || !S.FC.Y.isEmpty())
+            S.FC = point(S.FC, S.Centre);
+        const double scale = std::abs(double(Frame.Factor.x));
+        if (!S.FRadius.isEmpty() && scale != 1)
+            S.FRadius = QStringLiteral("%1*(%2)").arg(MprExact(scale), S.FRadius);
+    }
+
+    // A contour keeps the file's formulas where every element can: an arc drawn round
+    // its centre is kept by its ends and radius where those put the centre where the
+    // file has it. Where one element cannot, the whole contour keeps its values (its
+    // elements must meet whatever values a call gives) and the user is told.
+    void KeepContourFormulas(const TBaseItem &I, int ContourNr, std::vector<TSegment> &Milled)
+    {
+        bool lost = false, any = false;
+        for (TSegment &s : Milled) {
+            any = any || s.HasFormula() || s.Lost;
+            if (s.Arc && s.HasCentre && s.HasFormula()) {
+                const TVektor c = ArcCentre(s);
+                if (std::hypot(double(c.x - s.Centre.x), double(c.y - s.Centre.y)) <= 0.001)
+                    s.HasCentre = false;
+                else
+                    s.Lost = true;
+            }
+            lost = lost || s.Lost;
+        }
+        if (!any || !lost)
+            return;
+        for (TSegment &s : Milled)
+            s.FA = s.FB = s.FC = TFormulaXY {}, s.FRadius.clear();
+        const QString note = QStringLiteral("%1, Kontur %2: als Werte übernommen, nicht als Formeln")
+                                 .arg(QString::fromStdString(I.ClassName()))
+                                 .arg(ContourNr);
+        AddComment({ note });
+        FNotes.append(note);
+    }
+
+    // The centre of an arc as its ends, radius, sense and size give it (in the plane).
+    static TVektor ArcCentre(const TSegment &S)
+    {
+        const double dx = double(S.B.x - S.A.x), dy = double(S.B.y - S.A.y);
+        const double chord = std::hypot(dx, dy);
+        const TVektor mid { (S.A.x + S.B.x) / 2, (S.A.y + S.B.y) / 2, S.A.z };
+        if (!(chord > 1e-12))
+            return mid;
+        const double h = std::sqrt(std::max(S.Radius * S.Radius - chord * chord / 4, 0.0));
+        // Left of the chord for a counter-clockwise small arc and a clockwise large one.
+        const double side = S.Clockwise == S.Large ? 1 : -1;
+        return TVektor { mid.x - side * h * dy / chord, mid.y + side * h * dx / chord, mid.z };
     }
 
     // The approach or departure mode of a contour milling: vertical when the file gives
@@ -1051,7 +1329,7 @@ private:
     void PushLine(std::vector<TSegment> &Chain, const TVektor &End, bool Milled)
     {
         if (Milled)
-            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0, false, {}, FCurrentF, FLastF, {} });
+            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0, false, {}, FCurrentF, FLastF, {}, {} });
         FCurrent = End;
         FCurrentF = FLastF;
     }
@@ -1063,16 +1341,17 @@ private:
     {
         if (Milled)
             Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius, false, {},
-                                       FCurrentF, FLastF, {} });
+                                       FCurrentF, FLastF, {}, {} });
         FCurrent = End;
         FCurrentF = FLastF;
     }
 
     // An arc round Centre from the current point to End, clockwise or not; a full circle
-    // (End on the start) as its two halves. It keeps its values: its radius is no formula
-    // of the file.
+    // (End on the start) as its two halves. It keeps the formulas of its ends and, from
+    // those of its start and centre (FC), the radius's: the distance between them.
     void PushCentreArc(std::vector<TSegment> &Chain, int ContourNr, const TBaseItem &E,
-                       const TVektor &End, const TVektor &Centre, bool Clockwise, bool Milled)
+                       const TVektor &End, const TVektor &Centre, const TFormulaXY &FC, bool Clockwise,
+                       bool Milled)
     {
         const TVektor start = FCurrent;
         const double r = std::hypot(double(start.x - Centre.x), double(start.y - Centre.y));
@@ -1082,15 +1361,26 @@ private:
                                     .arg(ContourNr)
                                     .arg(E.Int("Nr"))
                                     .arg(MprNumber(Centre.x), MprNumber(Centre.y)));
+        const TFormulaXY fs = FCurrentF, fe = FLastF;
+        FCurrent = End;
+        FCurrentF = FLastF;
+        if (!Milled)
+            return;
+        const bool formulas = !fs.X.isEmpty() || !fs.Y.isEmpty() || !FC.X.isEmpty() || !FC.Y.isEmpty();
+        const auto operand = [](const QString &F, double V) { return F.isEmpty() ? MprExact(V) : F; };
+        const QString sx = operand(fs.X, double(start.x)), sy = operand(fs.Y, double(start.y));
+        const QString cx = operand(FC.X, double(Centre.x)), cy = operand(FC.Y, double(Centre.y));
+        const QString radius =
+            formulas ? QStringLiteral("SQRT(SQR((%1)-(%2))+SQR((%3)-(%4)))").arg(sx, cx, sy, cy) : QString();
         const double chord = std::hypot(double(End.x - start.x), double(End.y - start.y));
         if (chord <= 0.001) {
             TVektor half { 2 * Centre.x - start.x, 2 * Centre.y - start.y, (start.z + End.z) / 2 };
-            if (Milled) {
-                Chain.push_back(TSegment { true, start, half, Clockwise, false, r, false, {}, {}, {}, {} });
-                Chain.push_back(TSegment { true, half, End, Clockwise, false, r, false, {}, {}, {}, {} });
-            }
-            FCurrent = End;
-            FCurrentF = FLastF;
+            TFormulaXY fh;
+            if (formulas)
+                fh = TFormulaXY { QStringLiteral("2*(%1)-(%2)").arg(cx, sx), QStringLiteral("2*(%1)-(%2)").arg(cy, sy) };
+            Chain.push_back(TSegment { true, start, half, Clockwise, false, r, false, {}, fs, fh, radius, FC });
+            Chain.push_back(TSegment { true, half, End, Clockwise, false, r, false, {}, fh, fe, radius, FC });
+            CheckRadius(Chain, 2);
             return;
         }
         const double a0 = std::atan2(double(start.y - Centre.y), double(start.x - Centre.x));
@@ -1099,11 +1389,23 @@ private:
         if (Clockwise)
             sweep = 2 * M_PI - sweep;
         // An end a little off the circle (the file's rounding) still lies on the arc.
-        const double radius = std::max(r, chord / 2);
-        if (Milled)
-            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius, false, {}, {}, {}, {} });
-        FCurrent = End;
-        FCurrentF = FLastF;
+        Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, std::max(r, chord / 2), false, {},
+                                   fs, fe, radius, FC });
+        CheckRadius(Chain, 1);
+    }
+
+    // The last Count arcs of Chain lose their formulas where the radius's would not give
+    // the radius they are drawn with.
+    void CheckRadius(std::vector<TSegment> &Chain, size_t Count)
+    {
+        for (size_t k = Chain.size() - Count; k < Chain.size(); ++k) {
+            TSegment &s = Chain[k];
+            if (s.FRadius.isEmpty())
+                continue;
+            const std::optional<double> v = EvaluateFormula(s.FRadius);
+            if (!v || std::abs(*v - s.Radius) > 1e-9 * std::max(1.0, s.Radius))
+                s.Lost = true;
+        }
     }
 
     // Centre lies at Radius from both ends of Arc (within 0.002) and on the side of the
@@ -1150,7 +1452,9 @@ private:
             if (centreGiven && !(std::abs(radius) > 1e-9)) {
                 const TVektor centre { Coordinate(E, "I", "_I", start.x),
                                        Coordinate(E, "J", "_J", start.y), start.z };
-                PushCentreArc(Chain, ContourNr, E, end, centre, ds == 0 || ds == 2, Milled);
+                const TFormulaXY fc { CoordinateFormula(E, "I", FCurrentF.X, start.x, centre.x),
+                                      CoordinateFormula(E, "J", FCurrentF.Y, start.y, centre.y) };
+                PushCentreArc(Chain, ContourNr, E, end, centre, fc, ds == 0 || ds == 2, Milled);
             } else {
                 PushArc(Chain, end, ds, radius, Milled);
                 if (Milled)
@@ -1361,6 +1665,12 @@ public:
             };
             f.Offset = TVektor { value("XP", 0), value("YP", 0), value("ZP", 0) };
             f.Factor = TVektor { value("XF", 1), value("YF", 1), value("ZF", 1) };
+            const char *const offsets[3] = { "XP", "YP", "ZP" };
+            for (int axis = 0; axis < 3; ++axis)
+                f.OffsetFormula[axis] = MprFormulaOf(TMprKeyBlock::Unquote(cs->Text(offsets[axis]).trimmed()));
+            for (const char *factor : { "XF", "YF", "ZF" })
+                f.FactorFormula = f.FactorFormula ||
+                                  !MprFormulaOf(TMprKeyBlock::Unquote(cs->Text(factor).trimmed())).isEmpty();
             for (const char *turn : { "D1", "KI", "D2" }) {
                 const double a = std::fmod(value(turn, 0), 360.0);
                 if (std::abs(a) > 1e-9 && std::abs(std::abs(a) - 360) > 1e-9)
@@ -1371,6 +1681,7 @@ public:
             const QString nr = cs->Text("NrText").trimmed();
             const QString name =
                 MprSystemName(nr.isEmpty() ? QString::number(cs->Int("Nr")) : nr);
+            f.Name = nr.isEmpty() ? QString::number(cs->Int("Nr")) : nr;
             FSystems.emplace(name, f);
         }
     }

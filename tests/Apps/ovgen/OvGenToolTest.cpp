@@ -1337,6 +1337,61 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(groove) << nc.toStdString();
     }
 
+    // component/Systemplatte.mpr places Systemteil at (200, 0) with VA "A 40" (its own A =
+    // 20). Systemteil's system 1 puts x at A + 100 - x and y at 10 + y. Worked out with A =
+    // 40, in the panel:
+    // - the drilling at (A / 2, A) in system 1: (200 + 140 - 20, 0 + 10 + 40) = (320, 50),
+    //   12 deep (with A = 20 it lay at (310, 30));
+    // - the pocket in the face y = 0, 30 long round x = 200 + A + 50 = 290 and A / 4 = 10
+    //   above the underside of the 19 board: x 275 to 305, 9 - 4 = 5 to 9 + 4 = 13 below
+    //   the top, 10 deep (with A = 20 round x 270, 14 below the top);
+    // - contour 1 in system 1, 3 deep: from (A, 100), clockwise round (2A, 100) to (2A, 100
+    //   + A), then to (2A, 110 + A); mirrored in x it turns counter-clockwise, from (200 +
+    //   140 - 40, 110) = (300, 110) round (260, 110), radius 40, to (260, 150), then to
+    //   (260, 160) (with A = 20 round (280, 110) with radius 20).
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        QProcess conv;
+        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Systemteil.mpr"), Path(QStringLiteral("Systemteil.ldf")) });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        // Every formula of the component is kept: the import has nothing to tell.
+        EXPECT_FALSE(QString::fromUtf8(conv.readAllStandardError()).contains(QLatin1String("Formel")));
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Systemplatte.mpr"), Path(QStringLiteral("Systemplatte.mpr"))));
+        generate(Path(QStringLiteral("Systemplatte.mpr")), nc, moves);
+        // The sample machine has no tool for a pocket in a side face: it is named where
+        // it lies.
+        EXPECT_EQ(messages.trimmed().toStdString(), SidePocketWithoutTool(290, 0).toStdString());
+#ifdef LDFGEOM_EXE
+        QProcess geom;
+        geom.start(QStringLiteral(LDFGEOM_EXE), { Path(QStringLiteral("Systemplatte.ldf")) });
+        ASSERT_TRUE(geom.waitForFinished(120000));
+        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
+        const QStringList listed = QString::fromUtf8(geom.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 320,50,0 R 0,0,-1 D 5 T 12",
+                 "Linie TItemRT #11 Seite 2 Nr 1: 275,10,13 -> 305,10,13",
+                 "Linie TItemRT #11 Seite 2 Nr 2: 305,10,13 -> 305,10,5",
+                 "Linie TItemRT #11 Seite 2 Nr 3: 305,10,5 -> 275,10,5",
+                 "Linie TItemRT #11 Seite 2 Nr 4: 275,10,5 -> 275,10,13",
+                 "Bogen TItemArc #12 Seite 0 Nr 0: M 260,110,3 S 300,110,3 E 260,150,3 R 40 W 1.570796327 T 0,0",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 260,150,3 -> 260,160,3" })
+            EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
+#endif
+        // The program: the hole drilled 12 deep at (320, 50) and nothing below the top at
+        // the component's own (310, 30); the contour along its quarter circle and line,
+        // and no cut below the top where A = 20 put them.
+        bool drilled = false;
+        for (const TSimMove &m : moves) {
+            drilled = drilled || (std::abs(m.X - 320) <= 0.002 && std::abs(m.Y - 50) <= 0.002 && std::abs(m.Z + 12) <= 0.002);
+            EXPECT_FALSE(std::abs(m.X - 310) <= 0.002 && std::abs(m.Y - 30) <= 0.002 && m.Z < 0) << "line " << m.Line;
+            EXPECT_FALSE(m.Z < 0 && m.X > 261 && m.Y > 111) << "cut at line " << m.Line << ": " << m.X << ", " << m.Y;
+        }
+        EXPECT_TRUE(drilled) << nc.toStdString();
+        EXPECT_TRUE(moved("G3", { 300, 110, -3 }, { 260, 150, -3 })) << nc.toStdString();
+        EXPECT_TRUE(nc.contains(QLatin1String("G3 X260 Y150 I-40 J0"))) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 260, 150, -3 }, { 260, 160, -3 })) << nc.toStdString();
+    }
+
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/angles.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -467,16 +468,64 @@ TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
 // the file gives; with A = 40 (as a component's call gives it, which the program of
 // component/Beschlagplatte.mpr shows) each moves as the formulas say, worked out by hand. The heights of side items count from the underside
 // of the 19 board.
+// Items in a coordinate system (KO) take its move and mirror into their formulas: system
+// 1 puts x at A + 100 - x and y at 50 + y, system 2 moves y by A. Contour 2 runs from (A,
+// 100) clockwise round (2A, 100) to (2A, 100 + A), then straight to (2A, 300); contour 3
+// is the same in system 1; contour 4 a full circle from (A, 100) round (2A, 100);
+// contour 5 contour 2's arc with its radius beside its centre; contour 6 a line of plain
+// numbers in system 2.
 TEST(MprLoader, ItemsKeepTheFilesFormulas)
 {
-    const QString head = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\n"
-                                        "]1\n$E0\nKP\nX=A+100\nY=20\nZ=0\n$E1\nKL\nX=@50\nY=A\nZ=0\n"
-                                        "$E2\nKA\nX=A+150\nY=80\nR=A+10\nDS=1\nZ=0\n"
-                                        "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n");
+    const QString arc = QStringLiteral("$E0\nKP\nX=A\nY=100\nZ=0\n%1\n$E1\nKA\nX=A*2\nY=100+A\nI=A*2\nJ=100\nDS=0\nZ=0\n"
+                                       "$E2\nKL\nX=A*2\nY=300\nZ=0\n");
+    const QString head =
+        QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\n"
+                       "[K\n<00 \\Koordinatensystem\\\nNR=\" 1\"\nXP=\"A+100\"\nXF=\"-1\"\nYP=\"50\"\nYF=\"1\"\n\n"
+                       "<00 \\Koordinatensystem\\\nNR=\" 2\"\nXP=\"0\"\nYP=\"A\"\n\n"
+                       "]1\n$E0\nKP\nX=A+100\nY=20\nZ=0\n$E1\nKL\nX=@50\nY=A\nZ=0\n"
+                       "$E2\nKA\nX=A+150\nY=80\nR=A+10\nDS=1\nZ=0\n") +
+        QStringLiteral("]2\n") + arc.arg(QString()) + QStringLiteral("]3\n") + arc.arg(QStringLiteral("KO=1")) +
+        QStringLiteral("]4\n$E0\nKP\nX=A\nY=100\nZ=0\n$E1\nKA\nX=A\nY=100\nI=A*2\nJ=100\nDS=1\nZ=0\n"
+                       "]5\n$E0\nKP\nX=A\nY=100\nZ=0\n$E1\nKA\nX=A*2\nY=100+A\nR=A\nI=A*2\nJ=100\nDS=0\nZ=0\n"
+                       "]6\n$E0\nKP\nX=10\nY=10\nZ=0\nKO=2\n$E1\nKL\nX=50\nY=10\nZ=0\n"
+                       "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n");
     const auto pos = [](TItemBase &I) {
         auto &d = dynamic_cast<TItemBohrung &>(I);
         return std::vector<double> { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Pos().PosZ().Value(),
             d.Depth().Value(), d.Diameter().Value() };
+    };
+    // Where a pocket lies in the panel: its reference point's x, y and depth below the
+    // top, its width, height and depth.
+    const auto sidePocket = [](TItemBase &I) {
+        auto &r = dynamic_cast<TItemRT &>(I);
+        return std::vector<double> { double(r.P0().PosX().Ref()), double(r.P0().PosY().Ref()),
+            double(r.P0().PosZ().Ref()), r.Width().Value(), r.Height().Value(), r.Depth().Value() };
+    };
+    const auto rectangle = [](TItemBase &I) {
+        auto &r = dynamic_cast<TItemRT &>(I);
+        return std::vector<double> { r.P0().PosX().Value(), r.P0().PosY().Value(), r.Width().Value(),
+            r.Height().Value(), r.Radius().Value(), r.Angle().Value(), r.Depth().Value(), r.DeltaDepth().Value() };
+    };
+    // Each element's start and end, and an arc's radius, as the contour evaluates them.
+    const auto path = [](TItemBase &I) {
+        std::vector<double> v;
+        const auto put = [&v](std::initializer_list<double> Values) {
+            for (double d : Values)
+                v.push_back(std::round(d * 1e6) / 1e6);
+        };
+        auto &k = dynamic_cast<TItemKontur &>(I);
+        for (int i = 0; i < k.Count(); ++i) {
+            if (auto *a = dynamic_cast<TItemArc *>(k.Items(i))) {
+                TVektor m, p0, p1;
+                Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+                a->ArcDef().GetTransferData(m, p0, p1, r, phi, t0, t1);
+                put({ double(p0.x), double(p0.y), double(p1.x), double(p1.y), double(r) });
+            } else if (auto *l = dynamic_cast<TItemLine *>(k.Items(i))) {
+                put({ l->P0().PosX().Value(), l->P0().PosY().Value(), l->P1().PosX().Value(),
+                      l->P1().PosY().Value() });
+            }
+        }
+        return v;
     };
     const auto holes = [](TItemBase &I) {
         std::vector<double> xy;
@@ -542,16 +591,161 @@ TEST(MprLoader, ItemsKeepTheFilesFormulas)
                   arc.PEnd().PosX().Value(), arc.PEnd().PosY().Value(), arc.Radius().Value() };
           },
           { 120, 20, 170, 20, 170, 20, 170, 80, 30 }, { 140, 20, 190, 40, 190, 40, 190, 80, 50 } },
+        // In system 1: x = A + 100 - A / 2, y = 50 + A + 5.
+        { "<102 \\BohrVert\\\nXA=\"A/2\"\nYA=\"A+5\"\nTI=\"10\"\nDU=\"5\"\nKO=\"1\"\n", pos,
+          { 110, 75, 0, 10, 5 }, { 120, 95, 0, 10, 5 } },
+        // In system 1 the row along X runs towards -x from A + 100 - A = 100 at a grid of
+        // A, at y = 50 + A.
+        { "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"A\"\nAN=\"3\"\nAB=\"A\"\nWI=\"0\"\nTI=\"10\"\nDU=\"5\"\nKO=\"1\"\n",
+          holes, { 100, 70, 80, 70, 60, 70 }, { 100, 90, 60, 90, 20, 90 } },
+        // In system 2 at y = A + A, A / 4 above the underside.
+        { "<103 \\BohrHoriz\\\nXA=\"0\"\nYA=\"A\"\nZA=\"A/4\"\nBM=\"XP\"\nTI=\"A\"\nDU=\"8\"\nKO=\"2\"\n", pos,
+          { 0, 40, 14, 20, 8 }, { 0, 80, 9, 40, 8 } },
+        { "<131 \\UfluBohr\\\nXA=\"A/2\"\nYA=\"A\"\nTI=\"5\"\nDU=\"8\"\nKO=\"1\"\n",
+          [](TItemBase &I) {
+              auto &d = dynamic_cast<TItemBohrung &>(I);
+              return std::vector<double> { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Depth().Value() };
+          },
+          { 110, 70, 5 }, { 120, 90, 5 } },
+        // Mirrored in x, the pocket turned by A turns by 180 - A.
+        { "<112 \\Tasche\\\nXA=\"A/2\"\nYA=\"30\"\nLA=\"40\"\nBR=\"20\"\nRD=\"5\"\nWI=\"A\"\nTI=\"8\"\nKO=\"1\"\n",
+          rectangle, { 110, 80, 40, 20, 5, 160, 8, 0 }, { 120, 80, 40, 20, 5, 140, 8, 0 } },
+        { "<109 \\Nuten\\\nXA=\"0\"\nYA=\"A\"\nXE=\"A\"\nYE=\"A\"\nNB=\"4\"\nTI=\"5\"\nKO=\"1\"\n",
+          [](TItemBase &I) {
+              auto &g = dynamic_cast<TItemNut &>(I);
+              return std::vector<double> { g.P0().PosX().Value(), g.P0().PosY().Value(), g.P1().PosX().Value(),
+                  g.P1().PosY().Value(), g.Width().Value() };
+          },
+          { 120, 70, 100, 70, 4 }, { 140, 90, 100, 90, 4 } },
+        // Side pockets: in the face at x = 0 round y = A + 100, A / 4 above the underside
+        // (19 - A / 4 below the top), A wide; in the face at y = 400 round x = A + 50; in
+        // system 1's face at x = 0 (A + 100 - (A + 100)) round y = 50 + A, 5 above the
+        // underside.
+        { "<123 \\HTasc\\\nXA=\"0\"\nYA=\"A+100\"\nZA=\"A/4\"\nLA=\"A\"\nBR=\"8\"\nRD=\"0\"\nTI=\"10\"\n",
+          sidePocket, { 0, 120, 14, 20, 8, 10 }, { 0, 140, 9, 40, 8, 10 } },
+        { "<123 \\HTasc\\\nXA=\"A+50\"\nYA=\"400\"\nZA=\"A/4\"\nLA=\"30\"\nBR=\"8\"\nRD=\"0\"\nTI=\"10\"\n",
+          sidePocket, { 70, 400, 14, 30, 8, 10 }, { 90, 400, 9, 30, 8, 10 } },
+        { "<123 \\HTasc\\\nXA=\"A+100\"\nYA=\"A\"\nZA=\"5\"\nLA=\"30\"\nBR=\"8\"\nRD=\"0\"\nTI=\"10\"\nKO=\"1\"\n",
+          sidePocket, { 0, 70, 14, 30, 8, 10 }, { 0, 90, 14, 30, 8, 10 } },
+        // Contour 2: radius A from (A, 100) to (2A, 100 + A), then up to (2A, 300).
+        { "<105 \\Konturfraesen\\\nEA=\"2:0\"\nEE=\"2:2\"\nRI=\"1\"\nZA=\"3\"\n", path,
+          { 20, 100, 40, 120, 20, 40, 120, 40, 300 }, { 40, 100, 80, 140, 40, 80, 140, 80, 300 } },
+        // Contour 3, in system 1: x = A + 100 - x, y = 50 + y.
+        { "<105 \\Konturfraesen\\\nEA=\"3:0\"\nEE=\"3:2\"\nRI=\"1\"\nZA=\"3\"\n", path,
+          { 100, 150, 80, 170, 20, 80, 170, 80, 350 }, { 100, 150, 60, 190, 40, 60, 190, 60, 350 } },
+        // Contour 4: the circle of radius A as two halves through (3A, 100).
+        { "<105 \\Konturfraesen\\\nEA=\"4:0\"\nEE=\"4:1\"\nRI=\"1\"\nZA=\"3\"\n", path,
+          { 20, 100, 60, 100, 20, 60, 100, 20, 100, 20 }, { 40, 100, 120, 100, 40, 120, 100, 40, 100, 40 } },
+        { "<105 \\Konturfraesen\\\nEA=\"5:0\"\nEE=\"5:1\"\nRI=\"1\"\nZA=\"3\"\n", path,
+          { 20, 100, 40, 120, 20 }, { 40, 100, 80, 140, 40 } },
+        // Contour 6, numbers in system 2: y = A + 10.
+        { "<105 \\Konturfraesen\\\nEA=\"6:0\"\nEE=\"6:1\"\nRI=\"1\"\nZA=\"3\"\n", path,
+          { 10, 30, 50, 30 }, { 10, 50, 50, 50 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Item);
         auto board = MprLoadText(head + QString::fromLatin1(c.Item));
         ASSERT_EQ(board->Count(), 1);
+        // Each of them keeps its formulas: the import has nothing to tell.
+        EXPECT_FALSE(board->Comment().join(u'\n').contains(QStringLiteral("Formel"))) << board->Comment().join(u'\n').toStdString();
         EXPECT_EQ(c.Probe(*board->Items(0)), c.At20);
         TSimpleZelvDoc doc;
         doc.SetItemPlatte(std::move(board));
         doc.SetVarExpression(QStringLiteral("A"), QStringLiteral("40"));
         EXPECT_EQ(c.Probe(*doc.ItemPlatte()->Items(0)), c.At40);
+    }
+}
+
+// A row at a slant no row axis follows is a drilling per hole; each keeps the row's
+// formulas. Running along (3, 4) / 5 from (A, A + 10) at a grid of 2A, hole 1 lies (1.2A,
+// 1.6A) from hole 0; in system 1 (x = A + 100 - x, y = 50 + y) it runs along (-3, 4) / 5
+// from (100, 60 + A).
+TEST(MprLoader, SlantedRowsKeepTheFilesFormulas)
+{
+    const QString head = QStringLiteral(
+        "[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\n"
+        "[K\n<00 \\Koordinatensystem\\\nNR=\" 1\"\nXP=\"A+100\"\nXF=\"-1\"\nYP=\"50\"\nYF=\"1\"\n\n"
+        "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n"
+        "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"A+10\"\nAN=\"2\"\nAB=\"A*2\"\nXR=\"3\"\nYR=\"4\"\nTI=\"A/2\"\nDU=\"5\"\n%1\n");
+    const struct {
+        const char *System;
+        std::vector<double> At20, At40; // x, y and depth of each hole
+    } cases[] = {
+        { "", { 20, 30, 10, 44, 62, 10 }, { 40, 50, 20, 88, 114, 20 } },
+        { "KO=\"1\"", { 100, 80, 10, 76, 112, 10 }, { 100, 100, 20, 52, 164, 20 } },
+    };
+    const auto holes = [](TItemPlatte &Board) {
+        std::vector<double> v;
+        for (int i = 0; i < Board.Count(); ++i) {
+            auto &d = dynamic_cast<TItemBohrung &>(*Board.Items(i));
+            for (double x : { d.Pos().PosX().Value(), d.Pos().PosY().Value(), d.Depth().Value() })
+                v.push_back(std::round(x * 1e6) / 1e6);
+        }
+        return v;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.System);
+        auto board = MprLoadText(head.arg(QString::fromLatin1(c.System)));
+        EXPECT_FALSE(board->Comment().join(u'\n').contains(QStringLiteral("Formel"))) << board->Comment().join(u'\n').toStdString();
+        EXPECT_EQ(holes(*board), c.At20);
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(std::move(board));
+        doc.SetVarExpression(QStringLiteral("A"), QStringLiteral("40"));
+        EXPECT_EQ(holes(*doc.ItemPlatte()), c.At40);
+    }
+}
+
+// Where a formula cannot be kept as the item's, the item keeps the file's value at its own
+// A = 20 whatever A a call gives, and the import says which item and key it is: system 3
+// stretches x twice (a direction of 20 degrees there is atan(tan 20 / 2) = 10.314), system
+// 4 mirrors by a formula; contour 1's arc round (A + 10, 100) from (A, 100) ends 21 away,
+// beyond its circle, and is drawn with radius 10.5.
+TEST(MprLoader, FormulasThatCannotBeKeptAreNamed)
+{
+    const QString head = QStringLiteral(
+        "[H\nVERSION=\"4.0\"\n[001\nA=\"20\"\nB=\"1\"\n"
+        "[K\n<00 \\Koordinatensystem\\\nNR=\" 3\"\nXF=\"2\"\n\n"
+        "<00 \\Koordinatensystem\\\nNR=\" 4\"\nXP=\"10\"\nXF=\"B\"\n\n"
+        "]1\n$E0\nKP\nX=A\nY=100\nZ=0\n$E1\nKA\nX=A+21\nY=100\nI=A+10\nJ=100\nDS=1\nZ=0\n"
+        "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n");
+    const struct {
+        const char *Item;
+        const char *Note;
+        std::function<double(TItemBase &)> Probe;
+        double Value;
+    } cases[] = {
+        { "<112 \\Tasche\\\nXA=\"100\"\nYA=\"80\"\nLA=\"40\"\nBR=\"20\"\nRD=\"5\"\nWI=\"A\"\nTI=\"8\"\nKO=\"3\"\n",
+          "TMprItemTasche, WI=\"A\" im Koordinatensystem 3: als Wert 10.314 übernommen, nicht als Formel",
+          [](TItemBase &I) { return std::round(dynamic_cast<TItemRT &>(I).Angle().Value() * 1000) / 1000; },
+          10.314 },
+        { "<102 \\BohrVert\\\nXA=\"A\"\nYA=\"10\"\nTI=\"10\"\nDU=\"5\"\nKO=\"4\"\n",
+          "TMprItemBohrVert, XA=\"A\" im Koordinatensystem 4: als Wert 30 übernommen, nicht als Formel",
+          [](TItemBase &I) { return double(dynamic_cast<TItemBohrung &>(I).Pos().PosX().Value()); }, 30 },
+        // The row's direction is fixed when it is read: at A = 40 it still runs along Y.
+        { "<102 \\BohrVert\\\nXA=\"50\"\nYA=\"50\"\nAN=\"2\"\nAB=\"32\"\nWI=\"A*4.5\"\nTI=\"10\"\nDU=\"5\"\n",
+          "TMprItemBohrVert, WI=\"A*4.5\": als Wert 90 übernommen, nicht als Formel",
+          [](TItemBase &I) { return double(dynamic_cast<TItemLochreihe &>(I).Richtung()); }, 1 },
+        { "<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\nRI=\"1\"\nZA=\"3\"\n",
+          "TMprItemKonturFraesen, Kontur 1: als Werte übernommen, nicht als Formeln",
+          [](TItemBase &I) {
+              auto &a = dynamic_cast<TItemArc &>(*dynamic_cast<TItemKontur &>(I).Items(0));
+              TVektor m, p0, p1;
+              Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+              a.ArcDef().GetTransferData(m, p0, p1, r, phi, t0, t1);
+              return double(p0.x);
+          },
+          20 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item);
+        auto board = MprLoadText(head + QString::fromLatin1(c.Item));
+        ASSERT_EQ(board->Count(), 1);
+        const QString comment = board->Comment().join(u'\n');
+        EXPECT_TRUE(comment.contains(QString::fromUtf8(c.Note))) << comment.toStdString();
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(std::move(board));
+        doc.SetVarExpression(QStringLiteral("A"), QStringLiteral("40"));
+        EXPECT_EQ(c.Probe(*doc.ItemPlatte()->Items(0)), c.Value);
     }
 }
 
