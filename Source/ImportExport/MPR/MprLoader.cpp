@@ -14,6 +14,7 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -1543,6 +1544,13 @@ private:
         // which they count, is the component's position. Its height counts up, as the
         // file's heights do, the document's depths down.
         TVektor at = ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        // The group's place is worked out in the component's own variables, not in this
+        // file's: a formula or a system moved by one is kept by its value, and named.
+        const std::array<const char *, 3> keys { "PositionX", "PositionY", "PositionZ" };
+        for (int axis = 0; axis < 3; ++axis)
+            if (!MprFormulaOf(I.Text(keys[size_t(axis)])).isEmpty() || !FFrame.OffsetFormula[axis].isEmpty()
+                || FFrame.FactorFormula)
+                FormulaLost(I, keys[size_t(axis)], axis == 0 ? at.x : axis == 1 ? at.y : at.z);
         at.z = -at.z;
         g.Position().SetRef(at);
         g.P0().SetRef(at);

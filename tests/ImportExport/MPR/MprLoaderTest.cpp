@@ -735,6 +735,10 @@ TEST(MprLoader, FormulasThatCannotBeKeptAreNamed)
               return double(p0.x);
           },
           20 },
+        // A component's place is worked out in its own variables: at A = 40 it stays at 20.
+        { "<139 \\Komponente\\\nIN=\"fehlt.mpr\"\nXA=\"A\"\nYA=\"10\"\n",
+          "TMprItemKomponente, XA=\"A\": als Wert 20 übernommen, nicht als Formel",
+          [](TItemBase &I) { return double(dynamic_cast<TItemExternalGroup &>(I).P0().Ref().x); }, 20 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Item);
