@@ -36,6 +36,7 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"
 #include "OvLanguageTestKit.h"
+#include "OvOpenedFileDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -247,6 +248,28 @@ TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
     // Without a post-processor for the machine the generation reports its failure.
     EXPECT_EQ(FQuiet.Messages.size(), 1);
     GlbCfgSystem()->SetAskForNCPath(false);
+}
+
+// The window's own target folder picker opens at the size of the program's other file
+// dialogs (Qt's own opened at about 620 x 410 and cut the folder path), in the folder last
+// chosen, folders only; cancelled, nothing is generated.
+TEST_F(EditorWindowTest, TheTargetFolderPickerOpensAtTheFileDialogSize)
+{
+    GlbCfgSystem()->SetAskForNCPath(true);
+    QDir().mkpath(Path("A/Data"));
+    FModule->SetCNCTargetPath(Path("A/Data"));
+    FWindow->show();
+    const TOpenedFileDialog dialog = OpenedFileDialog([this] { FWindow->GenerateWithTarget(); });
+    GlbCfgSystem()->SetAskForNCPath(false);
+    ASSERT_TRUE(dialog.Opened);
+    EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+    EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+    EXPECT_EQ(dialog.Mode, QFileDialog::Directory);
+    EXPECT_TRUE(dialog.DirsOnly);
+    EXPECT_EQ(dialog.Directory, QDir(Path("A/Data")).absolutePath());
+    EXPECT_EQ(dialog.Title, QStringLiteral("CNC-Zielpfad auswählen"));
+    EXPECT_FALSE(FModule->NcGenerating());
+    EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
 }
 
 TEST_F(EditorWindowTest, TheCoordinateDialogMovesOnWithEnterAndKeepsItsValues)

@@ -1,6 +1,7 @@
 #include "GlobalConfig/Gui/RGlbCfgPathes.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkChooseFolder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -119,7 +120,7 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
             const QString base = BaseOf(def);
             const QString current = Resolved(def.Field);
             const QString chosen = def.IsFolder
-                ? QFileDialog::getExistingDirectory(
+                ? ChooseFolder(
                     this, tr(def.Caption), edit->text().trimmed().isEmpty() ? base : current)
                 : QFileDialog::getOpenFileName(this, tr(def.Caption), current, tr(def.Filter));
             if (!chosen.isEmpty()) {
