@@ -89,6 +89,53 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
 }
 
+// Below the editing level the greyed file commands say which level they need; a switch
+// of the language while the window is open brings those hints into the new language, and
+// so does a change of the level after the switch (the hint kept the German command text).
+TEST_F(CfgEditorLanguage, TheFileCommandsLevelHintsFollowTheSwitch)
+{
+    Window->resize(1200, 800);
+    Window->show();
+    Access().SetAccessLevel(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->OpenAction()->toolTip().toStdString(),
+        "Konfiguration laden: Nur bei Zugriffsstufe 0 bis 3 (jetzt Stufe 7)");
+    Session.English();
+    RetranslateOpenWindows(
+        [this](const QString &Text, const QStringList &Contexts) {
+            return Session.Languages.TranslateShown(Text, Contexts);
+        });
+    const struct {
+        int Level;
+        const char *New;
+        const char *Open;
+        const char *Save;
+        const char *SaveAs;
+    } cases[] = {
+        { 7, "Create a new configuration: Only at access levels 0 to 3 (now level 7)",
+            "Load configuration: Only at access levels 0 to 3 (now level 7)",
+            "Save configuration: Only at access levels 0 to 3 (now level 7)",
+            "Save the configuration under a new name: Only at access levels 0 to 3 (now level 7)" },
+        { 5, "Create a new configuration: Only at access levels 0 to 3 (now level 5)",
+            "Load configuration: Only at access levels 0 to 3 (now level 5)",
+            "Save configuration: Only at access levels 0 to 3 (now level 5)",
+            "Save the configuration under a new name: Only at access levels 0 to 3 (now level 5)" },
+        { 2, "Create a new configuration", "Load configuration", "Save configuration",
+            "Save the configuration under a new name" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Level);
+        Access().SetAccessLevel(c.Level);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Window->ClearAction()->toolTip().toStdString(), c.New);
+        EXPECT_EQ(Window->OpenAction()->toolTip().toStdString(), c.Open);
+        EXPECT_EQ(Window->SaveAction()->toolTip().toStdString(), c.Save);
+        EXPECT_EQ(Window->SaveAsAction()->toolTip().toStdString(), c.SaveAs);
+        EXPECT_EQ(Window->OpenAction()->statusTip(), Window->OpenAction()->toolTip());
+        EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
+    }
+}
+
 TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportAndTheClassInTheChosenLanguage)
 {
     TFrCfgBaseTree *tree = Window->MachineTree();
