@@ -4,6 +4,7 @@
 // dialogs of every kind of node, with their field captions, group titles, lists and hints.
 
 #include "Common/Gui/EkOpenWindowTexts.h"
+#include "Common/Gui/RStoragePalette.h"
 #include "EditorWindowFixture.h"
 #include "OvLanguageTestKit.h"
 
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #ifdef OV_LANGUAGE_DIR
 
@@ -134,6 +136,50 @@ TEST_F(CfgEditorLanguage, TheFileCommandsLevelHintsFollowTheSwitch)
         EXPECT_EQ(Window->OpenAction()->statusTip(), Window->OpenAction()->toolTip());
         EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
     }
+}
+
+// The tool palette's pages without a caption of their own are named in the language in
+// force, also after a switch with the window open ("Seite 1" stayed, and a save then wrote
+// it into the palette as the page's own caption); a page the user renamed keeps its name,
+// and the storage still holds no caption for the others.
+TEST_F(CfgEditorLanguage, ThePalettesUntitledPagesFollowTheSwitch)
+{
+    Window->show();
+    TFrStoragePalette *palette = Window->ToolPalette();
+    ASSERT_NE(palette, nullptr);
+    QTabWidget *tabs = palette->PageControl();
+    ASSERT_GE(tabs->count(), 2);
+    const auto shown = [tabs] {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts.join(u',').toStdString();
+    };
+    ASSERT_EQ(tabs->tabText(0), QStringLiteral("Seite 1"));
+    tabs->setTabText(1, QStringLiteral("Bohrer")); // as "Seite umbenennen" leaves it
+    QStringList german;
+    QStringList english;
+    for (int i = 0; i < tabs->count(); ++i) {
+        german << (i == 1 ? QStringLiteral("Bohrer") : QStringLiteral("Seite %1").arg(i + 1));
+        english << (i == 1 ? QStringLiteral("Bohrer") : QStringLiteral("Page %1").arg(i + 1));
+    }
+    const auto switchTo = [this](bool English) {
+        if (English)
+            Session.English();
+        else
+            Session.German();
+        RetranslateOpenWindows([this](const QString &Text, const QStringList &Contexts) {
+            return Session.Languages.TranslateShown(Text, Contexts);
+        });
+        QCoreApplication::processEvents();
+    };
+    switchTo(true);
+    EXPECT_EQ(shown(), english.join(u',').toStdString());
+    palette->WriteToStorage();
+    EXPECT_EQ(palette->Storage()->GetPageCaption(0).toStdString(), "Page 0"); // none of its own
+    EXPECT_EQ(palette->Storage()->GetPageCaption(1).toStdString(), "Bohrer");
+    switchTo(false);
+    EXPECT_EQ(shown(), german.join(u',').toStdString());
 }
 
 TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportAndTheClassInTheChosenLanguage)
