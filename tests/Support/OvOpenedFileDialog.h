@@ -16,6 +16,7 @@ struct TOpenedFileDialog {
     bool Opened = false;
     QSize Size;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode Accept = QFileDialog::AcceptOpen;
     bool DirsOnly = false;
     QString Title;
     QString Directory;
@@ -38,6 +39,7 @@ inline TOpenedFileDialog OpenedFileDialog(const std::function<void()> &Open, con
             seen.Opened = true;
             seen.Size = dialog->size();
             seen.Mode = dialog->fileMode();
+            seen.Accept = dialog->acceptMode();
             seen.DirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
             seen.Title = dialog->windowTitle();
             seen.Directory = dialog->directory().absolutePath();

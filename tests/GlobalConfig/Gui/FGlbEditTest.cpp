@@ -709,9 +709,10 @@ TEST_F(GlbEditTest, AStoredPlaceBeyondTheScreensEdgeIsMovedOntoIt)
     EXPECT_TRUE(room.contains(dlg.geometry())) << dlg.geometry().x() << "," << dlg.geometry().y();
 }
 
-// Every folder's "..." on the folders page opens the folder picker at the size of the
-// program's other file dialogs (Qt's own opened at about 620 x 410 and cut the path),
-// in the folder the field names, folders only; cancelled, the field stays as it was.
+// Every "..." on the folders page opens its picker at the size of the program's other file
+// dialogs (Qt's own opened at about 620 x 410 and cut the path): a folder's the folder
+// picker, folders only, a file's the dialog for an existing file; cancelled, the field
+// stays as it was.
 TEST_F(GlbEditTest, TheFoldersPagesPickersOpenAtTheFileDialogSize)
 {
     Open("[System]\r\n");
@@ -732,7 +733,14 @@ TEST_F(GlbEditTest, TheFoldersPagesPickersOpenAtTheFileDialogSize)
     };
     const TPathesField folders[] = { pfBaseDir, pfBackupDir, pfConfDir, pfConfDxfDir, pfTempDir,
         pfWkzBmpDir, pfPalBmpDir, pfLdfDir, pfHelpDir, pfGroupDir, pfMacroDir };
-    for (const TPathesField field : folders) {
+    const TPathesField files[] = { pfWorkListName, pfUserPalette, pfGlobalFunctionsName,
+        pfGlobalVariablesName, pfBarcodeScriptName, pfDefaultStyleName, pfCutStockFileName };
+    std::vector<std::pair<TPathesField, bool>> fields;
+    for (const TPathesField field : folders)
+        fields.emplace_back(field, true);
+    for (const TPathesField field : files)
+        fields.emplace_back(field, false);
+    for (const auto &[field, isFolder] : fields) {
         QLineEdit *edit = pathes->Field(field);
         ASSERT_NE(edit, nullptr);
         SCOPED_TRACE(edit->objectName().toStdString());
@@ -743,8 +751,9 @@ TEST_F(GlbEditTest, TheFoldersPagesPickersOpenAtTheFileDialogSize)
         ASSERT_TRUE(dialog.Opened);
         EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
         EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
-        EXPECT_EQ(dialog.Mode, QFileDialog::Directory);
-        EXPECT_TRUE(dialog.DirsOnly);
+        EXPECT_EQ(dialog.Mode, isFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.DirsOnly, isFolder);
+        EXPECT_EQ(dialog.Accept, QFileDialog::AcceptOpen);
         EXPECT_EQ(edit->text(), before);
     }
     // The documents' folder exists: the picker opens in it.
