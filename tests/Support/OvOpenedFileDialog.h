@@ -26,7 +26,8 @@ struct TOpenedFileDialog {
 // Another window that asks something instead is closed after a while, so that the test
 // goes on and reports that no file dialog opened. With OV_SCREENSHOT_DIR set, a picture of
 // the dialog is saved there under the name Picture (when one is given).
-inline TOpenedFileDialog OpenedFileDialog(const std::function<void()> &Open, const char *Picture = nullptr)
+inline TOpenedFileDialog OpenedFileDialog(
+    const std::function<void()> &Open, const char *Picture = nullptr)
 {
     TOpenedFileDialog seen;
     int waited = 0;

@@ -8,8 +8,8 @@ namespace
 {
 
 // What QFileDialog's static functions do, with the program's dialog size.
-QString RunChooseFileDialog(QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter,
-                            QFileDialog::AcceptMode Accept, QFileDialog::FileMode Mode)
+QString RunChooseFileDialog(QWidget *Parent, const QString &Caption, const QString &Start,
+    const QString &Filter, QFileDialog::AcceptMode Accept, QFileDialog::FileMode Mode)
 {
     QFileDialog dialog(Parent, Caption, Start, Filter);
     dialog.setAcceptMode(Accept);
@@ -22,12 +22,16 @@ QString RunChooseFileDialog(QWidget *Parent, const QString &Caption, const QStri
 
 } // namespace
 
-QString ChooseFileToOpen(QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter)
+QString ChooseFileToOpen(
+    QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter)
 {
-    return RunChooseFileDialog(Parent, Caption, Start, Filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    return RunChooseFileDialog(
+        Parent, Caption, Start, Filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
-QString ChooseFileToSave(QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter)
+QString ChooseFileToSave(
+    QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter)
 {
-    return RunChooseFileDialog(Parent, Caption, Start, Filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    return RunChooseFileDialog(
+        Parent, Caption, Start, Filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }

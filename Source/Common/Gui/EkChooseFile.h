@@ -10,9 +10,9 @@ class QWidget;
 // Asks for an existing file, starting at Start (a folder, or a file to propose).
 // Returns the chosen file, or an empty string when the user cancels.
 QString ChooseFileToOpen(QWidget *Parent, const QString &Caption, const QString &Start,
-                         const QString &Filter = QString());
+    const QString &Filter = QString());
 
 // Asks for a file to write, starting at Start; a file that exists is only taken once the
 // user confirmed to replace it. Returns an empty string when the user cancels.
 QString ChooseFileToSave(QWidget *Parent, const QString &Caption, const QString &Start,
-                         const QString &Filter = QString());
+    const QString &Filter = QString());

@@ -89,7 +89,8 @@ void TFormCfgEditor::CreateWindow()
     FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"), QString());
     FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."), QString());
     FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), tr("Speichern"), QString());
-    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."), QString());
+    FActConfigSaveAs
+        = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."), QString());
     FActExit = MakeAction(QStringLiteral("ActExit"), tr("Beenden"),
                           tr("Maschinenkonfiguration verlassen"));
     connect(FActConfigClear, &QAction::triggered, this, [this] { RunCommand([this] { ClearConfiguration(); }); });

@@ -234,7 +234,8 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
 
     AskExportFileName = [this] {
-        return ChooseFileToSave(this, tr("Exportdateiname auswählen"), QString(), tr("Orvano Aggregate (*.OvAGG)"));
+        return ChooseFileToSave(
+            this, tr("Exportdateiname auswählen"), QString(), tr("Orvano Aggregate (*.OvAGG)"));
     };
     AskImportFileName = [this] {
         return ChooseFileToOpen(this, QString(), QString(), tr("Orvano Aggregate (*.OvAGG)"));
