@@ -6428,8 +6428,8 @@ Replace them?</translation>
         <translation>%1 - copy of %2</translation>
     </message>
     <message>
-        <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht.</source>
-        <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit.</translation>
+        <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht. &quot;Speichern unter...&quot; schreibt nur die Bestückung: Änderungen an Maschine und Werkzeugen gehen mit der Kopie verloren.</source>
+        <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit. &quot;Save as...&quot; writes only the tool fitting: changes to the machine and the tools are lost with the copy.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "Editor/FEditPaletteActions.h"
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkCodePage.h"
@@ -212,7 +213,7 @@ TFormEditActionInsert::TFormEditActionInsert(QWidget *parent)
     AskInsertFile = [this](QString &FileName) {
         if (dmZelvDocFileDialogs)
             return dmZelvDocFileDialogs->InsertZelvDoc(FileName);
-        const QString chosen = QFileDialog::getOpenFileName(this, windowTitle(), FileName);
+        const QString chosen = ChooseFileToOpen(this, windowTitle(), FileName);
         if (chosen.isEmpty())
             return false;
         FileName = chosen;

@@ -5,6 +5,7 @@
 #include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
+#include "Common/Gui/EkChooseFolder.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
@@ -27,7 +28,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -84,8 +84,7 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
         resize(1024, 800);
     }
     SelectFolder = [this](QString &Folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, tr("CNC-Zielpfad auswählen"), Folder);
+        const QString chosen = ChooseFolder(this, tr("CNC-Zielpfad auswählen"), Folder);
         if (chosen.isEmpty())
             return false;
         Folder = chosen;

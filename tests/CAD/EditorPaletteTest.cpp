@@ -15,6 +15,8 @@
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 #include "ZelvDocTestEnv.h"
 
+#include "OvOpenedFileDialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -386,6 +388,17 @@ TEST_F(EditorPaletteTest, InsertDialogBrowsesThroughTheDocumentInsertDialog)
     dmZelvDocFileDialogs = &files;
     dialog.BtnBrowse()->click();
     dmZelvDocFileDialogs = nullptr;
+    EXPECT_EQ(QDir::fromNativeSeparators(dialog.EditFileName()->text()), "Fronten/Tür.ldf");
+
+    // Without the document dialogs the plain dialog for an existing file opens, at the
+    // size of the program's other file dialogs (Qt's own opened at about 620 x 410).
+    ASSERT_EQ(dmZelvDocFileDialogs, nullptr);
+    dialog.show();
+    const TOpenedFileDialog plain = OpenedFileDialog([&dialog] { dialog.BtnBrowse()->click(); });
+    ASSERT_TRUE(plain.Opened);
+    EXPECT_GE(plain.Size.width(), LeastFileDialogSize().width());
+    EXPECT_GE(plain.Size.height(), LeastFileDialogSize().height());
+    EXPECT_EQ(plain.Mode, QFileDialog::ExistingFile);
     EXPECT_EQ(QDir::fromNativeSeparators(dialog.EditFileName()->text()), "Fronten/Tür.ldf");
 }
 

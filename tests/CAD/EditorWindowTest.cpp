@@ -36,6 +36,7 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"
 #include "OvLanguageTestKit.h"
+#include "OvOpenedFileDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,7 +45,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QDialogButtonBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -245,6 +248,28 @@ TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
     // Without a post-processor for the machine the generation reports its failure.
     EXPECT_EQ(FQuiet.Messages.size(), 1);
     GlbCfgSystem()->SetAskForNCPath(false);
+}
+
+// The window's own target folder picker opens at the size of the program's other file
+// dialogs (Qt's own opened at about 620 x 410 and cut the folder path), in the folder last
+// chosen, folders only; cancelled, nothing is generated.
+TEST_F(EditorWindowTest, TheTargetFolderPickerOpensAtTheFileDialogSize)
+{
+    GlbCfgSystem()->SetAskForNCPath(true);
+    QDir().mkpath(Path("A/Data"));
+    FModule->SetCNCTargetPath(Path("A/Data"));
+    FWindow->show();
+    const TOpenedFileDialog dialog = OpenedFileDialog([this] { FWindow->GenerateWithTarget(); });
+    GlbCfgSystem()->SetAskForNCPath(false);
+    ASSERT_TRUE(dialog.Opened);
+    EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+    EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+    EXPECT_EQ(dialog.Mode, QFileDialog::Directory);
+    EXPECT_TRUE(dialog.DirsOnly);
+    EXPECT_EQ(dialog.Directory, QDir(Path("A/Data")).absolutePath());
+    EXPECT_EQ(dialog.Title, QStringLiteral("CNC-Zielpfad auswählen"));
+    EXPECT_FALSE(FModule->NcGenerating());
+    EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
 }
 
 TEST_F(EditorWindowTest, TheCoordinateDialogMovesOnWithEnterAndKeepsItsValues)
@@ -948,7 +973,11 @@ TEST_F(EditorWindowTest, TheSidePaneKeepsTheUsersWidthWhileItGivesWayOnTheSmallP
 
 // Strg+S right after closing the variables window saves: the editor's window takes the
 // keys again at once (before, no window was active until the user clicked one, and the
-// shortcut went nowhere).
+// shortcut went nowhere). The offscreen platform hands the activation back by itself; on
+// an X server without a window manager (the ctest entry that runs this test under Xvfb)
+// nothing does, as on a desktop that leaves the focus where it falls. So the close is the
+// user's click on the close button and the keys go where the platform sends them: to the window
+// that has the focus.
 TEST_F(EditorWindowTest, StrgSRightAfterClosingTheVariablesWindowSaves)
 {
     ShowWithProgramPanes({ 1000, 900 });
@@ -970,14 +999,24 @@ TEST_F(EditorWindowTest, StrgSRightAfterClosingTheVariablesWindowSaves)
     ASSERT_NE(variables, nullptr);
     variables->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(variables));
-    variables->close();
+    // The user works in the window for a while: the window system has settled on it.
+    QTest::qWait(300);
+    ASSERT_EQ(QGuiApplication::focusWindow(), variables->windowHandle());
+
+    auto *box = variables->findChild<QDialogButtonBox *>();
+    ASSERT_NE(box, nullptr);
+    QPushButton *close = box->button(QDialogButtonBox::Close);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(variables->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        close->mapTo(variables, close->rect().center()));
     QCoreApplication::processEvents();
     EXPECT_FALSE(variables->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(FWindow.get(), 2000))
         << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
 
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : FWindow.get();
-    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    QWindow *keys = QGuiApplication::focusWindow();
+    ASSERT_NE(keys, nullptr) << "no window takes the keys";
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_FALSE(FModule->AktDoc()->IsModified());
     QFile f(name);

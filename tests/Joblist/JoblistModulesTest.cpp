@@ -25,6 +25,8 @@
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSplash.h"
 
+#include "OvOpenedFileDialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -174,6 +176,34 @@ TEST_F(JoblistModulesTest, AJobListIsSavedAsOvjAndKeptWhenTheProgramMustEnd)
         FModule->Controller().LoadFromFile(file);
         ASSERT_NE(joblist.GetDocument(2), nullptr) << file.toStdString();
         EXPECT_EQ(QFileInfo(joblist.GetDocument(2)->AktFileName()).fileName(), "PART1.LDF") << file.toStdString();
+    }
+}
+
+// The job list's open and "save as" ask for the file at the size of the program's other
+// file dialogs (the open dialog still opened at Qt's 624 x 412 and cut the folder path),
+// each for reading or for writing; cancelled, the job list stays as it was.
+TEST_F(JoblistModulesTest, TheOpenAndSaveDialogsOpenAtTheFileDialogSize)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    const struct {
+        const char *Command;
+        QAction *Action;
+        QFileDialog::AcceptMode Accept;
+        QFileDialog::FileMode Mode;
+    } cases[] = {
+        { "open", FModule->ActFileOpen, QFileDialog::AcceptOpen, QFileDialog::ExistingFile },
+        { "save as", FModule->ActFileSaveAs, QFileDialog::AcceptSave, QFileDialog::AnyFile },
+    };
+    const QString before = FModule->Controller().AktFileName();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        const TOpenedFileDialog dialog = OpenedFileDialog([&c] { c.Action->trigger(); });
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Accept, c.Accept);
+        EXPECT_EQ(dialog.Mode, c.Mode);
+        EXPECT_EQ(FModule->Controller().AktFileName(), before);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "Platform/Opc/OvDBusErrors.h"
 
 #include "Common/OvAccess.h"
+#include "OvOpenedFileDialog.h"
+
 #include <QAction>
 #include <QTest>
 #include <QComboBox>
@@ -374,6 +376,45 @@ TEST(OperatorScreensGui, PlcWatchListIsSavedAndOpenedOneAddressPerLine)
     EXPECT_EQ(opened.PlcStateFrame(2)->Address().Index, 2);
 
     EXPECT_THROW(opened.LoadFromFile(dir.filePath(QStringLiteral("missing.txt"))), Exception);
+}
+
+// The watch list's open and save ask for the file at the size of the program's other file
+// dialogs (Qt's own opened at about 620 x 410 and cut the folder path), in the list's
+// folder; cancelled, the list stays.
+TEST(OperatorScreensGui, PlcWatchListDialogsOpenAtTheFileDialogSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFrPlcStateSheet sheet;
+    sheet.show();
+    sheet.SetVarNames({ QStringLiteral("MW10") });
+    // The sheet's tool bar commands.
+    const auto command = [&sheet](const char *Text) -> QAction * {
+        for (QAction *a : sheet.findChildren<QAction *>())
+            if (a->text() == QLatin1String(Text))
+                return a;
+        return nullptr;
+    };
+    const struct {
+        const char *Command;
+        QFileDialog::AcceptMode Accept;
+        QFileDialog::FileMode Mode;
+    } cases[] = {
+        { "Open", QFileDialog::AcceptOpen, QFileDialog::ExistingFile },
+        { "Save", QFileDialog::AcceptSave, QFileDialog::AnyFile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        QAction *action = command(c.Command);
+        ASSERT_NE(action, nullptr);
+        const TOpenedFileDialog dialog = OpenedFileDialog([action] { action->trigger(); });
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Accept, c.Accept);
+        EXPECT_EQ(dialog.Mode, c.Mode);
+        EXPECT_EQ(sheet.VarNames().value(0), QStringLiteral("MW10"));
+    }
 }
 
 TEST(OperatorScreensGui, TwelveKeyBarLaysOutByWidthAndRunsActionsByFunctionKey)

@@ -3,6 +3,8 @@
 // Test programs that need an application object (widgets, pictures, printing) run one on
 // the offscreen platform for the whole program; it ends before the program's statics do.
 // In one source of the program: OV_OFFSCREEN_APP(QApplication, "test_name");
+// OV_TEST_QPA_PLATFORM names another platform for a run that needs a real window system
+// (focus and activation as an X server hands them out: xcb under Xvfb).
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ public:
     void SetUp() override
     {
         FArgv[0] = FName.data();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray platform = qgetenv("OV_TEST_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
         FApp = std::make_unique<TApp>(FArgc, FArgv);
     }
     void TearDown() override { FApp.reset(); }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/FEditActionBase.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,8 +26,8 @@ TFrCustomPalette::TFrCustomPalette(QWidget *parent)
     DlgSavePalettePage.Title = tr("Palettenseite speichern");
     AskFileName = [this](const TFileDialog &dialog, QString &name, bool mustExist) {
         const QString chosen = mustExist
-            ? QFileDialog::getOpenFileName(this, dialog.Title, name, dialog.Filter)
-            : QFileDialog::getSaveFileName(this, dialog.Title, name, dialog.Filter);
+            ? ChooseFileToOpen(this, dialog.Title, name, dialog.Filter)
+            : ChooseFileToSave(this, dialog.Title, name, dialog.Filter);
         if (chosen.isEmpty())
             return false;
         name = chosen;

@@ -85,10 +85,35 @@ QString TFrStoragePalette::StoredUntitledCaption(int PageIndex)
     return QStringLiteral("Page ") + QString::number(PageIndex);
 }
 
+void TFrStoragePalette::ShowUntitledCaption(QWidget *Page, int PageIndex)
+{
+    const QString caption = UntitledPageCaption(PageIndex);
+    PageControl()->setTabText(PageControl()->indexOf(Page), caption);
+    Page->setProperty("UntitledCaption", caption);
+    Page->setProperty("UntitledIndex", PageIndex);
+}
+
+void TFrStoragePalette::changeEvent(QEvent *Event)
+{
+    TFrBasePalette::changeEvent(Event);
+    if (Event->type() != QEvent::LanguageChange || !PageControl())
+        return;
+    for (int i = 0; i < PageControl()->count(); ++i) {
+        QWidget *page = PageControl()->widget(i);
+        const QVariant shown = page->property("UntitledCaption");
+        // A page the user renamed keeps the name.
+        if (shown.isValid() && PageControl()->tabText(i) == shown.toString())
+            ShowUntitledCaption(page, page->property("UntitledIndex").toInt());
+    }
+}
+
 void TFrStoragePalette::BuildPage(int PageIndex)
 {
     QWidget *page = AddPage();
-    PageControl()->setTabText(PageControl()->indexOf(page), ShownPageCaption(PageIndex));
+    if (FStorage->GetPageCaption(PageIndex) == StoredUntitledCaption(PageIndex))
+        ShowUntitledCaption(page, PageIndex);
+    else
+        PageControl()->setTabText(PageControl()->indexOf(page), ShownPageCaption(PageIndex));
     for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
         if (QAction *action = ReadPaletteItem(PageIndex, j))
             AddActionButton(page, action);

@@ -49,6 +49,8 @@ public:
     void ApplyOnePageRule();
 
 protected:
+    // The pages without a caption of their own are named in the new language.
+    void changeEvent(QEvent *Event) override;
     void InitPalette() override;
     void DeletePage() override;
     virtual void DoLoadPalette(const QString &FileName);
@@ -78,6 +80,9 @@ private:
     static QString UntitledPageCaption(int PageIndex);
     static QString StoredUntitledCaption(int PageIndex);
     QString ShownPageCaption(int PageIndex);
+    // Shows the caption of a page without one of its own, and remembers it so that a
+    // switch of the language can name the page anew as long as the user did not.
+    void ShowUntitledCaption(QWidget *Page, int PageIndex);
     void WritePage(QWidget *Page, int StoragePage);
     // Runs Body with the storage in its temporary slot, switched back also on failure.
     template <class F> void InTempStorage(F Body);

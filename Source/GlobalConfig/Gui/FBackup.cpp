@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
+#include "Common/Gui/EkChooseFolder.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -211,8 +211,7 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
     });
     connect(FFolder, &QLineEdit::textEdited, this, [this] { FTarget[1]->setChecked(true); });
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString dir
-            = QFileDialog::getExistingDirectory(this, windowTitle(), FPathes->FullBackupDir());
+        const QString dir = ChooseFolder(this, windowTitle(), FPathes->FullBackupDir());
         if (!dir.isEmpty()) {
             FFolder->setText(dir);
             FTarget[1]->setChecked(true);
@@ -421,7 +420,7 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
         SetFolder(FPathes->FullBackupDir());
     });
     connect(FBrowse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, windowTitle(), Folder());
+        const QString dir = ChooseFolder(this, windowTitle(), Folder());
         if (!dir.isEmpty())
             SetFolder(dir);
     });

@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/RGlbCfgMachine.h"
 
+#include "Common/Gui/EkChooseFolder.h"
 #include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkCommon.h"
@@ -119,7 +120,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         return true;
     };
     AskFolder = [this](QString &folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QString(), folder);
+        const QString chosen = ChooseFolder(this, QString(), folder);
         if (chosen.isEmpty())
             return false;
         folder = chosen;

@@ -1,9 +1,10 @@
 #include "GlobalConfig/Gui/RGlbCfgPathes.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkChooseFile.h"
+#include "Common/Gui/EkChooseFolder.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -119,9 +120,9 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
             const QString base = BaseOf(def);
             const QString current = Resolved(def.Field);
             const QString chosen = def.IsFolder
-                ? QFileDialog::getExistingDirectory(
+                ? ChooseFolder(
                     this, tr(def.Caption), edit->text().trimmed().isEmpty() ? base : current)
-                : QFileDialog::getOpenFileName(this, tr(def.Caption), current, tr(def.Filter));
+                : ChooseFileToOpen(this, tr(def.Caption), current, tr(def.Filter));
             if (!chosen.isEmpty()) {
                 edit->setText(RelativePath(base, chosen));
                 if (isBase)

@@ -1,5 +1,6 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkGlobalUtilities.h"
@@ -195,7 +196,7 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         Q_EMIT ViewChanged();
     });
     connect(ActFileOpen, &QAction::triggered, this, [this, filter] {
-        const QString name = QFileDialog::getOpenFileName(MainForm ? MainForm() : nullptr,
+        const QString name = ChooseFileToOpen(MainForm ? MainForm() : nullptr,
             QString(), JoblistDialogStart(FController->AktFileName()), filter);
         if (name.isEmpty())
             return;

@@ -1,12 +1,12 @@
 #include "MachineSpecific/Gui/FrPlcStateSheet.h"
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/EkGlobalUtilities.h"
 #include "MachineSpecific/Gui/FrPlcState.h"
 #include "Common/OvFileSave.h"
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -146,7 +146,7 @@ void TFrPlcStateSheet::NewList()
 
 void TFrPlcStateSheet::OpenList()
 {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), FFileName);
+    const QString name = ChooseFileToOpen(this, QString(), FFileName);
     if (name.isEmpty())
         return;
     try {
@@ -159,7 +159,7 @@ void TFrPlcStateSheet::OpenList()
 
 void TFrPlcStateSheet::SaveList()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QString(), FFileName);
+    const QString name = ChooseFileToSave(this, QString(), FFileName);
     if (name.isEmpty())
         return;
     try {

@@ -5,6 +5,7 @@
 #include "Common/OvAccess.h"
 #include "Common/OvActionTypes.h"
 #include "Common/OvCustomPaletteStorage.h"
+#include "OvOpenedFileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -278,6 +279,36 @@ TEST_F(PaletteFrameTest, AskedFileNamesAndRefusals)
     FPalette->ActPaletteSave->trigger();
     EXPECT_TRUE(QFile::exists(FDir.filePath("chosen.xml")));
     EXPECT_EQ(FPalette->DataFileName(), FDir.filePath("chosen.xml"));
+}
+
+// The palette's own file dialogs (load, insert, save, save a page) open at the size of the
+// program's other file dialogs (Qt's own opened at about 620 x 410 and cut the folder
+// path), each for reading or for writing; cancelled, the palette stays as it was.
+TEST_F(PaletteFrameTest, TheFileDialogsOpenAtTheFileDialogSize)
+{
+    FPalette->show();
+    const struct {
+        QAction *Action;
+        const char *Title;
+        QFileDialog::AcceptMode Accept;
+        QFileDialog::FileMode Mode;
+    } cases[] = {
+        { FPalette->ActPaletteLoad, "Palette laden", QFileDialog::AcceptOpen, QFileDialog::ExistingFile },
+        { FPalette->ActPaletteInsert, "Palette einfügen", QFileDialog::AcceptOpen, QFileDialog::ExistingFile },
+        { FPalette->ActPaletteSave, "Palette speichern", QFileDialog::AcceptSave, QFileDialog::AnyFile },
+        { FPalette->ActPageSave, "Palettenseite speichern", QFileDialog::AcceptSave, QFileDialog::AnyFile },
+    };
+    const QString before = FPalette->DataFileName();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Title);
+        const TOpenedFileDialog dialog = OpenedFileDialog([&c] { c.Action->trigger(); });
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Accept, c.Accept);
+        EXPECT_EQ(dialog.Mode, c.Mode);
+        EXPECT_EQ(FPalette->DataFileName(), before);
+    }
 }
 
 TEST_F(PaletteFrameTest, CancellingAnEditPhaseRestoresTheOrder)

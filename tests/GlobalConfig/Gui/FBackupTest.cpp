@@ -5,6 +5,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
 #include "OvLanguageTestKit.h"
+#include "OvOpenedFileDialog.h"
 #include "QStringPrintTo.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <zip.h>
 
 namespace
@@ -268,4 +270,46 @@ TEST_F(BackupFormTest, ATypedFolderListsItsArchives)
     restore.SelectFile(Path("elsewhere/CONFIG.ZIP"));
     EXPECT_EQ(restore.SelectedFile(), Path("elsewhere/CONFIG.ZIP"));
     EXPECT_TRUE(restore.CanStart());
+}
+
+// The "..." beside the backup's target folder and the restore's archive folder open the
+// folder picker at the size of the program's other file dialogs (Qt's own opened at about
+// 620 x 410 and cut the folder path), in the folder the form shows, folders only.
+TEST_F(BackupFormTest, TheFolderPickersOpenAtTheFileDialogSize)
+{
+    TFormBackup backup;
+    backup.show();
+    TFormRestore restore;
+    restore.show();
+    restore.SetFolder(Path("elsewhere"));
+    QDir().mkpath(Path("elsewhere"));
+    QDir().mkpath(GlbCfgPathes()->FullBackupDir());
+    const auto dots = [](QWidget &Form) -> QAbstractButton * {
+        for (QAbstractButton *b : Form.findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("..."))
+                return b;
+        return nullptr;
+    };
+    const struct {
+        const char *Form;
+        QAbstractButton *Button;
+        QString Folder;
+    } cases[] = {
+        { "backup", dots(backup), GlbCfgPathes()->FullBackupDir() },
+        { "restore", dots(restore), Path("elsewhere") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Form);
+        ASSERT_NE(c.Button, nullptr);
+        const std::string picture = std::string("folder-picker-") + c.Form + ".png";
+        const TOpenedFileDialog dialog = OpenedFileDialog([&c] { c.Button->click(); }, picture.c_str());
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Mode, QFileDialog::Directory);
+        EXPECT_TRUE(dialog.DirsOnly);
+        EXPECT_EQ(dialog.Directory, QDir(c.Folder).absolutePath());
+    }
+    // Cancelled: the forms keep their folders.
+    EXPECT_EQ(restore.Folder(), Path("elsewhere"));
 }

@@ -21,6 +21,7 @@
 #include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
 #include "OvOffscreenApp.h"
+#include "OvOpenedFileDialog.h"
 #include "QStringPrintTo.h"
 #include "TFullDisk.h"
 
@@ -28,12 +29,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <cerrno>
 
 namespace
@@ -704,4 +707,56 @@ TEST_F(GlbEditTest, AStoredPlaceBeyondTheScreensEdgeIsMovedOntoIt)
     TFormGlbEdit dlg(nullptr, nullptr, nullptr, &state);
     EXPECT_EQ(dlg.size(), size);
     EXPECT_TRUE(room.contains(dlg.geometry())) << dlg.geometry().x() << "," << dlg.geometry().y();
+}
+
+// Every "..." on the folders page opens its picker at the size of the program's other file
+// dialogs (Qt's own opened at about 620 x 410 and cut the path): a folder's the folder
+// picker, folders only, a file's the dialog for an existing file; cancelled, the field
+// stays as it was.
+TEST_F(GlbEditTest, TheFoldersPagesPickersOpenAtTheFileDialogSize)
+{
+    Open("[System]\r\n");
+    QDir().mkpath(Path("A/Data"));
+    TFormGlbEdit dlg;
+    auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+    pathes->show();
+    // The "..." in the row of a field.
+    const auto button = [pathes](const QLineEdit *Field) -> QToolButton * {
+        for (const QFormLayout *form : pathes->findChildren<QFormLayout *>())
+            for (int row = 0; row < form->rowCount(); ++row)
+                if (QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole); item && item->layout()) {
+                    const QLayout *line = item->layout();
+                    if (line->count() == 2 && line->itemAt(0)->widget() == Field)
+                        return qobject_cast<QToolButton *>(line->itemAt(1)->widget());
+                }
+        return nullptr;
+    };
+    const TPathesField folders[] = { pfBaseDir, pfBackupDir, pfConfDir, pfConfDxfDir, pfTempDir,
+        pfWkzBmpDir, pfPalBmpDir, pfLdfDir, pfHelpDir, pfGroupDir, pfMacroDir };
+    const TPathesField files[] = { pfWorkListName, pfUserPalette, pfGlobalFunctionsName,
+        pfGlobalVariablesName, pfBarcodeScriptName, pfDefaultStyleName, pfCutStockFileName };
+    std::vector<std::pair<TPathesField, bool>> fields;
+    for (const TPathesField field : folders)
+        fields.emplace_back(field, true);
+    for (const TPathesField field : files)
+        fields.emplace_back(field, false);
+    for (const auto &[field, isFolder] : fields) {
+        QLineEdit *edit = pathes->Field(field);
+        ASSERT_NE(edit, nullptr);
+        SCOPED_TRACE(edit->objectName().toStdString());
+        QToolButton *dots = button(edit);
+        ASSERT_NE(dots, nullptr);
+        const QString before = edit->text();
+        const TOpenedFileDialog dialog = OpenedFileDialog([dots] { dots->click(); });
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Mode, isFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.DirsOnly, isFolder);
+        EXPECT_EQ(dialog.Accept, QFileDialog::AcceptOpen);
+        EXPECT_EQ(edit->text(), before);
+    }
+    // The documents' folder exists: the picker opens in it.
+    const TOpenedFileDialog ldf = OpenedFileDialog([&] { button(pathes->Field(pfLdfDir))->click(); });
+    EXPECT_EQ(ldf.Directory, QDir(pathes->Resolved(pfLdfDir)).absolutePath());
 }

@@ -4,6 +4,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvOpenedFileDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -373,4 +374,25 @@ TEST_F(MachinePageTest, AnUnchangedListIsNotTakenOverAgain)
     EXPECT_GT(watch.Count, 0);
     EXPECT_EQ(GlbCfgMachine()->Items(GlbCfgMachine()->Selected())->Ext(), "MPF");
     GlbCfgMachine()->DeregisterNotify(&watch);
+}
+
+// The NC folder's "..." opens the folder picker at the size of the program's other file
+// dialogs, in the folder the field names, folders only; cancelled, the field stays.
+TEST_F(MachinePageTest, TheNcFolderPickerOpensAtTheFileDialogSize)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    page.LoadData();
+    page.SelectRow(0);
+    page.show();
+    const QString base = GlbCfgPathes()->CommonBaseDir();
+    QDir().mkpath(base);
+    const QString before = page.NcPathField()->text();
+    const TOpenedFileDialog dialog = OpenedFileDialog([&page] { page.NcPathButton()->click(); });
+    ASSERT_TRUE(dialog.Opened);
+    EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+    EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+    EXPECT_EQ(dialog.Mode, QFileDialog::Directory);
+    EXPECT_TRUE(dialog.DirsOnly);
+    EXPECT_EQ(dialog.Directory, QDir(base).absolutePath());
+    EXPECT_EQ(page.NcPathField()->text(), before);
 }

@@ -4,6 +4,7 @@
 // dialogs of every kind of node, with their field captions, group titles, lists and hints.
 
 #include "Common/Gui/EkOpenWindowTexts.h"
+#include "Common/Gui/RStoragePalette.h"
 #include "EditorWindowFixture.h"
 #include "OvLanguageTestKit.h"
 
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #ifdef OV_LANGUAGE_DIR
 
@@ -87,6 +89,97 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
         });
     EXPECT_EQ(MenuBarOf(*Window).value(0).toStdString(), "File");
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
+}
+
+// Below the editing level the greyed file commands say which level they need; a switch
+// of the language while the window is open brings those hints into the new language, and
+// so does a change of the level after the switch (the hint kept the German command text).
+TEST_F(CfgEditorLanguage, TheFileCommandsLevelHintsFollowTheSwitch)
+{
+    Window->resize(1200, 800);
+    Window->show();
+    Access().SetAccessLevel(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->OpenAction()->toolTip().toStdString(),
+        "Konfiguration laden: Nur bei Zugriffsstufe 0 bis 3 (jetzt Stufe 7)");
+    Session.English();
+    RetranslateOpenWindows(
+        [this](const QString &Text, const QStringList &Contexts) {
+            return Session.Languages.TranslateShown(Text, Contexts);
+        });
+    const struct {
+        int Level;
+        const char *New;
+        const char *Open;
+        const char *Save;
+        const char *SaveAs;
+    } cases[] = {
+        { 7, "Create a new configuration: Only at access levels 0 to 3 (now level 7)",
+            "Load configuration: Only at access levels 0 to 3 (now level 7)",
+            "Save configuration: Only at access levels 0 to 3 (now level 7)",
+            "Save the configuration under a new name: Only at access levels 0 to 3 (now level 7)" },
+        { 5, "Create a new configuration: Only at access levels 0 to 3 (now level 5)",
+            "Load configuration: Only at access levels 0 to 3 (now level 5)",
+            "Save configuration: Only at access levels 0 to 3 (now level 5)",
+            "Save the configuration under a new name: Only at access levels 0 to 3 (now level 5)" },
+        { 2, "Create a new configuration", "Load configuration", "Save configuration",
+            "Save the configuration under a new name" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Level);
+        Access().SetAccessLevel(c.Level);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Window->ClearAction()->toolTip().toStdString(), c.New);
+        EXPECT_EQ(Window->OpenAction()->toolTip().toStdString(), c.Open);
+        EXPECT_EQ(Window->SaveAction()->toolTip().toStdString(), c.Save);
+        EXPECT_EQ(Window->SaveAsAction()->toolTip().toStdString(), c.SaveAs);
+        EXPECT_EQ(Window->OpenAction()->statusTip(), Window->OpenAction()->toolTip());
+        EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
+    }
+}
+
+// The tool palette's pages without a caption of their own are named in the language in
+// force, also after a switch with the window open ("Seite 1" stayed, and a save then wrote
+// it into the palette as the page's own caption); a page the user renamed keeps its name,
+// and the storage still holds no caption for the others.
+TEST_F(CfgEditorLanguage, ThePalettesUntitledPagesFollowTheSwitch)
+{
+    Window->show();
+    TFrStoragePalette *palette = Window->ToolPalette();
+    ASSERT_NE(palette, nullptr);
+    QTabWidget *tabs = palette->PageControl();
+    ASSERT_GE(tabs->count(), 2);
+    const auto shown = [tabs] {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts.join(u',').toStdString();
+    };
+    ASSERT_EQ(tabs->tabText(0), QStringLiteral("Seite 1"));
+    tabs->setTabText(1, QStringLiteral("Bohrer")); // as "Seite umbenennen" leaves it
+    QStringList german;
+    QStringList english;
+    for (int i = 0; i < tabs->count(); ++i) {
+        german << (i == 1 ? QStringLiteral("Bohrer") : QStringLiteral("Seite %1").arg(i + 1));
+        english << (i == 1 ? QStringLiteral("Bohrer") : QStringLiteral("Page %1").arg(i + 1));
+    }
+    const auto switchTo = [this](bool English) {
+        if (English)
+            Session.English();
+        else
+            Session.German();
+        RetranslateOpenWindows([this](const QString &Text, const QStringList &Contexts) {
+            return Session.Languages.TranslateShown(Text, Contexts);
+        });
+        QCoreApplication::processEvents();
+    };
+    switchTo(true);
+    EXPECT_EQ(shown(), english.join(u',').toStdString());
+    palette->WriteToStorage();
+    EXPECT_EQ(palette->Storage()->GetPageCaption(0).toStdString(), "Page 0"); // none of its own
+    EXPECT_EQ(palette->Storage()->GetPageCaption(1).toStdString(), "Bohrer");
+    switchTo(false);
+    EXPECT_EQ(shown(), german.join(u',').toStdString());
 }
 
 TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportAndTheClassInTheChosenLanguage)

@@ -22,6 +22,8 @@
 
 #include "Common/Gui/RBasePalette.h"
 
+#include "OvOpenedFileDialog.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -345,6 +347,52 @@ TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowT
         tree->UpdateActions();
         EXPECT_EQ(tree->ConfigModeAction()->isVisible(), level < 3) << level;
     }
+    Answer = QMessageBox::No;
+}
+
+// The tree's export and import of a part ask for the file at the size of the program's
+// other file dialogs (Qt's own opened at about 620 x 410 and cut the folder path): the
+// export for a file to write, the import for an existing one; cancelled, nothing changes.
+TEST_F(TEditorWindowFixture, TheTreesExportAndImportDialogsOpenAtTheFileDialogSize)
+{
+    Window->show();
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    tree->SetConfigMode(true);
+    tree->TreeView()->expandAll();
+    TDrillingUnit *unit = nullptr;
+    IInterface *saw = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&](IInterface *Obj) {
+        if (auto *u = dynamic_cast<TDrillingUnit *>(Obj))
+            unit = u;
+        if (dynamic_cast<TDrillingUnitSawSpindle *>(Obj))
+            saw = Obj;
+    });
+    ASSERT_TRUE(unit && saw);
+    const int before = unit->SubItemCount();
+    const struct {
+        const char *Command;
+        IInterface *Node;
+        QAction *Action;
+        QFileDialog::AcceptMode Accept;
+        QFileDialog::FileMode Mode;
+    } cases[] = {
+        { "export", saw, tree->ExportAction(), QFileDialog::AcceptSave, QFileDialog::AnyFile },
+        { "import", dynamic_cast<IInterface *>(unit), tree->ImportAction(), QFileDialog::AcceptOpen,
+            QFileDialog::ExistingFile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        ASSERT_TRUE(ClickNode(c.Node));
+        tree->UpdateActions();
+        ASSERT_TRUE(c.Action->isVisible());
+        const TOpenedFileDialog dialog = OpenedFileDialog([&c] { c.Action->trigger(); });
+        ASSERT_TRUE(dialog.Opened);
+        EXPECT_GE(dialog.Size.width(), LeastFileDialogSize().width());
+        EXPECT_GE(dialog.Size.height(), LeastFileDialogSize().height());
+        EXPECT_EQ(dialog.Accept, c.Accept);
+        EXPECT_EQ(dialog.Mode, c.Mode);
+    }
+    EXPECT_EQ(unit->SubItemCount(), before);
     Answer = QMessageBox::No;
 }
 

@@ -85,14 +85,12 @@ void TFormCfgEditor::CreateWindow()
     setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
                                                tr("Maschinenkonfiguration")));
     CallFormCreatedHook(this);
-    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"),
-                                 tr("Neue Konfiguration erstellen"));
-    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."),
-                                tr("Konfiguration laden"));
-    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), tr("Speichern"),
-                                tr("Konfiguration speichern"));
-    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."),
-                                  tr("Konfiguration unter neuem Namen speichern"));
+    // The file commands' hints are set by UpdateWriteRefusal, with the level they need.
+    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"), QString());
+    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."), QString());
+    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), tr("Speichern"), QString());
+    FActConfigSaveAs
+        = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."), QString());
     FActExit = MakeAction(QStringLiteral("ActExit"), tr("Beenden"),
                           tr("Maschinenkonfiguration verlassen"));
     connect(FActConfigClear, &QAction::triggered, this, [this] { RunCommand([this] { ClearConfiguration(); }); });
@@ -243,14 +241,26 @@ void TFormCfgEditor::UpdateWriteRefusal()
                                       : tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
                                             .arg(cMaxEditAccessLevel)
                                             .arg(Access().AccessLevel());
-    for (QAction *action : { FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs }) {
-        const QString hint = action->property("BaseHint").isValid() ? action->property("BaseHint").toString()
-                                                                     : action->toolTip();
-        action->setProperty("BaseHint", hint);
+    // Each hint in the language in force (not the text shown before, which a switch of
+    // the language would keep).
+    const std::pair<QAction *, QString> commands[] = {
+        { FActConfigClear, tr("Neue Konfiguration erstellen") },
+        { FActConfigOpen, tr("Konfiguration laden") },
+        { FActConfigSave, tr("Konfiguration speichern") },
+        { FActConfigSaveAs, tr("Konfiguration unter neuem Namen speichern") },
+    };
+    for (const auto &[action, hint] : commands) {
         const QString shown = levelHint.isEmpty() ? hint : hint + QStringLiteral(": ") + levelHint;
         action->setToolTip(shown);
         action->setStatusTip(shown);
     }
+}
+
+void TFormCfgEditor::changeEvent(QEvent *Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange && FActConfigClear && FStatusWriteRefusal)
+        UpdateWriteRefusal();
 }
 
 bool TFormCfgEditor::eventFilter(QObject *Watched, QEvent *Event)

@@ -117,6 +117,10 @@ protected:
     void wheelEvent(QWheelEvent *Event) override;
     // Tells every edit dialog shown while the window lives whether it can save.
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // A switch of the language composes the read-only notice and the file commands' hints
+    // anew: they are put together from several texts, which no lookup of the shown text
+    // finds.
+    void changeEvent(QEvent *Event) override;
 
 private:
     void CreateWindow();

@@ -8,6 +8,7 @@
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "MachineConfig/Types/OvCfgShownClassName.h"
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/OvAccess.h"
 #include "Common/OvFileSave.h"
@@ -18,7 +19,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -234,11 +234,11 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
 
     AskExportFileName = [this] {
-        return QFileDialog::getSaveFileName(this, tr("Exportdateiname auswählen"), QString(),
-                                            tr("Orvano Aggregate (*.OvAGG)"));
+        return ChooseFileToSave(
+            this, tr("Exportdateiname auswählen"), QString(), tr("Orvano Aggregate (*.OvAGG)"));
     };
     AskImportFileName = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), tr("Orvano Aggregate (*.OvAGG)"));
+        return ChooseFileToOpen(this, QString(), QString(), tr("Orvano Aggregate (*.OvAGG)"));
     };
     ShowError = [this](const QString &Text) { QMessageBox::critical(this, QString(), Text); };
     AskConfirm = [this](const QString &Text) {
