@@ -3,15 +3,17 @@
 // to 4,096 buttons (the most a palette may hold). The time per page and per button stays the same as the file grows:
 // the reader looks up only what the file holds, each section at once, and the palette
 // storage finds each page and item at once. Also writing such a file, and reading a
-// palette file (XML) of up to 16,384 buttons on one page.
+// palette file (XML) of up to 16,384 buttons on one page, and showing 256 to 4,096
+// buttons in a palette frame.
 
+#include "Common/Gui/RCustomPalette.h"
 #include "Common/OvCustomPaletteStorage.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvPaletteLegacyFile.h"
 #include "ItemTypes/OvItemTypes.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -135,12 +137,38 @@ BENCHMARK(BM_LegacyPaletteWriteButtons)
     ->Arg(4096)
     ->Unit(benchmark::kMillisecond);
 
+// A palette frame showing a storage of one page holding the buttons, as the editor
+// shows a palette it loaded: pages, buttons, their names and pictures.
+void BM_PaletteFrameHeldButtons(benchmark::State &State)
+{
+    const int buttons = static_cast<int>(State.range(0));
+    QObject owner;
+    TCustomPaletteStorage storage(&owner);
+    FillPaletteBenchStorage(storage, buttons);
+    for (auto _ : State) {
+        TFrCustomPalette palette;
+        palette.SetStorage(&storage);
+        // What the event loop does next (layouts, polish) belongs to showing the palette.
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(palette.PageCount());
+    }
+    State.counters["s/button"] = benchmark::Counter(static_cast<double>(buttons),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_PaletteFrameHeldButtons)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RegisterOvItemTypes();
     RegisterPaletteActionTypes();
     benchmark::Initialize(&argc, argv);

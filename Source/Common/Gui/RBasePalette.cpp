@@ -175,8 +175,17 @@ void TPaletteToolBar::RemoveButton(TPaletteButton *Button)
 void TPaletteToolBar::Relayout()
 {
     auto *box = static_cast<QHBoxLayout *>(layout());
-    // Emptied from the back and filled in order, each step at once (removing a widget
-    // searches the row); what is not a button (the stretch) stays behind the buttons.
+    // Inserting and removing keep the row in list order: then it stays as it is (putting
+    // a widget back into a layout searches the layout for it).
+    bool inOrder = box->count() >= FButtons.size();
+    for (qsizetype i = 0; inOrder && i < FButtons.size(); ++i)
+        inOrder = box->itemAt(int(i))->widget() == FButtons[i];
+    if (inOrder) {
+        adjustSize();
+        return;
+    }
+    // Else emptied from the back and filled in order; what is not a button (the
+    // stretch) stays behind the buttons.
     const QSet<QWidget *> buttons(FButtons.cbegin(), FButtons.cend());
     std::vector<QLayoutItem *> others;
     while (box->count() > 0) {
