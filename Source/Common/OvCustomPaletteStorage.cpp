@@ -87,13 +87,15 @@ QDomElement TCustomPaletteStorage::PagesNode()
 
 QDomElement TCustomPaletteStorage::PageNode(int PageIndex)
 {
-    return FIndexes[FUseTemp].Pages.Child(PagesNode(), QStringLiteral("page") + QString::number(PageIndex));
+    return FIndexes[FUseTemp].Pages.Child(
+        PagesNode(), QStringLiteral("page") + QString::number(PageIndex));
 }
 
 QDomElement TCustomPaletteStorage::PageItemNode(int PageIndex, int ItemIndex)
 {
     const QDomElement page = PageNode(PageIndex);
-    return FIndexes[FUseTemp].Items[PageIndex].Child(page, QStringLiteral("item") + QString::number(ItemIndex));
+    return FIndexes[FUseTemp].Items[PageIndex].Child(
+        page, QStringLiteral("item") + QString::number(ItemIndex));
 }
 
 void TCustomPaletteStorage::ResetIndexes()

@@ -146,14 +146,16 @@ TEST_F(IniFileTest, SectionNamesMatchAsACaseInsensitiveComparisonDoes)
         { QStringLiteral("straße"), QStringLiteral("STRASSE") }, // no match: ß is no "SS"
         { QStringLiteral("Straße"), QStringLiteral("STRAßE") },
         { QStringLiteral("\u212A"), QStringLiteral("k") }, // the Kelvin sign folds to k
-        { QString::fromUtf8("\xf0\x90\x90\x80"), QString::fromUtf8("\xf0\x90\x90\xa8") }, // Deseret, surrogates
+        // Deseret letters, each a surrogate pair
+        { QString::fromUtf8("\xf0\x90\x90\x80"), QString::fromUtf8("\xf0\x90\x90\xa8") },
         { QStringLiteral("Seite"), QStringLiteral("Seite ") },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Written.toStdString() + " / " + c.Asked.toStdString());
         const bool same = c.Written.compare(c.Asked, Qt::CaseInsensitive) == 0;
         TMemIniFile ini(QString {});
-        ini.SetStrings({ QStringLiteral("[") + c.Written + QStringLiteral("]"), QStringLiteral("a=1") });
+        ini.SetStrings(
+            { QStringLiteral("[") + c.Written + QStringLiteral("]"), QStringLiteral("a=1") });
         EXPECT_EQ(ini.ReadString(c.Asked, QStringLiteral("a"), QStringLiteral("none")),
             same ? QStringLiteral("1") : QStringLiteral("none"));
         // Written under the asked name: into that section, or a new one.

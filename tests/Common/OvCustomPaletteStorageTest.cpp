@@ -387,8 +387,10 @@ TEST_F(PaletteStorage, LookupsFindWhatAWalkFindsAfterEveryChange)
         { "first removed by the count reveals the second",
             [](TCustomPaletteStorage &s) { s.SetPageItemCount(0, 0); }, 0, QStringLiteral("b"), 2 },
         { "appended behind the index's back",
-            [&](TCustomPaletteStorage &s) { element(s, QStringLiteral("Item7"), QStringLiteral("x")); }, 7,
-            QStringLiteral("x"), 5 },
+            [&](TCustomPaletteStorage &s) {
+                element(s, QStringLiteral("Item7"), QStringLiteral("x"));
+            },
+            7, QStringLiteral("x"), 5 },
         { "removed behind the index's back",
             [](TCustomPaletteStorage &s) {
                 QDomElement page = s.PageNode(0);
@@ -396,13 +398,15 @@ TEST_F(PaletteStorage, LookupsFindWhatAWalkFindsAfterEveryChange)
             },
             0, QStringLiteral("b"), 3 },
         { "renamed behind the index's back",
-            [](TCustomPaletteStorage &s) { s.PageNode(0).firstChildElement().setTagName(QStringLiteral("old")); }, 0,
-            QStringLiteral("b"), 4 },
+            [](TCustomPaletteStorage &s) {
+                s.PageNode(0).firstChildElement().setTagName(QStringLiteral("old"));
+            },
+            0, QStringLiteral("b"), 4 },
         { "document replaced",
             [](TCustomPaletteStorage &s) {
                 QDomDocument other;
-                other.setContent(QStringLiteral("<root><palette><pages><page0><item0 m=\"z\"/></page0></pages>"
-                                                "</palette></root>"));
+                other.setContent(QStringLiteral("<root><palette><pages><page0><item0 m=\"z\"/>"
+                                                "</page0></pages></palette></root>"));
                 s.Document() = other;
             },
             0, QStringLiteral("z"), 1 },
