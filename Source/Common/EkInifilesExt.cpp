@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvCaseKey.h"
 #include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
 
@@ -244,7 +245,7 @@ void TMemIniFile::SetStrings(const QStringList &List)
     Clear();
     for (const QString &line : List) {
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            FSections.push_back({ line.mid(1, line.size() - 2), {} });
+            AddSection(line.mid(1, line.size() - 2));
         } else if (FSections.empty()) {
             FPreSections.append(line);
         } else {
@@ -271,6 +272,7 @@ void TMemIniFile::Clear()
 {
     FPreSections.clear();
     FSections.clear();
+    FSectionIndex.clear();
 }
 
 void TMemIniFile::Rename(const QString &FileName, bool Reload)
@@ -280,13 +282,20 @@ void TMemIniFile::Rename(const QString &FileName, bool Reload)
         LoadValues();
 }
 
+TMemIniFile::TSection &TMemIniFile::AddSection(const QString &Name)
+{
+    FSections.push_back({ Name, {} });
+    // A repeated name keeps the place of its first section.
+    const QString key = CaseInsensitiveKey(Name);
+    if (!FSectionIndex.contains(key))
+        FSectionIndex.insert(key, FSections.size() - 1);
+    return FSections.back();
+}
+
 TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section)
 {
-    for (TSection &section : FSections) {
-        if (SameText(section.Name, Section))
-            return &section;
-    }
-    return nullptr;
+    const auto it = FSectionIndex.constFind(CaseInsensitiveKey(Section));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[it.value()];
 }
 
 const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
@@ -310,10 +319,8 @@ QString TMemIniFile::ReadString(
 void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
     TSection *section = FindSection(Section);
-    if (!section) {
-        FSections.push_back({ Section, {} });
-        section = &FSections.back();
-    }
+    if (!section)
+        section = &AddSection(Section);
     const QString line = Ident + QLatin1Char('=') + Value;
     const qsizetype i = IndexOfName(section->Lines, Ident);
     if (i >= 0)
@@ -353,6 +360,11 @@ void TMemIniFile::EraseSection(const QString &Section)
     for (auto it = FSections.begin(); it != FSections.end(); ++it) {
         if (SameText(it->Name, Section)) {
             FSections.erase(it);
+            // The places behind it moved, and another section of that name may now be
+            // the first.
+            FSectionIndex.clear();
+            for (size_t i = FSections.size(); i-- > 0;)
+                FSectionIndex.insert(CaseInsensitiveKey(FSections[i].Name), i);
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "Common/EkCommon.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <memory>
@@ -141,9 +142,13 @@ private:
 
     TSection *FindSection(const QString &Section);
     const TSection *FindSection(const QString &Section) const;
+    TSection &AddSection(const QString &Name);
 
     QStringList FPreSections;
     std::vector<TSection> FSections;
+    // The place of the first section of each name (by its case-insensitive key): a file
+    // of thousands of sections is read and written without walking them for every key.
+    QHash<QString, size_t> FSectionIndex;
 };
 
 // A TMemIniFile whose floats are written and read with "." as decimal separator,

@@ -77,22 +77,34 @@ void TCustomPaletteStorage::WriteAttribute(
 
 QDomElement TCustomPaletteStorage::RootNode()
 {
-    return ChildNode(Document().documentElement(), QStringLiteral("palette"));
+    return FIndexes[FUseTemp].Root.Child(Document().documentElement(), QStringLiteral("palette"));
 }
 
 QDomElement TCustomPaletteStorage::PagesNode()
 {
-    return ChildNode(RootNode(), QStringLiteral("pages"));
+    return FIndexes[FUseTemp].Palette.Child(RootNode(), QStringLiteral("pages"));
 }
 
 QDomElement TCustomPaletteStorage::PageNode(int PageIndex)
 {
-    return ChildNode(PagesNode(), QStringLiteral("page") + QString::number(PageIndex));
+    return FIndexes[FUseTemp].Pages.Child(
+        PagesNode(), QStringLiteral("page") + QString::number(PageIndex));
 }
 
 QDomElement TCustomPaletteStorage::PageItemNode(int PageIndex, int ItemIndex)
 {
-    return ChildNode(PageNode(PageIndex), QStringLiteral("item") + QString::number(ItemIndex));
+    const QDomElement page = PageNode(PageIndex);
+    return FIndexes[FUseTemp].Items[PageIndex].Child(
+        page, QStringLiteral("item") + QString::number(ItemIndex));
+}
+
+void TCustomPaletteStorage::ResetIndexes()
+{
+    TSlotIndexes &indexes = FIndexes[FUseTemp];
+    indexes.Root.Reset();
+    indexes.Palette.Reset();
+    indexes.Pages.Reset();
+    indexes.Items.clear();
 }
 
 namespace
@@ -191,8 +203,11 @@ void TCustomPaletteStorage::SetPageCount(int Value)
     WriteAttribute(pages, QStringLiteral("count"), QString::number(Value), QStringLiteral("0"));
     if (Value > old)
         return;
-    for (int i = Value; i < old; ++i)
-        pages.removeChild(PageNode(i));
+    TSlotIndexes &indexes = FIndexes[FUseTemp];
+    for (int i = Value; i < old; ++i) {
+        indexes.Pages.Remove(pages, PageNode(i));
+        indexes.Items.erase(i);
+    }
 }
 
 void TCustomPaletteStorage::SetPageItemCount(int PageIndex, int Value)
@@ -202,8 +217,9 @@ void TCustomPaletteStorage::SetPageItemCount(int PageIndex, int Value)
     WriteAttribute(page, QStringLiteral("count"), QString::number(Value), QStringLiteral("0"));
     if (Value > old)
         return;
+    TDomChildIndex &items = FIndexes[FUseTemp].Items[PageIndex];
     for (int i = Value; i < old; ++i)
-        page.removeChild(PageItemNode(PageIndex, i));
+        items.Remove(page, PageItemNode(PageIndex, i));
 }
 
 void TCustomPaletteStorage::ClearStorage()
@@ -211,6 +227,7 @@ void TCustomPaletteStorage::ClearStorage()
     QDomElement root = Document().documentElement();
     while (!root.firstChild().isNull())
         root.removeChild(root.firstChild());
+    ResetIndexes();
 }
 
 void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &Source)
@@ -220,6 +237,7 @@ void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &
     if (document.documentElement().isNull())
         document.appendChild(document.createElement(QStringLiteral("root")));
     Document() = document;
+    ResetIndexes();
 }
 
 void TCustomPaletteStorage::LoadStorage(const QString &AFileName)

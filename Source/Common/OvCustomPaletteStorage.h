@@ -5,11 +5,13 @@
 // converted on loading, so callers never see that format.
 
 #include "Common/EkClasses.h"
+#include "Common/OvDomChildIndex.h"
 
 #include <QDomDocument>
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 
 class QIODevice;
 
@@ -126,11 +128,24 @@ private:
     // Gives every page and item up to its count an element, so that a written file
     // keeps its empty pages under that bound.
     void CompleteCounts();
+    // Forgets the element indexes of the current slot (its document was cleared or replaced).
+    void ResetIndexes();
+
+    // Per slot the children of the document element, of "palette", of "pages" and of
+    // each page element, each found at once: a palette of thousands of items is read,
+    // shown and written in time linear in its items.
+    struct TSlotIndexes {
+        TDomChildIndex Root;
+        TDomChildIndex Palette;
+        TDomChildIndex Pages;
+        std::unordered_map<int, TDomChildIndex> Items;
+    };
 
     QString FFileName[2];
     QString FSource; // the file (or "stream") the items were last loaded from
     QStringList FLoadNotes;
     QDomDocument FXml[2];
+    TSlotIndexes FIndexes[2];
     bool FUseTemp = false;
 };
 

@@ -132,6 +132,40 @@ TEST_F(IniFileTest, DuplicateSectionsFirstOneWinsAndBothAreKept)
     EXPECT_EQ(ini.ReadString("A", "x", ""), "3");
 }
 
+// Sections are found through a key per name: a name matches exactly where a
+// comparison without regard to case matches, also beyond ASCII.
+TEST_F(IniFileTest, SectionNamesMatchAsACaseInsensitiveComparisonDoes)
+{
+    struct TCase {
+        QString Written;
+        QString Asked;
+    };
+    const std::vector<TCase> cases {
+        { QStringLiteral("Page12-3"), QStringLiteral("PAGE12-3") },
+        { QStringLiteral("Ärger"), QStringLiteral("äRGER") },
+        { QStringLiteral("straße"), QStringLiteral("STRASSE") }, // no match: ß is no "SS"
+        { QStringLiteral("Straße"), QStringLiteral("STRAßE") },
+        { QStringLiteral("\u212A"), QStringLiteral("k") }, // the Kelvin sign folds to k
+        // Deseret letters, each a surrogate pair
+        { QString::fromUtf8("\xf0\x90\x90\x80"), QString::fromUtf8("\xf0\x90\x90\xa8") },
+        { QStringLiteral("Seite"), QStringLiteral("Seite ") },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Written.toStdString() + " / " + c.Asked.toStdString());
+        const bool same = c.Written.compare(c.Asked, Qt::CaseInsensitive) == 0;
+        TMemIniFile ini(QString {});
+        ini.SetStrings(
+            { QStringLiteral("[") + c.Written + QStringLiteral("]"), QStringLiteral("a=1") });
+        EXPECT_EQ(ini.ReadString(c.Asked, QStringLiteral("a"), QStringLiteral("none")),
+            same ? QStringLiteral("1") : QStringLiteral("none"));
+        // Written under the asked name: into that section, or a new one.
+        ini.WriteString(c.Asked, QStringLiteral("b"), QStringLiteral("2"));
+        EXPECT_EQ(ini.ReadSections().size(), same ? 1 : 2);
+        EXPECT_EQ(ini.ReadString(c.Written, QStringLiteral("b"), QStringLiteral("none")),
+            same ? QStringLiteral("2") : QStringLiteral("none"));
+    }
+}
+
 TEST_F(IniFileTest, SectionWithOnlyABlankLineExists)
 {
     TMemIniFile ini(Write("e.ini", "[Blank]\r\n\r\n[None]\r\n[Next]\r\nk=v\r\n"));

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -359,5 +360,73 @@ TEST_F(PaletteStorage, AnItemOfAnUnknownClassNamesFilePageAndItem)
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().startsWith(path + ": Seite 2, Eintrag 2: ")) << e.what();
         EXPECT_TRUE(e.Message().contains("TNoSuchTool")) << e.what();
+    }
+}
+
+// Pages and items are found through an index of each parent's children: it must find
+// what a walk finds (the first of names equal without regard to case) also after the
+// document was changed behind its back.
+TEST_F(PaletteStorage, LookupsFindWhatAWalkFindsAfterEveryChange)
+{
+    struct TCase {
+        const char *Name;
+        std::function<void(TCustomPaletteStorage &)> Change;
+        int Item; // looked up on page 0
+        QString Mark; // the "m" of the element found; empty: a new element
+        int Elements; // the page's item elements afterwards
+    };
+    const auto element = [](TCustomPaletteStorage &s, const QString &tag, const QString &mark) {
+        QDomElement e = s.Document().createElement(tag);
+        e.setAttribute(QStringLiteral("m"), mark);
+        s.PageNode(0).appendChild(e);
+    };
+    const std::vector<TCase> cases {
+        { "first of equal names", [](TCustomPaletteStorage &) {}, 0, QStringLiteral("a"), 4 },
+        { "name in other case", [](TCustomPaletteStorage &) {}, 1, QStringLiteral("c"), 4 },
+        { "missing item appended", [](TCustomPaletteStorage &) {}, 7, QString(), 5 },
+        { "first removed by the count reveals the second",
+            [](TCustomPaletteStorage &s) { s.SetPageItemCount(0, 0); }, 0, QStringLiteral("b"), 2 },
+        { "appended behind the index's back",
+            [&](TCustomPaletteStorage &s) {
+                element(s, QStringLiteral("Item7"), QStringLiteral("x"));
+            },
+            7, QStringLiteral("x"), 5 },
+        { "removed behind the index's back",
+            [](TCustomPaletteStorage &s) {
+                QDomElement page = s.PageNode(0);
+                page.removeChild(page.firstChildElement());
+            },
+            0, QStringLiteral("b"), 3 },
+        { "renamed behind the index's back",
+            [](TCustomPaletteStorage &s) {
+                s.PageNode(0).firstChildElement().setTagName(QStringLiteral("old"));
+            },
+            0, QStringLiteral("b"), 4 },
+        { "document replaced",
+            [](TCustomPaletteStorage &s) {
+                QDomDocument other;
+                other.setContent(QStringLiteral("<root><palette><pages><page0><item0 m=\"z\"/>"
+                                                "</page0></pages></palette></root>"));
+                s.Document() = other;
+            },
+            0, QStringLiteral("z"), 1 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCountingStorage storage;
+        element(storage, QStringLiteral("item0"), QStringLiteral("a"));
+        element(storage, QStringLiteral("ITEM0"), QStringLiteral("b"));
+        element(storage, QStringLiteral("Item1"), QStringLiteral("c"));
+        element(storage, QStringLiteral("item1"), QStringLiteral("d"));
+        storage.PageItemNode(0, 0); // the index is built before the change
+        storage.PageItemNode(0, 1);
+        c.Change(storage);
+        const QDomElement found = storage.PageItemNode(0, c.Item);
+        EXPECT_EQ(found.attribute(QStringLiteral("m")), c.Mark);
+        EXPECT_EQ(found.parentNode(), storage.PageNode(0));
+        EXPECT_EQ(storage.PageNode(0).childNodes().count(), c.Elements);
+        // A second lookup finds the same element and adds none.
+        EXPECT_EQ(storage.PageItemNode(0, c.Item), found);
+        EXPECT_EQ(storage.PageNode(0).childNodes().count(), c.Elements);
     }
 }

@@ -21,10 +21,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 // ----- TPaletteButton ---------------------------------------------------------------------
 
@@ -144,8 +146,24 @@ void TPaletteToolBar::InsertButton(int Index, TPaletteButton *Button)
         Index = int(FButtons.size());
     Button->setParent(this);
     FButtons.insert(Index, Button);
-    Relayout();
+    // The layout holds the buttons in list order, then the stretch: the button goes to
+    // its place, where laying out the whole row again for every button made building a
+    // page grow with the cube of its buttons.
+    static_cast<QHBoxLayout *>(layout())->insertWidget(Index, Button);
+    if (FSizeHeld == 0)
+        adjustSize();
     Button->show();
+}
+
+void TPaletteToolBar::HoldSize()
+{
+    ++FSizeHeld;
+}
+
+void TPaletteToolBar::ReleaseSize()
+{
+    if (FSizeHeld > 0 && --FSizeHeld == 0)
+        adjustSize();
 }
 
 void TPaletteToolBar::RemoveButton(TPaletteButton *Button)
@@ -157,10 +175,30 @@ void TPaletteToolBar::RemoveButton(TPaletteButton *Button)
 void TPaletteToolBar::Relayout()
 {
     auto *box = static_cast<QHBoxLayout *>(layout());
+    // Inserting and removing keep the row in list order: then it stays as it is (putting
+    // a widget back into a layout searches the layout for it).
+    bool inOrder = box->count() >= FButtons.size();
+    for (qsizetype i = 0; inOrder && i < FButtons.size(); ++i)
+        inOrder = box->itemAt(int(i))->widget() == FButtons[i];
+    if (inOrder) {
+        adjustSize();
+        return;
+    }
+    // Else emptied from the back and filled in order; what is not a button (the
+    // stretch) stays behind the buttons.
+    const QSet<QWidget *> buttons(FButtons.cbegin(), FButtons.cend());
+    std::vector<QLayoutItem *> others;
+    while (box->count() > 0) {
+        QLayoutItem *item = box->takeAt(box->count() - 1);
+        if (item->widget() && buttons.contains(item->widget()))
+            delete item;
+        else
+            others.push_back(item);
+    }
     for (TPaletteButton *button : FButtons)
-        box->removeWidget(button);
-    for (int i = 0; i < FButtons.size(); ++i)
-        box->insertWidget(i, FButtons[i]);
+        box->addWidget(button);
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
+        box->addItem(*it);
     adjustSize();
 }
 
@@ -352,13 +390,9 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
 
 TFrBasePalette::~TFrBasePalette() = default;
 
-QString TFrBasePalette::UniqueName(const QString &Prefix) const
+QString TFrBasePalette::UniqueName(QObject &Object, const QString &Prefix)
 {
-    for (int n = 1;; ++n) {
-        const QString name = Prefix + QString::number(n);
-        if (!findChild<QObject *>(name))
-            return name;
-    }
+    return FNamer.Name(Object, Prefix);
 }
 
 void TFrBasePalette::InitPalette()
@@ -392,13 +426,13 @@ QWidget *TFrBasePalette::Page(int Index) const
 QWidget *TFrBasePalette::AddPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(UniqueName(QStringLiteral("TabSheet")));
+    UniqueName(*page, QStringLiteral("TabSheet"));
     auto *scroller = new TPanelScroller(page);
-    scroller->setObjectName(UniqueName(QStringLiteral("PanelScroller")));
+    UniqueName(*scroller, QStringLiteral("PanelScroller"));
     scroller->SetCorner(cnTopRight);
     scroller->SetIncrement(ButtonSize);
     auto *toolBar = new TPaletteToolBar;
-    toolBar->setObjectName(UniqueName(QStringLiteral("ToolBar")));
+    UniqueName(*toolBar, QStringLiteral("ToolBar"));
     toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
     scroller->SetControl(toolBar);
     auto *layout = new QVBoxLayout(page);
@@ -455,7 +489,7 @@ void TFrBasePalette::FitPage(QWidget *Page)
 TPaletteButton *TFrBasePalette::BuildButton(QAction *Action)
 {
     auto *button = new TPaletteButton;
-    button->setObjectName(UniqueName(QStringLiteral("ToolButton")));
+    UniqueName(*button, QStringLiteral("ToolButton"));
     button->setCheckable(false);
     button->SetDragEnabled(FDesignMode);
     button->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -487,6 +521,20 @@ TPaletteButton *TFrBasePalette::AddActionButton(QWidget *Page, QAction *Action)
 
 TPaletteButton *TFrBasePalette::ButtonOfAction(const QAction *Action) const
 {
+    // As a rule one button of the palette shows the action: found among the action's
+    // widgets at once (each button's picture is loaded this way while a palette of
+    // thousands of buttons is built). Several are looked up in page order.
+    TPaletteButton *only = nullptr;
+    int found = 0;
+    if (Action)
+        for (QObject *object : Action->associatedObjects())
+            if (auto *button = qobject_cast<TPaletteButton *>(object);
+                button && button->defaultAction() == Action && isAncestorOf(button)) {
+                only = button;
+                ++found;
+            }
+    if (found <= 1)
+        return only;
     for (int p = 0; p < PageCount(); ++p)
         for (TPaletteButton *button : GetToolBarOnPage(Page(p))->Buttons())
             if (button->defaultAction() == Action)

@@ -6,6 +6,7 @@
 
 #include "Common/Gui/EkImageListLoader.h"
 #include "Common/Gui/RBaseFrame.h"
+#include "Common/OvObjectNamer.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -70,6 +71,10 @@ public:
     void RemoveButton(TPaletteButton *Button);
     // Lays the buttons out again in list order.
     void Relayout();
+    // While held (the calls nest), inserting a button leaves the bar's size alone; the
+    // last release fits it once. A page of many buttons is built this way.
+    void HoldSize();
+    void ReleaseSize();
 
     std::function<bool(QDropEvent *, bool Perform)> OnDrop;
 
@@ -89,6 +94,7 @@ protected:
 private:
     QList<TPaletteButton *> FButtons;
     int FInsertionLine = -1;
+    int FSizeHeld = 0;
     QWidget *FLine; // drawn above the buttons
 };
 
@@ -224,7 +230,7 @@ protected:
     void ShowButtonPopup(const QPoint &Global, TPaletteButton *Button);
 
 private:
-    QString UniqueName(const QString &Prefix) const;
+    QString UniqueName(QObject &Object, const QString &Prefix);
     void FinishDrop(int Index, TPaletteButton *Button);
     void DeleteButton(bool Ask);
     void CopyButton();
@@ -238,6 +244,7 @@ private:
     QMenu *FPmButton;
     QPointer<TPaletteButton> FAktBtn;
     QPointer<QWidget> FAktPage;
+    TObjectNamer FNamer; // the pages' and buttons' names
     bool FModified = false;
     int FUpdateCnt = 0;
     bool FAutoSave = false;

@@ -61,6 +61,7 @@ void TFrCustomPalette::DetachActions()
         return;
     while (!FBtnActions.isEmpty()) {
         QAction *action = FBtnActions.takeLast();
+        FBtnActionSet.remove(action);
         disconnect(action, nullptr, this, nullptr);
         if (auto *imageAction = qobject_cast<TImageFileAction *>(action)) {
             imageAction->SetOnImageFileChanged(nullptr);
@@ -90,8 +91,10 @@ bool TFrCustomPalette::EditButtonAction(QAction *Action, int X, int Y)
 void TFrCustomPalette::ButtonActionChanged(QAction *Action, bool Removed)
 {
     if (!Removed) {
-        if (!FBtnActions.contains(Action))
+        if (!FBtnActionSet.contains(Action)) {
             FBtnActions << Action;
+            FBtnActionSet.insert(Action);
+        }
         // An edited action tells its change through its data-modified flag.
         connect(Action, &QAction::changed, this, [this, Action] {
             auto *editable = qobject_cast<TEditableAction *>(Action);
@@ -109,6 +112,7 @@ void TFrCustomPalette::ButtonActionChanged(QAction *Action, bool Removed)
     }
     EK_ASSERT(Storage() != nullptr);
     FBtnActions.removeOne(Action);
+    FBtnActionSet.remove(Action);
     disconnect(Action, nullptr, this, nullptr);
     if (auto *imageAction = qobject_cast<TImageFileAction *>(Action))
         imageAction->SetOnImageFileChanged(nullptr);
@@ -119,7 +123,7 @@ bool TFrCustomPalette::ExecuteButtonAction(QAction *Action)
 {
     auto *action = qobject_cast<TImageFileAction *>(Action);
     QObject *target = FActionTarget.data();
-    if (!action || !target || !FBtnActions.contains(Action) || !action->HandlesTarget(target))
+    if (!action || !target || !FBtnActionSet.contains(Action) || !action->HandlesTarget(target))
         return false;
     action->ExecuteTarget(target);
     return true;
@@ -155,6 +159,7 @@ void TFrCustomPalette::ClearPages()
 {
     while (!FBtnActions.isEmpty()) {
         QAction *action = FBtnActions.takeLast();
+        FBtnActionSet.remove(action);
         disconnect(action, nullptr, this, nullptr);
         delete action;
     }

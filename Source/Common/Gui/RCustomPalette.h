@@ -5,6 +5,8 @@
 
 #include "Common/Gui/RStoragePalette.h"
 
+#include <QSet>
+
 class TImageFileAction;
 
 class TFrCustomPalette : public TFrStoragePalette
@@ -66,4 +68,7 @@ private:
     QPointer<QObject> FActionTarget;
     QString FImagePath;
     QList<QAction *> FBtnActions;
+    // The same actions, asked at once whether one is among them (the list is asked for
+    // every button a palette of thousands of buttons adds).
+    QSet<const QAction *> FBtnActionSet;
 };

@@ -114,9 +114,18 @@ void TFrStoragePalette::BuildPage(int PageIndex)
         ShowUntitledCaption(page, PageIndex);
     else
         PageControl()->setTabText(PageControl()->indexOf(page), ShownPageCaption(PageIndex));
-    for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
-        if (QAction *action = ReadPaletteItem(PageIndex, j))
-            AddActionButton(page, action);
+    // The bar is fitted once when the page is built, not for every button.
+    TPaletteToolBar *toolBar = GetToolBarOnPage(page);
+    toolBar->HoldSize();
+    try {
+        for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
+            if (QAction *action = ReadPaletteItem(PageIndex, j))
+                AddActionButton(page, action);
+    } catch (...) {
+        toolBar->ReleaseSize();
+        throw;
+    }
+    toolBar->ReleaseSize();
     FitPage(page);
 }
 
