@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 TFrStoragePalette::TFrStoragePalette(QWidget *parent)
@@ -117,15 +118,12 @@ void TFrStoragePalette::BuildPage(int PageIndex)
     // The bar is fitted once when the page is built, not for every button.
     TPaletteToolBar *toolBar = GetToolBarOnPage(page);
     toolBar->HoldSize();
-    try {
+    {
+        const auto release = qScopeGuard([toolBar] { toolBar->ReleaseSize(); });
         for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
             if (QAction *action = ReadPaletteItem(PageIndex, j))
                 AddActionButton(page, action);
-    } catch (...) {
-        toolBar->ReleaseSize();
-        throw;
     }
-    toolBar->ReleaseSize();
     FitPage(page);
 }
 
