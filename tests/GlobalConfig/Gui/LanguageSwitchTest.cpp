@@ -10,6 +10,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfigTestEnv.h"
 #include "OvLanguageTestKit.h"
+#include "QStringPrintTo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,12 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBox>
-
-// Readable failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
 
 #ifdef OV_LANGUAGE_DIR
 
