@@ -275,6 +275,12 @@ private:
     // ----- items
 
     void AddComment(const QStringList &Lines) { FBoard.SetComment(FBoard.Comment() + Lines); }
+    // A note of the import: a line of the workpiece comment and one of Notes.
+    void Tell(const QString &Note)
+    {
+        AddComment({ Note });
+        FNotes.append(Note);
+    }
 
     template <class T> T &NewItem()
     {
@@ -429,8 +435,7 @@ private:
                                       TMprKeyBlock::Shown(I.Text(Property)), where, MprNumber(Value));
         if (FNotes.contains(note))
             return;
-        AddComment({ note });
-        FNotes.append(note);
+        Tell(note);
     }
 
     // A height counted up from the underside (ZA) as the document's depth below the top.
@@ -992,8 +997,7 @@ private:
                                                     "bis %3 unter der Oberseite")
                                          .arg(QString::fromStdString(I.ClassName()), MprNumber(depth),
                                               MprNumber(through));
-                AddComment({ note });
-                FNotes.append(note);
+                Tell(note);
                 depth = through;
             }
             za = depth;
@@ -1099,8 +1103,7 @@ private:
                                                         "wird ohne Verlängerung gefräst")
                                              .arg(QString::fromStdString(I.ClassName()),
                                                   MprKeyOf(I, extension), MprNumber(length));
-                    AddComment({ note });
-                    FNotes.append(note);
+                    Tell(note);
                 }
             }
         // A drawn contour keeps its points' depths and starts at its first point's: the
@@ -1169,8 +1172,7 @@ private:
         const QString note = QStringLiteral("%1, Kontur %2: als Werte übernommen, nicht als Formeln")
                                  .arg(QString::fromStdString(I.ClassName()))
                                  .arg(ContourNr);
-        AddComment({ note });
-        FNotes.append(note);
+        Tell(note);
     }
 
     // The centre of an arc as its ends, radius, sense and size give it (in the plane).
@@ -1201,8 +1203,7 @@ private:
         if (!text.isEmpty()) {
             const QString note = QStringLiteral("%1: %2 \"%3\" unbekannt: senkrecht gefahren")
                                      .arg(QString::fromStdString(I.ClassName()), MprKeyOf(I, Key), text);
-            AddComment({ note });
-            FNotes.append(note);
+            Tell(note);
         }
         return 0;
     }
@@ -1537,8 +1538,7 @@ private:
                                                 "fehlen")
                                      .arg(QString::fromStdString(I.ClassName()),
                                           TMprKeyBlock::Shown(I.Text("Name")), g.MissingFile());
-            AddComment({ note });
-            FNotes.append(note);
+            Tell(note);
         }
         // The component's items lie in its own coordinates: the group's corner, from
         // which they count, is the component's position. Its height counts up, as the
@@ -1550,7 +1550,7 @@ private:
         for (int axis = 0; axis < 3; ++axis)
             if (!MprFormulaOf(I.Text(keys[size_t(axis)])).isEmpty() || !FFrame.OffsetFormula[axis].isEmpty()
                 || FFrame.FactorFormula)
-                FormulaLost(I, keys[size_t(axis)], axis == 0 ? at.x : axis == 1 ? at.y : at.z);
+                FormulaLost(I, keys[size_t(axis)], TMprFrame::Along(at, axis));
         at.z = -at.z;
         g.Position().SetRef(at);
         g.P0().SetRef(at);
@@ -1575,8 +1575,7 @@ private:
             const QString note = QStringLiteral("%1 %2: Variable %3 ist in der Komponente nicht deklariert")
                                      .arg(QString::fromStdString(I.ClassName()),
                                           TMprKeyBlock::Shown(I.Text("Name")), v.Name());
-            AddComment({ note });
-            FNotes.append(note);
+            Tell(note);
         }
         g.Invalidate();
         g.Existance().SetExpression(TMprLoader::TranslateExpression(I.Text("Condition")));
@@ -1656,8 +1655,7 @@ public:
                     .arg(off)
                     .arg(c.Count)
                     .arg(places.join(QStringLiteral(", ")));
-            AddComment({ note });
-            FNotes.append(note);
+            Tell(note);
         }
     }
 
