@@ -6,7 +6,6 @@
 #include "ov_tgroupproxy.h"
 #include "ov_titemserverproxy.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 
@@ -84,9 +83,7 @@ void TOpcSimpleClient::SetActive(bool active)
 
 void TOpcSimpleClient::Connect()
 {
-    QDBusConnectionInterface *bus = FConnection.interface();
-    if (!bus || !FConnection.isConnected())
-        throw EOpcError(QStringLiteral("No connection to the bus"));
+    // Without a bus, or when the bus cannot start the server, the owner's lookup throws.
     // A server on its way out (its last client just let go) fails the groups; the bus
     // then starts a new one, and the groups are made there.
     OvDBus::AtNameOwner(
