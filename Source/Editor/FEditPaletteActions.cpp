@@ -1,7 +1,6 @@
 #include "Editor/FEditPaletteActions.h"
 
 #include "Common/Gui/EkChooseFile.h"
-#include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
@@ -292,10 +291,10 @@ TFormEditActionMacro::TFormEditActionMacro(QWidget *parent)
             tr("Scripts (*.pas *.vbs);;Alle Dateien (*)"));
         dialog.setDefaultSuffix(QStringLiteral("pas"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        SizeFileDialog(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = RunSizedFileDialog(dialog);
+        if (chosen.isEmpty())
             return false;
-        FileName = dialog.selectedFiles().constFirst();
+        FileName = chosen;
         return true;
     };
     ShowError = [this](const QString &Text) { QMessageBox::critical(this, windowTitle(), Text); };

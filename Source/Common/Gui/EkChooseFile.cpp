@@ -14,13 +14,18 @@ QString RunChooseFileDialog(QWidget *Parent, const QString &Caption, const QStri
     QFileDialog dialog(Parent, Caption, Start, Filter);
     dialog.setAcceptMode(Accept);
     dialog.setFileMode(Mode);
-    SizeFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return RunSizedFileDialog(dialog);
 }
 
 } // namespace
+
+QString RunSizedFileDialog(QFileDialog &Dialog)
+{
+    SizeFileDialog(Dialog);
+    if (Dialog.exec() != QDialog::Accepted)
+        return {};
+    return Dialog.selectedFiles().value(0);
+}
 
 QString ChooseFileToOpen(
     QWidget *Parent, const QString &Caption, const QString &Start, const QString &Filter)

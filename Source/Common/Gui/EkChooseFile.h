@@ -5,7 +5,12 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
+
+// Runs Dialog, set up by the caller, at the size every file dialog of the program opens
+// at. Returns the first file (or folder) chosen, or an empty string when the user cancels.
+QString RunSizedFileDialog(QFileDialog &Dialog);
 
 // Asks for an existing file, starting at Start (a folder, or a file to propose).
 // Returns the chosen file, or an empty string when the user cancels.

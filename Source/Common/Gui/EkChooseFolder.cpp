@@ -1,6 +1,6 @@
 #include "Common/Gui/EkChooseFolder.h"
 
-#include "Common/Gui/EkFileDialogSize.h"
+#include "Common/Gui/EkChooseFile.h"
 
 #include <QFileDialog>
 
@@ -10,8 +10,5 @@ QString ChooseFolder(QWidget *Parent, const QString &Caption, const QString &Sta
     QFileDialog dialog(Parent, Caption, Start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    SizeFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return RunSizedFileDialog(dialog);
 }

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "Common/Gui/EkChooseFile.h"
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/FEditActionBase.h"
 #include "Common/OvActionTypes.h"
 #include "Common/OvCustomPaletteStorage.h"

@@ -1,7 +1,7 @@
 #include "GlobalConfig/Gui/RGlbCfgMachine.h"
 
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/EkChooseFolder.h"
-#include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
@@ -86,10 +86,10 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
-        SizeFileDialog(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = RunSizedFileDialog(dialog);
+        if (chosen.isEmpty())
             return false;
-        name = dialog.selectedFiles().constFirst();
+        name = chosen;
         return true;
     };
     AskExportFileName = [this, transferFilter](QString &name) {
@@ -97,10 +97,10 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
             QDir(FPathes.FullConfDir()).filePath(name), transferFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
-        SizeFileDialog(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = RunSizedFileDialog(dialog);
+        if (chosen.isEmpty())
             return false;
-        name = dialog.selectedFiles().constFirst();
+        name = chosen;
         return true;
     };
     AskFile = [this](const QString &desc, const QString &ext, QString &name) {
@@ -113,10 +113,10 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         dialog.setDefaultSuffix(ext);
         if (!name.isEmpty())
             dialog.selectFile(name);
-        SizeFileDialog(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = RunSizedFileDialog(dialog);
+        if (chosen.isEmpty())
             return false;
-        name = dialog.selectedFiles().constFirst();
+        name = chosen;
         return true;
     };
     AskFolder = [this](QString &folder) {

@@ -1,7 +1,6 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 
 #include "Common/Gui/EkChooseFile.h"
-#include "Common/Gui/EkFileDialogSize.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/EkCloseApplication.h"
@@ -153,9 +152,7 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         // A new job list opens the dialog in its folder: the folder is no name to propose.
         if (!Initial.isEmpty() && !QFileInfo(Initial).isDir())
             dialog.selectFile(Initial);
-        SizeFileDialog(dialog);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
-                                                                                       : QString();
+        return RunSizedFileDialog(dialog);
     })
     , FTableControl(TableControl)
     , FTransfer(Transfer ? nullptr : std::make_unique<TJoblistLocalTransfer>())

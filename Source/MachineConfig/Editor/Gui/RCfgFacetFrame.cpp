@@ -1,6 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
-#include "Common/Gui/EkFileDialogSize.h"
+#include "Common/Gui/EkChooseFile.h"
 
 #include "MachineConfig/Editor/Gui/OvCfgTypedNumberValidator.h"
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
@@ -42,9 +42,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         dialog.selectFile(Current);
-        SizeFileDialog(dialog);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
+        return RunSizedFileDialog(dialog);
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
