@@ -731,6 +731,16 @@ void TItemKontur::Swap()
     });
 }
 
+void TItemKontur::TurnAround(int Code)
+{
+    // A mirror turns the way round the path runs in its plane: the material that lay on
+    // the tool's left lies on its right (as a groove's correction changes sides).
+    InUpdate(*this, [&] {
+        TItemGruppe::TurnAround(Code);
+        MirrorCorrection(Code, *FKorrekt);
+    });
+}
+
 TItemKonturElement *TItemKontur::FindElementAt(const TVektor &Pos)
 {
     if (Count() == 0)

@@ -1436,6 +1436,37 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(moved("G1", { 260, 150, -3 }, { 260, 160, -3 })) << nc.toStdString();
     }
 
+    // component/Spiegelplatte.mpr places Spiegelteil (a drilling 10 deep at (20, 10); a
+    // contour 5 deep from (10, 10) to (60, 10) and on to (60, 30), the tool on its left,
+    // above the path) at (200, 100) in a system that puts y at 400 - y. Worked out by
+    // hand, the component mirrored about its place: the drilling at (220, 400 - 110) =
+    // (220, 290); the contour from (210, 290) to (260, 290) and on to (260, 270) with the
+    // tool on its right, below the path as the component has it: the router of diameter
+    // 10 runs from (210, 285) to (255, 285) and down to (255, 270). Moved only, the hole
+    // was drilled at (220, 310) and the router ran above the path.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        RunToolChecked(OVCONV_EXE, { cases + QStringLiteral("Spiegelteil.mpr"), Path(QStringLiteral("Spiegelteil.ldf")) });
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Spiegelplatte.mpr"), Path(QStringLiteral("Spiegelplatte.mpr"))));
+        generate(Path(QStringLiteral("Spiegelplatte.mpr")), nc, moves);
+        EXPECT_EQ(messages, QString());
+#ifdef LDFGEOM_EXE
+        const QStringList listed = RunToolChecked(LDFGEOM_EXE, { Path(QStringLiteral("Spiegelplatte.ldf")) }).split(QLatin1Char('\n'));
+        for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 220,290,0 R 0,0,-1 D 8 T 10",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 210,290,5 -> 260,290,5",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 260,290,5 -> 260,270,5" })
+            EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
+#endif
+        bool drilled = false;
+        for (const TSimMove &m : moves) {
+            drilled = drilled || (std::abs(m.X - 220) <= 0.002 && std::abs(m.Y - 290) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
+            EXPECT_FALSE(m.Z < 0 && m.Y > 290.002) << "cut at line " << m.Line << ": " << m.X << ", " << m.Y;
+        }
+        EXPECT_TRUE(drilled) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 210, 285, -5 }, { 255, 285, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 255, 285, -5 }, { 255, 270, -5 })) << nc.toStdString();
+    }
+
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/angles.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());
