@@ -912,6 +912,22 @@ The panel size and the offset can therefore not be used here.</translation>
         <source>Werkzeugtyp nicht geschrieben: die Bohrung wird mit Werkzeugtyp 1 gelesen</source>
         <translation>tool type not written: the drilling is read back with tool type 1</translation>
     </message>
+    <message>
+        <source>Tasche als Kontur geschrieben: nur ihr Umriss wird gefräst</source>
+        <translation>pocket written as a contour: only its outline is milled</translation>
+    </message>
+    <message>
+        <source>Korrektur nicht im Format: ohne Korrektur geschrieben</source>
+        <translation>correction not in the format: written without correction</translation>
+    </message>
+    <message>
+        <source>Fräsrichtung nicht im Format: ohne Fräsrichtung geschrieben</source>
+        <translation>milling direction not in the format: written without milling direction</translation>
+    </message>
+    <message>
+        <source>Nut als Umriss geschrieben: sie wird an ihrer Kante mit Korrektur rechts genutet</source>
+        <translation>groove written as its outline: it is cut along its edge with correction right</translation>
+    </message>
 </context>
 <context>
     <name>TFormBackup</name>

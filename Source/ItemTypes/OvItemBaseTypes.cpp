@@ -810,11 +810,7 @@ void TItemBase::LoadData(QIODevice &Stream, int V)
     if (V >= cVersionInfo)
         FInfo = ReadStreamAnsiString(Stream);
     FPriority = ReadStreamInteger(Stream);
-    FSide = ReadStreamInteger(Stream);
-    // A workpiece has the sides 0 to 5: another is damage, which every user of the
-    // side's tables (the exports, generation) would stop at.
-    if (FSide < 0 || FSide > 5)
-        throw EReadError(QStringLiteral("ungültige Seite %1").arg(FSide));
+    FSide = StoredSide(ReadStreamInteger(Stream));
     FEnabled = ReadStreamBoolean(Stream);
     ReadStreamInteger(Stream); // reserved
     FPosition->Load(Stream);
@@ -1520,6 +1516,13 @@ void PointToSide(int Side, TPointRef &P)
             break;
         }
     });
+}
+
+int StoredSide(qint32 Side)
+{
+    if (Side < 0 || Side > 5)
+        throw EReadError(QStringLiteral("ungültige Seite %1").arg(Side));
+    return Side;
 }
 
 int MirrorSide(int Axis, int Side)

@@ -595,6 +595,10 @@ std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent)
 // A deep copy with new ids and no parent.
 std::unique_ptr<TItemBase> Clone(const TItemBase &Item);
 void PointToSide(int Side, TPointRef &P);
+// A side read from a stored item: one of the workpiece's sides 0 to 5. Another is damage,
+// which every user of the sides' tables (the exports, generation) would stop at: refused
+// (EReadError).
+int StoredSide(qint32 Side);
 int MirrorSide(int Axis, int Side);
 void MirrorPosRef(TPosRef &PR);
 void MirrorCorrection(int Code, TExpInteger &Param);

@@ -1320,7 +1320,7 @@ void TItemArc::ReadData(TStreamer &Streamer, int Ver)
             return;
         }
         TFixedRecord r(Streamer, 424);
-        SetSide(r.Int32(0));
+        SetSide(r.Int32In(0, 0, 5));
         Feed().SetOldValue(r.Feed(12));
         const int type = r.Int16(33);
         if (type < 0 || type > 3)

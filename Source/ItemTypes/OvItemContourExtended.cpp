@@ -322,7 +322,7 @@ void TItemCornice::ReadData(TStreamer &Streamer, int Ver)
     TItemKonturElement::ReadData(Streamer, Ver);
     TFixedRecord r(Streamer, cCorniceRecordSize);
     InUpdate(*this, [&] {
-        SetSide(r.NextInt32());
+        SetSide(r.NextInt32In(0, 5));
         P0().SetOld(r.NextPointRef());
         P1().SetOld(r.NextPointRef());
         FHeight->SetValue(r.NextFloat64());

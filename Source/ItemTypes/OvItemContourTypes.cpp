@@ -163,7 +163,7 @@ void TItemKonturElement::LoadData(QIODevice &Stream, int V)
 {
     TItemBase::LoadData(Stream, V);
     if (V < cVersionVersioned) {
-        TItemBase::DoSetSide(ReadStreamInteger(Stream));
+        TItemBase::DoSetSide(StoredSide(ReadStreamInteger(Stream)));
         FFeed->LoadValue(Stream);
         return;
     }
@@ -189,7 +189,7 @@ void TItemKonturElement::ReadData(TStreamer &Streamer, int Ver)
 {
     TItemBase::ReadData(Streamer, Ver);
     if (Ver >= 16) {
-        TItemBase::DoSetSide(ReadStreamInteger(Streamer.Stream()));
+        TItemBase::DoSetSide(StoredSide(ReadStreamInteger(Streamer.Stream())));
         FFeed->LoadValue(Streamer.Stream());
     }
 }
@@ -368,7 +368,7 @@ void TItemLine::ReadData(TStreamer &Streamer, int Ver)
             return;
         }
         TFixedRecord r(Streamer, 92);
-        SetSide(r.Int32(0));
+        SetSide(r.Int32In(0, 0, 5));
         P0().SetOld(r.PointRef(4));
         P1().SetOld(r.PointRef(40));
         Feed().SetOldValue(r.Feed(84));

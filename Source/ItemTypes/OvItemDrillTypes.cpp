@@ -499,9 +499,7 @@ void TItemHori::ReadData(TStreamer &Streamer, int Ver)
         ReadDrillRecord(Streamer, Ver);
     TFixedRecord r(Streamer, 71);
     InUpdate(*this, [&] {
-        SetSide(r.NextInt32In(std::numeric_limits<qint32>::min(),
-                    std::numeric_limits<qint32>::max() - 1)
-            + 1);
+        SetSide(r.NextInt32In(-1, 4) + 1);
         Pos().SetOld(r.NextPointRef());
         SetMirX(r.NextBoolean());
         SetMirY(r.NextBoolean());
@@ -1220,9 +1218,7 @@ void TItemLrHori::ReadData(TStreamer &Streamer, int Ver)
         const qint32 adj24 = r.NextInt32();
         SetC_Count(r.NextBoolean());
         r.Skip(1);
-        SetSide(r.NextInt32In(std::numeric_limits<qint32>::min(),
-                    std::numeric_limits<qint32>::max() - 1)
-            + 1);
+        SetSide(r.NextInt32In(-1, 4) + 1);
         Margin().SetValue(r.NextFloat64());
         Count().SetValue(r.NextRoundedInt32());
         Grid().SetValue(r.NextFloat64());

@@ -494,7 +494,7 @@ void TItemGruppe::ReadData(TStreamer &Streamer, int Ver)
     if (Ver > 3) {
         qint32 side = 0;
         Streamer.ReadBuffer(&side, 4);
-        SetSide(side);
+        SetSide(StoredSide(side));
         FP0->SetOld(ReadOldPoint(Streamer));
         FP1->SetOld(ReadOldPoint(Streamer));
     }
@@ -841,6 +841,16 @@ void TItemKontur::Swap()
     });
 }
 
+void TItemKontur::TurnAround(int Code)
+{
+    // A mirror turns the way round the path runs in its plane: the material that lay on
+    // the tool's left lies on its right (as a groove's correction changes sides).
+    InUpdate(*this, [&] {
+        TItemGruppe::TurnAround(Code);
+        MirrorCorrection(Code, *FKorrekt);
+    });
+}
+
 TItemKonturElement *TItemKontur::FindElementAt(const TVektor &Pos)
 {
     if (Count() == 0)
@@ -1075,7 +1085,7 @@ void TItemKontur::ReadOldRecord(TStreamer &Streamer, int Ver)
     const auto f64 = [&](int Offset) { return has(Offset, 8) ? r.Float64(Offset) : 0.0; };
     const auto b8 = [&](int Offset) { return has(Offset, 1) && r.Boolean(Offset); };
     FNr = r.Int32(0);
-    SetSide(r.Int32(4));
+    SetSide(r.Int32In(4, 0, 5));
     FKorrekt->SetValue(r.Int32(8));
     Position().SetOld(r.PointRef(12));
     FDiameter->SetValue(r.Float64(48));

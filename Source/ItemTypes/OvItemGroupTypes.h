@@ -204,6 +204,8 @@ public:
     void SortElements();
     // Chains the children in reverse order; a left or right correction changes sides.
     void Swap() override;
+    // The group's turn; a mirror also changes the correction's side.
+    void TurnAround(int Code) override;
     // The child whose snap point lies at Pos (within 0.001 on the side's plane); null
     // when none.
     TItemKonturElement *FindElementAt(const TVektor &Pos);

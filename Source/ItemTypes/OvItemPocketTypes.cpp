@@ -232,7 +232,7 @@ void TItemKT::ReadData(TStreamer &Streamer, int Ver)
         TItemBase::ReadData(Streamer, Ver);
     TFixedRecord r(Streamer, Ver <= 1 ? 73 : 93);
     InUpdate(*this, [&] {
-        SetSide(r.NextInt32());
+        SetSide(r.NextInt32In(0, 5));
         P0().SetOld(r.NextPointRef());
         FDiameter->SetValue(std::fabs(r.NextFloat64()));
         Pocket().SetValue(r.NextBoolean());
@@ -359,7 +359,7 @@ void TItemRT::ReadData(TStreamer &Streamer, int Ver)
     const int size = Ver == 0 ? 89 : Ver == 1 ? 119 : Ver <= 3 ? 149 : 161;
     TFixedRecord r(Streamer, size);
     InUpdate(*this, [&] {
-        SetSide(r.Int32(0));
+        SetSide(r.Int32In(0, 0, 5));
         P0().SetOld(r.PointRef(4));
         const double w1 = r.Float64(40);
         const double h1 = r.Float64(48);
@@ -573,7 +573,7 @@ void TItemNut::ReadData(TStreamer &Streamer, int Ver)
         TItemBase::ReadData(Streamer, Ver);
     TFixedRecord r(Streamer, 108);
     InUpdate(*this, [&] {
-        SetSide(r.NextInt32());
+        SetSide(r.NextInt32In(0, 5));
         FP0->SetOld(r.NextPointRef());
         FP1->SetOld(r.NextPointRef());
         FWidth->SetValue(r.NextFloat64());

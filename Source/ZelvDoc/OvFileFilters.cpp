@@ -93,7 +93,10 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
                 QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
                     "Variable nicht geschrieben, ihr Wert steht an ihrer Stelle")),
                 true });
-        // The formats hold contours as contours.
+        // The formats hold contours as contours, but a contour milled out as a pocket
+        // only as its outline: read back it is milled along that outline.
+        if (auto *contour = dynamic_cast<TItemKontur *>(group); contour && contour->IsTasche().Value())
+            change(QT_TRANSLATE_NOOP("TExportOmission", "Tasche als Kontur geschrieben: nur ihr Umriss wird gefräst"));
         if (dynamic_cast<TItemPlatte *>(group) || dynamic_cast<TItemKontur *>(group))
             return;
         if (dynamic_cast<TItemExternalGroup *>(group))

@@ -83,9 +83,9 @@ TExportOmissions ExportOmissionsInOrder(TExportOmissions List);
 // What a format of plain values (MPR, DXF) makes of Item when it writes it: the
 // variables of a workpiece or group are not written, their values stand in the items;
 // drilling rows, mirror images, loops, texts, ellipses, cornices and polylines become
-// the single holes, contours, lines and arcs they stand for; external groups become
-// their content, and other groups are dissolved unless KeepGroups. Each is added to
-// List as changed.
+// the single holes, contours, lines and arcs they stand for; a contour milled out as a
+// pocket becomes its outline; external groups become their content, and other groups
+// are dissolved unless KeepGroups. Each is added to List as changed.
 void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List);
 // The variables Item's values read that no workpiece or group around it holds (the
 // document's defaults, the global variables, names defined nowhere): a format of plain

@@ -8,6 +8,7 @@
 
 #include "Geometry/EkDxfUtils.h"
 #include "Geometry/EkDxfVisitors.h"
+#include "OvDxfText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,67 +21,27 @@
 namespace
 {
 
-void Group(QByteArray &S, int Code, const QByteArray &Value)
-{
-    S += QByteArray::number(Code);
-    S += '\n';
-    S += Value;
-    S += '\n';
-}
-
 // N layers and a circle on each; or N blocks of one circle and an INSERT of each.
 QByteArray Drawing(int N, bool Blocks)
 {
     QByteArray s;
-    if (!Blocks) {
-        Group(s, 0, "SECTION");
-        Group(s, 2, "TABLES");
-        Group(s, 0, "TABLE");
-        Group(s, 2, "LAYER");
+    if (!Blocks)
+        DxfLayerTables(
+            s, N, [](int I) { return "Ebene_" + QByteArray::number(I); }, [](int I) { return 1 + I % 7; });
+    else
+        DxfSection(s, "BLOCKS", [&] {
+            for (int i = 0; i < N; ++i)
+                DxfBlock(s, "Teil_" + QByteArray::number(i), [&] { DxfCircle(s, "0", 5, i % 1000); });
+        });
+    DxfSection(s, "ENTITIES", [&] {
         for (int i = 0; i < N; ++i) {
-            Group(s, 0, "LAYER");
-            Group(s, 2, "Ebene_" + QByteArray::number(i));
-            Group(s, 70, "0");
-            Group(s, 62, QByteArray::number(1 + i % 7));
+            if (Blocks)
+                DxfInsert(s, "TEIL_" + QByteArray::number(i));
+            else
+                DxfCircle(s, "EBENE_" + QByteArray::number(i), 256, i % 1000);
         }
-        Group(s, 0, "ENDTAB");
-        Group(s, 0, "ENDSEC");
-    } else {
-        Group(s, 0, "SECTION");
-        Group(s, 2, "BLOCKS");
-        for (int i = 0; i < N; ++i) {
-            Group(s, 0, "BLOCK");
-            Group(s, 2, "Teil_" + QByteArray::number(i));
-            Group(s, 10, "0");
-            Group(s, 20, "0");
-            Group(s, 0, "CIRCLE");
-            Group(s, 62, "5");
-            Group(s, 10, QByteArray::number(i % 1000));
-            Group(s, 20, "10");
-            Group(s, 40, "4");
-            Group(s, 0, "ENDBLK");
-        }
-        Group(s, 0, "ENDSEC");
-    }
-    Group(s, 0, "SECTION");
-    Group(s, 2, "ENTITIES");
-    for (int i = 0; i < N; ++i) {
-        if (Blocks) {
-            Group(s, 0, "INSERT");
-            Group(s, 2, "TEIL_" + QByteArray::number(i));
-            Group(s, 10, "0");
-            Group(s, 20, "0");
-        } else {
-            Group(s, 0, "CIRCLE");
-            Group(s, 8, "EBENE_" + QByteArray::number(i));
-            Group(s, 62, "256");
-            Group(s, 10, QByteArray::number(i % 1000));
-            Group(s, 20, "10");
-            Group(s, 40, "4");
-        }
-    }
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "EOF");
+    });
+    DxfGroup(s, 0, "EOF");
     return s;
 }
 

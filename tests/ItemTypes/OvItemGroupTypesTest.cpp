@@ -968,6 +968,36 @@ TEST_F(ContourGroupTest, CorrectionPointFollowsTheCorrectionSide)
     FKontur->EndDrag();
 }
 
+// Mirrored (as a placement mirrors a part, or a mirrored system a component), a contour's
+// tool lands on the mirror image of where it ran: the correction changes sides, as a
+// groove's does (kept, the tool of a mirrored outline ran inside the part). Turned by a
+// half turn in the plane, it keeps its side. The board is 600 x 400.
+TEST_F(ContourGroupTest, MirroringPutsTheToolOnTheMirrorImageOfItsSide)
+{
+    struct TCase {
+        int Code;
+        TVektor (*Image)(const TVektor &);
+    };
+    const TCase cases[] = {
+        { 11, [](const TVektor &P) { return Vektor(P.x, 400 - P.y, P.z); } },
+        { 12, [](const TVektor &P) { return Vektor(600 - P.x, P.y, P.z); } },
+        { 23, [](const TVektor &P) { return Vektor(600 - P.x, 400 - P.y, P.z); } },
+    };
+    for (const TCase &c : cases)
+        for (const int korrekt : { 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << c.Code << " " << korrekt);
+            SetUp();
+            AddLine({ 0, 100, 100, 100 });
+            FKontur->Diameter().SetValue(10);
+            FKontur->Korrekt().SetValue(korrekt);
+            const TVektor before = FKontur->GetKorrPunkt(Vektor(50, 100, 0));
+            FKontur->TurnAround(c.Code);
+            const TVektor after = FKontur->GetKorrPunkt(c.Image(Vektor(50, 100, 0)));
+            EXPECT_TRUE(PunktGleich(0, after, c.Image(before), 1e-9))
+                << after.x << ", " << after.y << " for " << c.Image(before).x << ", " << c.Image(before).y;
+        }
+}
+
 TEST_F(ContourGroupTest, ProfilesLiftTheStartPointToTheirDeepestEnd)
 {
     const auto profile = [](double Y0, double Y1) {

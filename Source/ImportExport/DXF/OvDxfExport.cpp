@@ -101,14 +101,36 @@ QString TDxfExporter::ToolPart(const TExpInteger &ToolType)
     return QStringLiteral("_TT$") + t + QLatin1Char('$');
 }
 
-int TDxfExporter::Correction(int C) const
+int TDxfExporter::LayerDigit(TItemBase *Item, int Value, const char *How)
 {
-    return (FSettings.SwitchCorrection && C > 0) ? 3 - C : C;
+    if (Value >= 0 && Value <= 2)
+        return Value;
+    Change(Item, How);
+    return 0;
+}
+
+int TDxfExporter::PocketDirection(TItemTasche *Item)
+{
+    return LayerDigit(Item, Item->Option().Value(), QT_TRANSLATE_NOOP("TExportOmission",
+        "Fräsrichtung nicht im Format: ohne Fräsrichtung geschrieben"));
+}
+
+int TDxfExporter::Correction(TItemBase *Item, int C)
+{
+    const int c = LayerDigit(Item, C, QT_TRANSLATE_NOOP("TExportOmission",
+        "Korrektur nicht im Format: ohne Korrektur geschrieben"));
+    return (FSettings.SwitchCorrection && c > 0) ? 3 - c : c;
 }
 
 void TDxfExporter::Omit(TItemBase *Item, const char *Reason)
 {
     FOmissions.push_back(ExportOmission(*Item, QString::fromUtf8(Reason)));
+}
+
+void TDxfExporter::Change(TItemBase *Item, const char *How)
+{
+    if (FChanged.emplace(Item, How).second)
+        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(How)));
 }
 
 TVektor TDxfExporter::ToDrawing(TItemBase *Item, const TVektor &P)
@@ -207,12 +229,7 @@ void TDxfExporter::VisitItemKontur(TItemKontur *Item)
     // A drawing has no way to say how the tool comes to the contour and leaves it: the
     // contour comes back milled with a vertical approach and departure.
     if (Item->Anfahr().Typ().Value() != 0 || Item->Abfahr().Typ().Value() != 0)
-        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-            "An- und Abfahren nicht geschrieben: senkrecht gefahren"))));
-    // Nor that a contour is a pocket, milled out: it comes back milled along its outline.
-    if (Item->IsTasche().Value())
-        FOmissions.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-            "Tasche als Kontur geschrieben: nur ihr Umriss wird gefräst"))));
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission", "An- und Abfahren nicht geschrieben: senkrecht gefahren"));
     InBlock([&] {
         AddStartCircle(Item, Item, Item->Side(), Item->GetRefPoint(Item->Position()));
         TItemKontur *outer = FRunKontur;
@@ -256,7 +273,7 @@ void TDxfExporter::AddStartCircle(
     // A contour above the face (a negative depth) comes back above it.
     c->SetHeight(-depth);
     c->SetColor(FSettings.ColorStart);
-    const int code = Contour->Feed().OldValue() + 10 * Correction(Contour->Korrekt().Value());
+    const int code = Contour->Feed().OldValue() + 10 * Correction(Contour, Contour->Korrekt().Value());
     c->SetLayer(QString::number(code) + ToolPart(Contour->Tooltype()));
     if (Contour->UseZLaser().Value())
         c->SetLType(QStringLiteral("DOT"));
@@ -358,7 +375,7 @@ void TDxfExporter::VisitItemKT(TItemKT *Item)
     c->SetRadius(Item->Diameter().Value() / 2);
     c->SetHeight(-Item->Depth().Value());
     c->SetColor(FSettings.ColorPocket);
-    QString layer = QString::number(10 * Item->Option().Value() + Item->Feed().OldValue())
+    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
         + ToolPart(Item->Tooltype());
     if (!Item->Pocket().Value())
         layer += QStringLiteral("_C");
@@ -374,7 +391,7 @@ void TDxfExporter::VisitItemRT(TItemRT *Item)
     std::vector<TVektor> corners;
     for (const TVektor &p : c)
         corners.push_back(ToDrawing(Item, p));
-    QString layer = QString::number(10 * Item->Option().Value() + Item->Feed().OldValue())
+    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
         + ToolPart(Item->Tooltype());
     if (!Item->Pocket().Value())
         layer += QStringLiteral("_C");
@@ -415,11 +432,18 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         line->SetP0(WcsToOcs(ToDrawing(Item, a), n));
         line->SetP1(WcsToOcs(ToDrawing(Item, b), n));
         line->SetColor(FSettings.ColorGroove);
-        line->SetLayer(QString::number(f + 10 * Correction(Item->Correct().Value()))
+        line->SetLayer(QString::number(f + 10 * Correction(Item, Item->Correct().Value()))
             + ToolPart(Item->Tooltype()));
         AddEntity(std::move(line));
         return;
     }
+    // A drawing holds a groove of a width as its outline, which is read back as the groove
+    // along the outline's edge with the tool on its right: one centred on its line or
+    // with the tool on the left comes back as that groove, the same band cut from its
+    // edge.
+    if (Item->Correct().Value() != 2)
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Nut als Umriss geschrieben: sie wird an ihrer Kante mit Korrektur rechts genutet"));
     TVektor q1, q2, q3, q4;
     GetNutLines(Item, q1, q2, q3, q4);
     std::vector<TVektor> corners;

@@ -12,11 +12,14 @@
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <optional>
+#include <set>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 class TExpInteger;
 class TExpFeed;
+class TItemTasche;
 
 class TDxfExporter : public TItemVisitor
 {
@@ -63,7 +66,17 @@ private:
     void AddEntity(std::unique_ptr<TDxfItem> Entity);
     // Reason: a text marked for the language files ("TExportOmission").
     void Omit(TItemBase *Item, const char *Reason);
-    int Correction(int C) const;
+    // Names Item as written in another form, How (marked as Reason above), once.
+    void Change(TItemBase *Item, const char *How);
+    // A value the tens digit of a layer number holds (a correction, a pocket's milling
+    // direction): 0, 1 or 2. Another value, which only a damaged or foreign document
+    // holds, is written as 0 and named with How: the digit cannot hold it, and ten times
+    // it may not fit the number.
+    int LayerDigit(TItemBase *Item, int Value, const char *How);
+    // Item's tool correction C as the layer's digit, exchanged when SwitchCorrection is on.
+    int Correction(TItemBase *Item, int C);
+    // The pocket's milling direction as the layer's digit.
+    int PocketDirection(TItemTasche *Item);
     // Workpiece to drawing: the parents' placement, then Z up.
     static TVektor ToDrawing(TItemBase *Item, const TVektor &P);
     static TVektor DirToDrawing(TItemBase *Item, const TVektor &D);
@@ -87,6 +100,9 @@ private:
     std::unordered_set<const TItemBase *> FListed;
     // The variables read from outside the workpiece listed so far (by key).
     QSet<QString> FVariablesListed;
+    // The changes named so far, by item and text (a loop writes its children once a pass,
+    // a contour with gaps its start once a run).
+    std::set<std::pair<const TItemBase *, std::string_view>> FChanged;
     // The contour whose lines and arcs are being written without blocks, and where the
     // last of them ended (in the contour's frame).
     TItemKontur *FRunKontur = nullptr;

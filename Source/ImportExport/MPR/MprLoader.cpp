@@ -1582,10 +1582,26 @@ private:
                 || FFrame.FactorFormula)
                 FormulaLost(I, keys[size_t(axis)], TMprFrame::Along(at, axis));
         at.z = -at.z;
+        // A system whose X or Y runs the other way places the component mirrored: its items
+        // count from its place along the system's axes. The group is mirrored (its items,
+        // and those its file gives when it is read again), which turns the corner it spans
+        // to on that axis from the panel's far edge to its near one; set at its place
+        // again, its items count back from there. (Moved only, a drilling 10 off the
+        // component's edge lay 10 to the other side of its place.)
+        std::vector<int> mirrored;
+        if (FFrame.Factor.y < 0)
+            mirrored.push_back(2);
+        if (FFrame.Factor.x < 0)
+            mirrored.push_back(1);
+        for (const int axis : mirrored)
+            g.TurnAround(axis == 1 ? 12 : 11);
         g.P0().SetRef(at);
         // A group's position counts from its corner, P0: set relative to it, it lies
         // there too (offset by the position once more it lay twice as far out).
         g.Position().SetRelPos(at);
+        // The place is the corner its mirrored items count back from, also off the panel.
+        for (const int axis : mirrored)
+            g.P1().Pos(axis).SetPosRef(0, QString(), std::min(0.0, TMprFrame::Along(at, axis - 1)));
         // The values VA gives replace those of the component's variables of the same
         // names; its other variables keep theirs. A name the component does not declare
         // is most likely mistyped: it is added, and named in the notes.

@@ -192,10 +192,14 @@ struct TKnownDifference {
 const TKnownDifference cKnownDifferences[] = {
     { "DXF/woodwop/pockets-and-curves.dxf", "mpr",
       "a free-form pocket (a contour milled out) is written as a plain contour milling and "
-      "comes back milled along its outline only" },
+      "comes back milled along its outline only: the format's free-form pocket is not read "
+      "back by the import",
+      "Tasche als Kontur geschrieben" },
     { "DXF/woodwop-extended/pockets-and-curves.dxf", "mpr",
       "a free-form pocket (a contour milled out) is written as a plain contour milling and "
-      "comes back milled along its outline only" },
+      "comes back milled along its outline only: the format's free-form pocket is not read "
+      "back by the import",
+      "Tasche als Kontur geschrieben" },
     { "MPR/cases/approach.mpr", "dxf",
       "a drawing holds no approach or departure: the tangential approach is lost and the tool "
       "comes straight down to the contour",
@@ -208,7 +212,8 @@ const TKnownDifference cKnownDifferences[] = {
     { "MPR/cases/groove-tool.mpr", "dxf",
       "a drawing holds a groove centred on its line as the line of one of its edges with the "
       "tool on its side: the same band, but generation names the groove at that edge (y 102 "
-      "for the groove along y 100) and the saw comes in from there" },
+      "for the groove along y 100) and the saw comes in from there",
+      "Nut als Umriss geschrieben" },
     { "XML/cases/row-and-pocket.OvLdx", "dxf",
       "the items read without their \"enabled\" children are switched off (the panel too, so "
       "no program): a drawing cannot hold that, the row and the pocket are left out and the "

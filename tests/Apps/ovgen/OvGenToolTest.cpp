@@ -13,12 +13,12 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "OvEllipseDistance.h"
+#include "OvToolRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,19 +41,27 @@ namespace
 const QString cOvGenTestData = QStringLiteral(OV_TESTDATA_DIR);
 const QString cOvGenDocuments = cOvGenTestData + QStringLiteral("/sample/documents/");
 
-struct TOvGenRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-TOvGenRun RunOvGen(const QStringList &Arguments)
+// A tool run to its end: sanitized, the tools take their time; one that crashed or did
+// not end in time gives the code -1.
+TToolRun RunToolToEnd(const char *Exe, const QStringList &Arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(OVGEN_EXE), Arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << Arguments.join(QLatin1Char(' ')).toStdString();
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()) };
+    TToolRun run = RunTool(Exe, Arguments, 120000);
+    if (run.Crashed)
+        run.Code = -1;
+    return run;
+}
+
+// What a tool prints, its success checked.
+[[maybe_unused]] QString RunToolChecked(const char *Exe, const QStringList &Arguments)
+{
+    const TToolRun run = RunToolToEnd(Exe, Arguments);
+    EXPECT_EQ(run.Code, 0) << Exe << ": " << run.Err.toStdString();
+    return run.Out;
+}
+
+TToolRun RunOvGen(const QStringList &Arguments)
+{
+    return RunToolToEnd(OVGEN_EXE, Arguments);
 }
 
 // The board written as a plain (uncompressed) document, as the sample documents are.
@@ -178,7 +186,7 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         args << (c.Own ? cOvGenTestData + QStringLiteral("/Generator/Documents/") : cOvGenDocuments) + QLatin1String(c.Document)
                 + QStringLiteral(".ldf")
              << out;
-        const TOvGenRun run = RunOvGen(args);
+        const TToolRun run = RunOvGen(args);
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
 
@@ -256,7 +264,7 @@ TEST_F(TOvGenTool, TurnedDrillingGroupsAreDrilledWhereTheGroupsPutThem)
     };
 
     const QString out = Path(QStringLiteral("Gedreht.spf"));
-    const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, doc, out });
+    const TToolRun run = RunOvGen({ QStringLiteral("--ini"), ini, doc, out });
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
     const QString program = QString::fromLatin1(OvGenFileBytes(out));
@@ -270,11 +278,9 @@ TEST_F(TOvGenTool, TurnedDrillingGroupsAreDrilledWhereTheGroupsPutThem)
     sameSet(drilled, program);
 
 #ifdef LDFGEOM_EXE
-    QProcess geom;
-    geom.start(QStringLiteral(LDFGEOM_EXE), { doc });
-    ASSERT_TRUE(geom.waitForFinished(120000));
-    const QString listed = QString::fromUtf8(geom.readAllStandardOutput());
-    ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
+    const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { doc });
+    ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+    const QString listed = geom.Out;
     // "Bohrung TItemLochreihe #n Seite 0 Index 0: P x,y,0 R 0,0,-1 D 5 T 12"
     static const QRegularExpression drilling(
         QStringLiteral("Bohrung TItemLochreihe #\\d+ Seite 0 Index 0: P ([-0-9.e]+),([-0-9.e]+),0 R 0,0,-1 D 5 T 12\\n"));
@@ -336,7 +342,7 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Document.toStdString());
         const QString out = Path(QFileInfo(c.Document).completeBaseName() + QStringLiteral(".spf"));
-        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, c.Document, out });
+        const TToolRun run = RunOvGen({ QStringLiteral("--ini"), ini, c.Document, out });
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         QByteArray program = OvGenFileBytes(out);
         ASSERT_FALSE(program.isEmpty());
@@ -388,7 +394,7 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
         WritePlainDocument(doc, board);
     }
     const QString out = Path(QStringLiteral("Tiefen.spf"));
-    const TOvGenRun run = RunOvGen({ doc, out });
+    const TToolRun run = RunOvGen({ doc, out });
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     QStringList told = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     told.sort();
@@ -428,7 +434,7 @@ TEST_F(TOvGenTool, ADeletedVariableGivesTheSameValuesAndUsersInEveryTool)
         board.SetParams({});
         WritePlainDocument(doc, board);
     }
-    const TOvGenRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
+    const TToolRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
     ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
     const QStringList named = gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(named.size(), 2) << gen.Out.toStdString();
@@ -436,11 +442,9 @@ TEST_F(TOvGenTool, ADeletedVariableGivesTheSameValuesAndUsersInEveryTool)
     EXPECT_TRUE(gen.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar"))) << gen.Out.toStdString();
     EXPECT_TRUE(OvGenFileBytes(Path(QStringLiteral("OhneL.spf"))).contains("OV_BORINGVER(570,30,"));
 
-    QProcess info;
-    info.start(QStringLiteral(LDFINFO_EXE), { doc });
-    ASSERT_TRUE(info.waitForFinished(120000));
-    ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
-    const QString listed = QString::fromUtf8(info.readAllStandardOutput());
+    const TToolRun info = RunToolToEnd(LDFINFO_EXE, { doc });
+    ASSERT_EQ(info.Code, 0) << info.Err.toStdString();
+    const QString listed = info.Out;
     EXPECT_TRUE(listed.contains(QStringLiteral("DX=600 DY=400 DZ=19"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("Pos=570,30,0"))) << listed.toStdString();
     for (const QString &line : named)
@@ -457,7 +461,7 @@ TEST_F(TOvGenTool, SampleMachineWithoutOptions)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old program\r\n");
     }
-    const TOvGenRun run = RunOvGen({ cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), out });
+    const TToolRun run = RunOvGen({ cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), out });
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     const QList<QByteArray> lines = OvGenFileBytes(out).split('\n');
     ASSERT_GT(lines.size(), 4);
@@ -475,13 +479,10 @@ TEST_F(TOvGenTool, SampleMachineWithoutOptions)
 // program ends with the retract after the saw cut.
 TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
 {
-    QProcess process;
-    process.start(QStringLiteral(OVSIM_EXE),
-        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/Nutplatte.spf") });
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const TToolRun sim = RunToolToEnd(OVSIM_EXE, { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/Nutplatte.spf") });
+    const QString &err = sim.Err;
+    ASSERT_EQ(sim.Code, 0) << err.toStdString();
+    const QStringList lines = sim.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2);
     EXPECT_TRUE(lines.last().startsWith(QLatin1String("total "))) << lines.last().toStdString();
     // Line 9 of the program: "G0 Z20" of the ISO code at X600 Y120.
@@ -498,12 +499,9 @@ TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
 // began.
 TEST_F(TOvGenTool, GeneratedFullCirclesSimulateAsOneTurn)
 {
-    QProcess process;
-    process.start(QStringLiteral(OVSIM_EXE),
-        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/FreieTasche-Inselinsel.spf") });
-    ASSERT_TRUE(process.waitForFinished(120000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = RunToolChecked(OVSIM_EXE, { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/FreieTasche-Inselinsel.spf") })
+              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char *ring : { "13 G3 125.664 152.000 100.000 -8.000", "15 G3 439.823 157.000 100.000 -8.000" })
         EXPECT_TRUE(lines.contains(QLatin1String(ring))) << ring << "\n" << lines.join(QLatin1Char('\n')).toStdString();
 }
@@ -548,16 +546,14 @@ bool OvGenMoved(const std::vector<TSimMove> &Moves, const char *Kind, std::array
 // nothing), and the moves of its program in the simulation; none when either fails.
 std::vector<TSimMove> QuietProgramMoves(const QString &Document, const QString &Out)
 {
-    const TOvGenRun gen = RunOvGen({ Document, Out });
+    const TToolRun gen = RunOvGen({ Document, Out });
     EXPECT_EQ(gen.Code, 0) << gen.Err.toStdString();
     EXPECT_TRUE(gen.Out.trimmed().isEmpty()) << gen.Out.toStdString();
     if (gen.Code != 0)
         return {};
-    QProcess sim;
-    sim.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), Out });
-    EXPECT_TRUE(sim.waitForFinished(120000));
-    EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
-    return sim.exitCode() == 0 ? OvGenSimMoves(QString::fromUtf8(sim.readAllStandardOutput())) : std::vector<TSimMove> {};
+    const TToolRun sim = RunToolToEnd(OVSIM_EXE, { QStringLiteral("moves"), Out });
+    EXPECT_EQ(sim.Code, 0) << sim.Err.toStdString();
+    return sim.Code == 0 ? OvGenSimMoves(sim.Out) : std::vector<TSimMove> {};
 }
 
 struct TPanelBox {
@@ -647,16 +643,6 @@ QString SidePocketWithoutTool(int X, int Y)
         .arg(Y);
 }
 
-// What a tool prints, its success checked.
-QString RunToolChecked(const char *Exe, const QStringList &Arguments)
-{
-    QProcess p;
-    p.start(QString::fromLocal8Bit(Exe), Arguments);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // A foreign file as a shop receives it, in Folder: converted into a document by ovconv,
 // traced by ldfgeom (where built), generated on the sample machine and simulated.
 struct TForeignProgram {
@@ -672,27 +658,15 @@ TForeignProgram OvGenForeign(const QDir &Folder, const QString &Foreign)
     TForeignProgram p;
     const QString document = Folder.filePath(QFileInfo(Foreign).completeBaseName() + QStringLiteral(".ldf"));
     const QString out = Folder.filePath(QFileInfo(Foreign).completeBaseName() + QStringLiteral(".spf"));
-    QProcess conv;
-    conv.start(QStringLiteral(OVCONV_EXE), { Foreign, document });
-    EXPECT_TRUE(conv.waitForFinished(120000));
-    p.Converted = QString::fromUtf8(conv.readAllStandardError()) + QString::fromUtf8(conv.readAllStandardOutput());
-    EXPECT_EQ(conv.exitCode(), 0) << p.Converted.toStdString();
+    const TToolRun conv = RunToolToEnd(OVCONV_EXE, { Foreign, document });
+    p.Converted = conv.Err + conv.Out;
+    EXPECT_EQ(conv.Code, 0) << p.Converted.toStdString();
 #ifdef LDFGEOM_EXE
-    QProcess geom;
-    geom.start(QStringLiteral(LDFGEOM_EXE), { document });
-    EXPECT_TRUE(geom.waitForFinished(120000));
-    EXPECT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
-    p.Traced = QString::fromUtf8(geom.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    p.Traced = RunToolChecked(LDFGEOM_EXE, { document }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 #endif
-    const TOvGenRun run = RunOvGen({ document, out });
-    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-    p.Messages = run.Out;
+    p.Messages = RunToolChecked(OVGEN_EXE, { document, out });
     p.Nc = QString::fromLatin1(OvGenFileBytes(out));
-    QProcess sim;
-    sim.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), out });
-    EXPECT_TRUE(sim.waitForFinished(120000));
-    EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
-    p.Moves = OvGenSimMoves(QString::fromUtf8(sim.readAllStandardOutput()));
+    p.Moves = OvGenSimMoves(RunToolChecked(OVSIM_EXE, { QStringLiteral("moves"), out }));
     return p;
 }
 
@@ -776,11 +750,9 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
     // The document read back lists the turned drillings where the hand says, each with
     // the normal of its new face.
     {
-        QProcess geom;
-        geom.start(QStringLiteral(LDFGEOM_EXE), { turned });
-        ASSERT_TRUE(geom.waitForFinished(120000));
-        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
-        const QString listed = QString::fromUtf8(geom.readAllStandardOutput());
+        const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { turned });
+        ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+        const QString listed = geom.Out;
         for (const char *line : { "Seite 1 Index 0: P 0,-169,9.5 R -1,0,0 D 8 T 20\n",
                  "Seite 4 Index 0: P 50,300,9.5 R 0,1,0 D 8 T 20\n", "Seite 0 Index 0: P 50,-300,0 R 0,0,-1 D 8 T 12\n" })
             EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.toStdString();
@@ -912,12 +884,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
     for (const QString &name : QDir(cOvGenDocuments).entryList(QDir::Files))
         ASSERT_TRUE(OvGenCopy(cOvGenDocuments + name, nest + QLatin1Char('/') + name));
     {
-        QProcess process;
-        process.start(QStringLiteral(OVNEST_EXE), { QStringLiteral("run"), nest + QStringLiteral("/Kitchen.xprt"),
+        const TToolRun nested = RunToolToEnd(OVNEST_EXE, { QStringLiteral("run"), nest + QStringLiteral("/Kitchen.xprt"),
             QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--time-limit"), QStringLiteral("1000"),
             QStringLiteral("--sheets"), nest + QStringLiteral("/K.xpln") });
-        ASSERT_TRUE(process.waitForFinished(120000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        ASSERT_EQ(nested.Code, 0) << nested.Err.toStdString();
     }
 
     for (const auto &c : cases) {
@@ -926,10 +896,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         QStringList machine;
         if (c.Source == Mpr) {
             document = Path(QFileInfo(c.File).completeBaseName() + QStringLiteral(".ldf"));
-            QProcess process;
-            process.start(QStringLiteral(OVCONV_EXE), { c.File, document });
-            ASSERT_TRUE(process.waitForFinished(120000));
-            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+            const TToolRun conv = RunToolToEnd(OVCONV_EXE, { c.File, document });
+            ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         } else if (c.Source == Sheet || c.Source == SheetOnSample) {
             document = nest + QLatin1Char('/') + c.File;
             if (c.Source == Sheet)
@@ -937,17 +905,14 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         }
         const QString out = Path(QFileInfo(document).completeBaseName()
             + (c.Source == SheetOnSample ? QStringLiteral("-sample.spf") : QStringLiteral(".spf")));
-        const TOvGenRun run = RunOvGen(QStringList(machine) << document << out);
+        const TToolRun run = RunOvGen(QStringList(machine) << document << out);
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
 
-        QProcess process;
-        process.start(QStringLiteral(OVSIM_EXE), QStringList(machine) << QStringLiteral("moves") << out);
-        ASSERT_TRUE(process.waitForFinished(120000));
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-        EXPECT_FALSE(err.contains(QLatin1String("is not on the machine"))) << err.toStdString();
-        const std::vector<TSimMove> moves = OvGenSimMoves(QString::fromUtf8(process.readAllStandardOutput()));
+        const TToolRun sim = RunToolToEnd(OVSIM_EXE, QStringList(machine) << QStringLiteral("moves") << out);
+        EXPECT_EQ(sim.Code, 0) << sim.Err.toStdString();
+        EXPECT_FALSE(sim.Err.contains(QLatin1String("is not on the machine"))) << sim.Err.toStdString();
+        const std::vector<TSimMove> moves = OvGenSimMoves(sim.Out);
         // A program with nothing to machine only goes to the safe height.
         ASSERT_GT(moves.size(), c.Errors.isEmpty() ? 2u : 0u);
         int drillings = 0;
@@ -1238,10 +1203,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         const QString ldf = Path(Name + QStringLiteral(".ldf"));
         const QString dxf = Path(Name + QStringLiteral(".dxf"));
         for (const auto &[from, to] : { std::pair { Foreign, ldf }, std::pair { ldf, dxf } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            EXPECT_TRUE(conv.waitForFinished(120000));
-            EXPECT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+            RunToolChecked(OVCONV_EXE, { from, to });
         }
         return dxf;
     };
@@ -1254,10 +1216,8 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         const QString ldf = Path(QStringLiteral("underside-once.ldf"));
         const QString mpr = Path(QStringLiteral("underside-again.mpr"));
         for (const auto &[from, to] : { std::pair { fixture, ldf }, std::pair { ldf, mpr } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            ASSERT_TRUE(conv.waitForFinished(120000));
-            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+            const TToolRun conv = RunToolToEnd(OVCONV_EXE, { from, to });
+            ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         }
         generate(fixture, nc, moves);
         const QString firstMessages = messages;
@@ -1329,10 +1289,8 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     {
         const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
         ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Platte.mpr"), Path(QStringLiteral("Platte.mpr"))));
-        QProcess conv;
-        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Beschlag.mpr"), Path(QStringLiteral("Beschlag.ldf")) });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        TToolRun conv = RunToolToEnd(OVCONV_EXE, { cases + QStringLiteral("Beschlag.mpr"), Path(QStringLiteral("Beschlag.ldf")) });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         generate(Path(QStringLiteral("Platte.mpr")), nc, moves);
         EXPECT_EQ(messages.trimmed(), QStringLiteral("Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen")
                                           .arg(Path(QStringLiteral("Fehlt.ldf"))));
@@ -1344,14 +1302,12 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         // x = A, with VA "A 40": the hole is drilled 10 deep at (200 + 40, 100 + 10), not
         // at the component's own (220, 110). Its VA "Q 5" names no variable of Winkel: the
         // import says so.
-        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Winkel.mpr"), Path(QStringLiteral("Winkel.ldf")) });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        conv = RunToolToEnd(OVCONV_EXE, { cases + QStringLiteral("Winkel.mpr"), Path(QStringLiteral("Winkel.ldf")) });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Winkelplatte.mpr"), Path(QStringLiteral("Winkelplatte.mpr"))));
-        conv.start(QStringLiteral(OVCONV_EXE), { Path(QStringLiteral("Winkelplatte.mpr")), Path(QStringLiteral("Winkelplatte.ldf")) });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0);
-        EXPECT_TRUE(QString::fromUtf8(conv.readAllStandardError()).contains(QLatin1String("Variable Q ist in der Komponente nicht deklariert")));
+        conv = RunToolToEnd(OVCONV_EXE, { Path(QStringLiteral("Winkelplatte.mpr")), Path(QStringLiteral("Winkelplatte.ldf")) });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
+        EXPECT_TRUE(conv.Err.contains(QLatin1String("Variable Q ist in der Komponente nicht deklariert")));
         generate(Path(QStringLiteral("Winkelplatte.mpr")), nc, moves);
         bool drilled = false, beside = false;
         for (const TSimMove &m : moves) {
@@ -1370,18 +1326,15 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         // 120), then counter-clockwise with radius 30 to (200 + A + 150, 180) = (390, 180)
         // round (390, 150). With A = 20 all of them lay 20 mm further left and the groove
         // 5 deep.
-        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Beschlagteil.mpr"), Path(QStringLiteral("Beschlagteil.ldf")) });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        conv = RunToolToEnd(OVCONV_EXE, { cases + QStringLiteral("Beschlagteil.mpr"), Path(QStringLiteral("Beschlagteil.ldf")) });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Beschlagplatte.mpr"), Path(QStringLiteral("Beschlagplatte.mpr"))));
         generate(Path(QStringLiteral("Beschlagplatte.mpr")), nc, moves);
         EXPECT_EQ(messages, QString());
 #ifdef LDFGEOM_EXE
-        QProcess geom;
-        geom.start(QStringLiteral(LDFGEOM_EXE), { Path(QStringLiteral("Beschlagplatte.ldf")) });
-        ASSERT_TRUE(geom.waitForFinished(120000));
-        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
-        const QStringList listed = QString::fromUtf8(geom.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { Path(QStringLiteral("Beschlagplatte.ldf")) });
+        ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+        const QStringList listed = geom.Out.split(QLatin1Char('\n'));
         for (const char *line : { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 240,120,0 R 0,0,-1 D 5 T 12",
                  "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 272,120,0 R 0,0,-1 D 5 T 12",
                  "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 304,120,0 R 0,0,-1 D 5 T 12",
@@ -1442,23 +1395,19 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
     //   (260, 160) (with A = 20 round (280, 110) with radius 20).
     {
         const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
-        QProcess conv;
-        conv.start(QStringLiteral(OVCONV_EXE), { cases + QStringLiteral("Systemteil.mpr"), Path(QStringLiteral("Systemteil.ldf")) });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        const TToolRun conv = RunToolToEnd(OVCONV_EXE, { cases + QStringLiteral("Systemteil.mpr"), Path(QStringLiteral("Systemteil.ldf")) });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         // Every formula of the component is kept: the import has nothing to tell.
-        EXPECT_FALSE(QString::fromUtf8(conv.readAllStandardError()).contains(QLatin1String("Formel")));
+        EXPECT_FALSE(conv.Err.contains(QLatin1String("Formel")));
         ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Systemplatte.mpr"), Path(QStringLiteral("Systemplatte.mpr"))));
         generate(Path(QStringLiteral("Systemplatte.mpr")), nc, moves);
         // The sample machine has no tool for a pocket in a side face: it is named where
         // it lies.
         EXPECT_EQ(messages.trimmed().toStdString(), SidePocketWithoutTool(290, 0).toStdString());
 #ifdef LDFGEOM_EXE
-        QProcess geom;
-        geom.start(QStringLiteral(LDFGEOM_EXE), { Path(QStringLiteral("Systemplatte.ldf")) });
-        ASSERT_TRUE(geom.waitForFinished(120000));
-        ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
-        const QStringList listed = QString::fromUtf8(geom.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { Path(QStringLiteral("Systemplatte.ldf")) });
+        ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+        const QStringList listed = geom.Out.split(QLatin1Char('\n'));
         for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 320,50,0 R 0,0,-1 D 5 T 12",
                  "Linie TItemRT #11 Seite 2 Nr 1: 275,10,13 -> 305,10,13",
                  "Linie TItemRT #11 Seite 2 Nr 2: 305,10,13 -> 305,10,5",
@@ -1483,6 +1432,37 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(moved("G1", { 260, 150, -3 }, { 260, 160, -3 })) << nc.toStdString();
     }
 
+    // component/Spiegelplatte.mpr places Spiegelteil (a drilling 10 deep at (20, 10); a
+    // contour 5 deep from (10, 10) to (60, 10) and on to (60, 30), the tool on its left,
+    // above the path) at (200, 100) in a system that puts y at 400 - y. Worked out by
+    // hand, the component mirrored about its place: the drilling at (220, 400 - 110) =
+    // (220, 290); the contour from (210, 290) to (260, 290) and on to (260, 270) with the
+    // tool on its right, below the path as the component has it: the router of diameter
+    // 10 runs from (210, 285) to (255, 285) and down to (255, 270). Moved only, the hole
+    // was drilled at (220, 310) and the router ran above the path.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        RunToolChecked(OVCONV_EXE, { cases + QStringLiteral("Spiegelteil.mpr"), Path(QStringLiteral("Spiegelteil.ldf")) });
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Spiegelplatte.mpr"), Path(QStringLiteral("Spiegelplatte.mpr"))));
+        generate(Path(QStringLiteral("Spiegelplatte.mpr")), nc, moves);
+        EXPECT_EQ(messages, QString());
+#ifdef LDFGEOM_EXE
+        const QStringList listed = RunToolChecked(LDFGEOM_EXE, { Path(QStringLiteral("Spiegelplatte.ldf")) }).split(QLatin1Char('\n'));
+        for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 220,290,0 R 0,0,-1 D 8 T 10",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 210,290,5 -> 260,290,5",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 260,290,5 -> 260,270,5" })
+            EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
+#endif
+        bool drilled = false;
+        for (const TSimMove &m : moves) {
+            drilled = drilled || (std::abs(m.X - 220) <= 0.002 && std::abs(m.Y - 290) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
+            EXPECT_FALSE(m.Z < 0 && m.Y > 290.002) << "cut at line " << m.Line << ": " << m.X << ", " << m.Y;
+        }
+        EXPECT_TRUE(drilled) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 210, 285, -5 }, { 255, 285, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 255, 285, -5 }, { 255, 270, -5 })) << nc.toStdString();
+    }
+
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/angles.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());
@@ -1500,10 +1480,8 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         const QString ldf = Path(QStringLiteral("underside-arc-once.ldf"));
         const QString back = Path(QStringLiteral("underside-arc-back.dxf"));
         for (const auto &[from, to] : { std::pair { drawn, ldf }, std::pair { ldf, back } }) {
-            QProcess conv;
-            conv.start(QStringLiteral(OVCONV_EXE), { from, to });
-            ASSERT_TRUE(conv.waitForFinished(120000));
-            ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+            const TToolRun conv = RunToolToEnd(OVCONV_EXE, { from, to });
+            ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
         }
         const struct {
             QString File;
@@ -1702,11 +1680,9 @@ TEST_F(TOvGenTool, SidesUndersidesAndToolNumbersOfForeignFilesInTheProgram)
         // Written as MPR and read back: the same program.
         const QString ldf = folder.filePath(QFileInfo(QLatin1String(f.File)).completeBaseName() + QStringLiteral(".ldf"));
         const QString again = folder.filePath(QStringLiteral("again-") + QLatin1String(f.File));
-        QProcess conv;
-        conv.start(QStringLiteral(OVCONV_EXE), { ldf, again });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
-        const QString notes = QString::fromUtf8(conv.readAllStandardError());
+        const TToolRun conv = RunToolToEnd(OVCONV_EXE, { ldf, again });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
+        const QString notes = conv.Err;
         EXPECT_FALSE(notes.contains(QLatin1String("omitted:")) || notes.contains(QLatin1String("changed:"))) << notes.toStdString();
         // A vertical drilling carries no tool number of ours: TNO is the maker's.
         for (const QString &item : QString::fromLatin1(OvGenFileBytes(again)).split(QStringLiteral("\r\n\r\n")))
@@ -1784,7 +1760,7 @@ TEST_F(TOvGenTool, LayerDepthsOfWoodWopDrawingsAreTracedAndCut)
                 wanted << QString::fromLatin1(l);
             EXPECT_EQ(traced, wanted);
             const QString out = document + QStringLiteral(".spf");
-            const TOvGenRun gen = RunOvGen({ document, out });
+            const TToolRun gen = RunOvGen({ document, out });
             ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
             EXPECT_EQ(gen.Out, QString());
             const std::vector<TSimMove> moves = OvGenSimMoves(run(OVSIM_EXE, { QStringLiteral("moves"), out }));
@@ -1889,7 +1865,7 @@ TEST_F(TOvGenTool, CurvesOfContoursAndFreeFormPocketsAreCutAtTheirContoursDepth)
         }
         EXPECT_GT(elements, 20);
         const QString out = document + QStringLiteral(".spf");
-        const TOvGenRun gen = RunOvGen({ document, out });
+        const TToolRun gen = RunOvGen({ document, out });
         ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
         EXPECT_EQ(gen.Out, QString());
         const std::vector<TSimMove> moves = OvGenSimMoves(run(OVSIM_EXE, { QStringLiteral("moves"), out }));
@@ -1938,7 +1914,7 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
-        const TOvGenRun run = RunOvGen(c.Args);
+        const TToolRun run = RunOvGen(c.Args);
         EXPECT_EQ(run.Code, c.Code) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(c.ErrPart)) << run.Err.toStdString();
         EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
@@ -1947,7 +1923,7 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
     // A machine description whose post-processor code is not registered.
     const QString unregistered = Install("[Machines]\r\nList=M\r\nSelected=1\r\n[M]\r\nKennung=Golden.OvMDF\r\n"
                                          "Postprocessor=15\r\nExt=SPF\r\n");
-    const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), unregistered, doc, out });
+    const TToolRun run = RunOvGen({ QStringLiteral("--ini"), unregistered, doc, out });
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("post-processor \"15\" is not registered"))) << run.Err.toStdString();
     EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
@@ -1969,7 +1945,7 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
         ASSERT_TRUE(options.open(QIODevice::Append));
         options.write("\r\n[TOOLS]\r\nFIRSTVER=20\r\n");
         options.close();
-        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), golden, cOvGenDocuments + QStringLiteral("Regal.ldf"), out });
+        const TToolRun run = RunOvGen({ QStringLiteral("--ini"), golden, cOvGenDocuments + QStringLiteral("Regal.ldf"), out });
         EXPECT_EQ(run.Code, 1);
         EXPECT_TRUE(run.Err.contains(QStringLiteral("Spindel-Offset außerhalb des zulässigen Bereichs"))) << run.Err.toStdString();
         EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
@@ -1980,19 +1956,16 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
     // off, panel included: the generation says so instead of finding no board.
     {
         const QString document = Path(QStringLiteral("Ohne-Aktiv.ldf"));
-        QProcess conv;
-        conv.start(QStringLiteral(OVCONV_EXE),
-            { cOvGenTestData + QStringLiteral("/ImportExport/XML/cases/row-and-pocket.OvLdx"), document });
-        ASSERT_TRUE(conv.waitForFinished(120000));
-        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
-        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, document, out });
+        const TToolRun conv = RunToolToEnd(OVCONV_EXE, { cOvGenTestData + QStringLiteral("/ImportExport/XML/cases/row-and-pocket.OvLdx"), document });
+        ASSERT_EQ(conv.Code, 0) << conv.Err.toStdString();
+        const TToolRun run = RunOvGen({ QStringLiteral("--ini"), ini, document, out });
         EXPECT_EQ(run.Code, 1);
         EXPECT_TRUE(run.Err.contains(QStringLiteral("Die Platte ist nicht aktiv"))) << run.Err.toStdString();
         EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
     }
 #endif
 
-    const TOvGenRun help = RunOvGen({ QStringLiteral("--help") });
+    const TToolRun help = RunOvGen({ QStringLiteral("--help") });
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: ovgen [--ini APP.ini] [--machine NAME] [--consoles X,...] DOC.ldf [OUT.spf]\n")));
 }

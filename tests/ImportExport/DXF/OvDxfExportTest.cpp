@@ -10,6 +10,9 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 
+#include <functional>
+#include <limits>
+
 namespace
 {
 
@@ -322,4 +325,85 @@ TEST_F(DxfExportTest, ArcsCarryTheirDepthOnceWhateverTheirFrame)
     ASSERT_NE(ra, nullptr);
     EXPECT_NEAR(ra->ArcDef().Tiefe0().Ref(), 6, 1e-9);
     EXPECT_NEAR(ra->ArcDef().Tiefe1().Ref(), 6, 1e-9);
+}
+
+// A layer number holds a correction or a pocket's milling direction in its tens digit,
+// which the import reads as 0, 1 or 2. Another value (only a damaged or foreign document
+// holds one) is written as 0 and named; ten times it did not even fit the number (a
+// correction of 2^31 - 1 overflowed). A groove of a width is written as its outline,
+// which the import reads as the groove along the outline's edge with the tool on its
+// right: one centred on its line or with the tool on its left is named.
+TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
+{
+    const QString digit = QStringLiteral("nicht im Format");
+    const QString edge = QStringLiteral("Nut als Umriss geschrieben");
+    const auto contour = [](int Correction) {
+        return [Correction](TItemPlatte &B) { AddSquare(B)->Korrekt().SetValue(Correction); };
+    };
+    const auto groove = [](int Correction, double Width) {
+        return [Correction, Width](TItemPlatte &B) {
+            auto g = std::make_unique<TItemNut>();
+            g->P0().SetRef({ 100, 100, 5 });
+            g->P1().SetRef({ 300, 100, 5 });
+            g->Correct().SetValue(Correction);
+            g->Width().SetValue(Width);
+            g->Feed().SetValue(50);
+            B.AddElement(std::move(g));
+        };
+    };
+    const auto pocket = [](int Direction, bool Rectangle) {
+        return [Direction, Rectangle](TItemPlatte &B) {
+            std::unique_ptr<TItemTasche> p;
+            if (Rectangle)
+                p = std::make_unique<TItemRT>();
+            else
+                p = std::make_unique<TItemKT>();
+            p->Position().SetRef({ 300, 200, 0 });
+            p->Option().SetValue(Direction);
+            p->Feed().SetValue(50);
+            B.AddElement(std::move(p));
+        };
+    };
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const struct {
+        const char *What;
+        std::function<void(TItemPlatte &)> Add;
+        const char *Layer; // of the item's first entity, up to its tool part
+        const char *Named; // the note's text, or none
+    } cases[] = {
+        { "contour, right", contour(2), "25", nullptr },
+        { "contour, none", contour(0), "5", nullptr },
+        { "contour, largest", contour(most), "5", "Korrektur nicht im Format" },
+        { "contour, smallest", contour(least), "5", "Korrektur nicht im Format" },
+        { "contour, 3", contour(3), "5", "Korrektur nicht im Format" },
+        { "groove line, left", groove(1, 0), "15", nullptr },
+        { "groove line, largest", groove(most, 0), "5", "Korrektur nicht im Format" },
+        { "groove line, -1", groove(-1, 0), "5", "Korrektur nicht im Format" },
+        { "round pocket, against", pocket(2, false), "25", nullptr },
+        { "round pocket, largest", pocket(most, false), "5", "Fräsrichtung nicht im Format" },
+        { "rectangular pocket, smallest", pocket(least, true), "5", "Fräsrichtung nicht im Format" },
+        { "wide groove, right", groove(2, 6), "5", nullptr },
+        { "wide groove, centred", groove(0, 6), "5", "Nut als Umriss geschrieben" },
+        { "wide groove, left", groove(1, 6), "5", "Nut als Umriss geschrieben" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto b = Board();
+        c.Add(*b);
+        auto e = Export(*b);
+        ASSERT_GE(e->Dxf().Entities().Count(), 2);
+        EXPECT_EQ(e->Dxf().Entities().Item(1)->Layer().section(u'_', 0, 0), QString::fromLatin1(c.Layer));
+        QStringList named;
+        for (const TExportOmission &o : e->Omissions())
+            if (o.Reason.contains(digit) || o.Reason.contains(edge)) {
+                EXPECT_TRUE(o.Changed) << o.Reason.toStdString();
+                named << o.Reason;
+            }
+        if (c.Named) {
+            ASSERT_EQ(named.size(), 1) << named.join(u'\n').toStdString();
+            EXPECT_TRUE(named[0].startsWith(QString::fromUtf8(c.Named))) << named[0].toStdString();
+        } else {
+            EXPECT_EQ(named, QStringList());
+        }
+    }
 }

@@ -5,6 +5,7 @@
 // puts it, or is refused as a whole by the object bound, naming the file.
 
 #include "DxfImportFixtures.h"
+#include "OvDxfText.h"
 
 #include "Geometry/EkDxfUtils.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -24,14 +25,6 @@ protected:
     static void SetUpTestSuite() { RegisterOvItemTypes(); }
 };
 
-void Group(QByteArray &S, int Code, const QByteArray &Value)
-{
-    S += QByteArray::number(Code);
-    S += '\n';
-    S += Value;
-    S += '\n';
-}
-
 QString Save(const QTemporaryDir &Dir, const QByteArray &Text)
 {
     const QString path = Dir.filePath(QStringLiteral("large.dxf"));
@@ -41,45 +34,23 @@ QString Save(const QTemporaryDir &Dir, const QByteArray &Text)
     return path;
 }
 
-// A circle of radius 4 at (X, 10), 5 deep, on Layer in Color (256: its layer's).
-void Circle(QByteArray &S, const QByteArray &Layer, int Color, int X)
-{
-    Group(S, 0, "CIRCLE");
-    Group(S, 8, Layer);
-    Group(S, 62, QByteArray::number(Color));
-    Group(S, 10, QByteArray::number(X));
-    Group(S, 20, "10");
-    Group(S, 40, "4");
-    Group(S, 39, "-5");
-}
-
 // Blocks "Teil<i>", each of Circles drilling circles at (i, 10), and an INSERT of each
 // block from First on, naming it in capitals.
 QByteArray BlocksDrawing(int Blocks, int Circles, int First)
 {
     QByteArray s;
-    Group(s, 0, "SECTION");
-    Group(s, 2, "BLOCKS");
-    for (int i = 0; i < Blocks; ++i) {
-        Group(s, 0, "BLOCK");
-        Group(s, 2, "Teil" + QByteArray::number(i));
-        Group(s, 10, "0");
-        Group(s, 20, "0");
-        for (int k = 0; k < Circles; ++k)
-            Circle(s, "0", 5, i);
-        Group(s, 0, "ENDBLK");
-    }
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "SECTION");
-    Group(s, 2, "ENTITIES");
-    for (int i = First; i < Blocks; ++i) {
-        Group(s, 0, "INSERT");
-        Group(s, 2, "TEIL" + QByteArray::number(i));
-        Group(s, 10, "0");
-        Group(s, 20, "0");
-    }
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "EOF");
+    DxfSection(s, "BLOCKS", [&] {
+        for (int i = 0; i < Blocks; ++i)
+            DxfBlock(s, "Teil" + QByteArray::number(i), [&] {
+                for (int k = 0; k < Circles; ++k)
+                    DxfCircle(s, "0", 5, i, -5);
+            });
+    });
+    DxfSection(s, "ENTITIES", [&] {
+        for (int i = First; i < Blocks; ++i)
+            DxfInsert(s, "TEIL" + QByteArray::number(i));
+    });
+    DxfGroup(s, 0, "EOF");
     return s;
 }
 
@@ -112,24 +83,13 @@ TEST_F(DxfLargeTablesTest, FortyThousandLayersEachFoundForItsEntity)
 {
     constexpr int cLayers = 40000;
     QByteArray s;
-    Group(s, 0, "SECTION");
-    Group(s, 2, "TABLES");
-    Group(s, 0, "TABLE");
-    Group(s, 2, "LAYER");
-    for (int i = 0; i < cLayers; ++i) {
-        Group(s, 0, "LAYER");
-        Group(s, 2, "Bohren_" + QByteArray::number(i));
-        Group(s, 70, "0");
-        Group(s, 62, i % 2 == 0 ? "5" : "3");
-    }
-    Group(s, 0, "ENDTAB");
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "SECTION");
-    Group(s, 2, "ENTITIES");
-    for (int i = 0; i < cLayers; ++i)
-        Circle(s, "BOHREN_" + QByteArray::number(i), 256, i);
-    Group(s, 0, "ENDSEC");
-    Group(s, 0, "EOF");
+    DxfLayerTables(
+        s, cLayers, [](int I) { return "Bohren_" + QByteArray::number(I); }, [](int I) { return I % 2 == 0 ? 5 : 3; });
+    DxfSection(s, "ENTITIES", [&] {
+        for (int i = 0; i < cLayers; ++i)
+            DxfCircle(s, "BOHREN_" + QByteArray::number(i), 256, i, -5);
+    });
+    DxfGroup(s, 0, "EOF");
     const std::vector<int> drillings = ImportedDrillingXs(s);
     ASSERT_EQ(drillings.size(), size_t(cLayers / 2));
     for (size_t i = 0; i < drillings.size(); ++i)

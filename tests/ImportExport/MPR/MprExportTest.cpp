@@ -362,6 +362,29 @@ TEST(MprExport, LeadKindsTheFormatCannotHoldAreNamed)
     }
 }
 
+// A contour milled out as a pocket (a drawing's free-form pocket): the format's contour
+// milling mills its outline only, and the import reads back nothing else, so the pocket
+// is written as that milling and named. A plain contour is not.
+TEST(MprExport, APocketContourIsNamedAsItsOutline)
+{
+    for (const bool pocket : { false, true }) {
+        SCOPED_TRACE(pocket);
+        auto board = MprExportBoard();
+        auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+        k->Position().SetRef({ 100, 100, 5 });
+        k->IsTasche().SetValue(pocket);
+        MprAddLine(*k, { 100, 100, 5 }, { 300, 100, 5 });
+        MprAddLine(*k, { 300, 100, 5 }, { 300, 200, 5 });
+        MprAddLine(*k, { 300, 200, 5 }, { 100, 100, 5 });
+        QStringList omitted;
+        const QStringList lines = MprExportLines(*board, &omitted);
+        EXPECT_EQ(lines.count(QStringLiteral("<105 \\Konturfraesen\\")), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(omitted.filter(QStringLiteral("Tasche als Kontur geschrieben: nur ihr Umriss wird gefräst")).size(),
+            pocket ? 1 : 0)
+            << omitted.join(u'\n').toStdString();
+    }
+}
+
 // A contour holding other items, as a drawing's block in a block comes in: a drilling
 // and a contour of its own among its lines. Each is written: the drilling as a drilling,
 // the inner contour as a contour with its milling item after the outer one (its state

@@ -895,6 +895,97 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     EXPECT_EQ(outsideGroup->Count(), 0);
 }
 
+// A component counts its items from its place along the axes of the system it is placed
+// in. The component (100 x 50) holds a drilling at (20, 10) and a contour from (10, 10)
+// to (60, 10) and on to (60, 30) with the tool on its left; it is placed at (200, 100).
+// Worked out by hand: in the workpiece's own system the drilling lies at (220, 110); in
+// one that puts y at 400 - y at (220, 400 - 110) = (220, 290), its contour from (210,
+// 290) to (260, 290) with the tool on its right (below it, where the component has it);
+// in one that puts x at 600 - x at (380, 110), the contour from (390, 110) to (340, 110),
+// the tool on its right again; in one mirrored in both (a half turn) at (380, 290), the
+// tool on its left. Moved only, the drilling lay at (220, 310), (420, 110) and (420,
+// 310), and the tool on the left of each path. The document keeps it so once saved and
+// opened again, when the group reads its file anew.
+TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    RegisterOvItemContourTypes();
+    QTemporaryDir dir;
+    {
+        auto part = std::make_unique<TItemPlatte>();
+        part->SetSize(100, 50, 19);
+        auto *d = static_cast<TItemBohrung *>(part->AddElement(std::make_unique<TItemBohrung>()));
+        d->Pos().SetRef({ 20, 10, 0 });
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(10);
+        auto *k = static_cast<TItemKontur *>(part->AddElement(std::make_unique<TItemKontur>()));
+        k->Position().SetRef({ 10, 10, 5 });
+        k->Korrekt().SetValue(1);
+        for (const auto &[a, b] : { std::pair { TVektor { 10, 10, 5 }, TVektor { 60, 10, 5 } },
+                 std::pair { TVektor { 60, 10, 5 }, TVektor { 60, 30, 5 } } }) {
+            auto *l = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+            l->P0().SetRef(a);
+            l->P1().SetRef(b);
+        }
+        QString name = dir.filePath(QStringLiteral("teil.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
+    }
+    const struct {
+        const char *System;
+        TVektor Drilling, From, To;
+        int Side;
+    } cases[] = {
+        { "XP=\"0\"\nYP=\"0\"\n", { 220, 110, 0 }, { 210, 110, 0 }, { 260, 110, 0 }, 1 },
+        { "XP=\"0\"\nYP=\"400\"\nYF=\"-1\"\n", { 220, 290, 0 }, { 210, 290, 0 }, { 260, 290, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"0\"\n", { 380, 110, 0 }, { 390, 110, 0 }, { 340, 110, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\n", { 380, 290, 0 }, { 390, 290, 0 }, { 340, 290, 0 }, 1 },
+    };
+    const auto inBoard = [](TItemBase &I, TPointRef &P) {
+        TVektor p = I.DoTransformation(I.GetRefPoint(P));
+        p.z = 0;
+        return p;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.System);
+        const QString mpr = dir.filePath(QStringLiteral("platte.mpr"));
+        QFile f(mpr);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[K\n<00 \\Koordinatensystem\\\nNR=\" 1\"\n%1\n"
+                               "<100 \\Werkstck\\\nLA=\"600\"\nBR=\"400\"\nDI=\"19\"\n"
+                               "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"200\"\nYA=\"100\"\nKO=\"01\"\n!\n")
+                    .arg(QLatin1String(c.System))
+                    .toLatin1());
+        f.close();
+        QString name = mpr;
+        std::unique_ptr<TItemBase> item = FileFilterList().FindSingleImporter(name)->Import(name);
+        for (const bool again : { false, true }) {
+            SCOPED_TRACE(again ? "saved and opened again" : "imported");
+            if (again) {
+                QString ldf = dir.filePath(QStringLiteral("platte.ldf"));
+                ASSERT_TRUE(FileFilterList().FindExporter(ldf)->Export(ldf, item.get()));
+                item = FileFilterList().FindSingleImporter(ldf)->Import(ldf);
+            }
+            auto *board = dynamic_cast<TItemPlatte *>(item.get());
+            ASSERT_TRUE(board);
+            ASSERT_EQ(board->Count(), 1);
+            auto *group = dynamic_cast<TItemExternalGroup *>(board->Items(0));
+            ASSERT_TRUE(group);
+            ASSERT_EQ(group->Count(), 2);
+            auto *d = dynamic_cast<TItemBohrung *>(group->Items(0));
+            auto *k = dynamic_cast<TItemKontur *>(group->Items(1));
+            ASSERT_TRUE(d && k);
+            ASSERT_EQ(k->Count(), 2);
+            auto *line = dynamic_cast<TItemLine *>(k->Items(0));
+            ASSERT_TRUE(line);
+            EXPECT_TRUE(PunktGleich(-1, inBoard(*d, d->Pos()), c.Drilling, 1e-9));
+            EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P0()), c.From, 1e-9));
+            EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P1()), c.To, 1e-9));
+            EXPECT_EQ(k->Korrekt().Value(), c.Side);
+        }
+    }
+}
+
 TEST(MprLoader, FeedsAreStoredAsTheDocumentReadsThemBack)
 {
     struct Case {
