@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "OvVouchCases.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,19 +169,7 @@ TEST(LinkModules, ValuesTheServerNoLongerVouchesForAreNotTaken)
     TdmSinumerik state{TMmcFolders(dir.path())};
     TdmAxisData axes;
     TDeliveredSinumerikOPC opc(TSinumerikOpcSettings{}, state, axes);
-    const struct {
-        bool ServerReady;
-        quint16 Quality;
-        bool Taken;
-    } cases[] = {
-        {true, OpcQuality::Good, true},
-        {true, 0, true}, // the first read from a server the control answers
-        {true, OpcQuality::Uncertain, false},
-        {false, 0, false}, // the first read from a server no control answers
-        {false, OpcQuality::Uncertain, false},
-        {false, OpcQuality::Good, true}, // the control's change before the server's readiness
-    };
-    for (const auto &c : cases) {
+    for (const TVouchCase &c : cVouchCases) {
         SCOPED_TRACE(testing::Message() << "server ready " << c.ServerReady << ", quality " << c.Quality);
         opc.DataChange(TdmSinumerikOPC::gStatus, 0, c.ServerReady, OpcQuality::Good);
         ASSERT_EQ(opc.ServerReady(), c.ServerReady);

@@ -14,6 +14,8 @@
 #include "MachineSpecific/OvTransferTypes.h"
 #include "Platform/Opc/OvDBusTypes.h"
 
+#include "OvVouchCases.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,19 +296,7 @@ TEST_F(ValmorModuleTest, ValuesTheServerDoesNotVouchForAreNotTaken)
     using TView = QList<double>;
     const TView withoutServer = {2, 4, 4, 0, 0, 255, 0, trmFinished, 0, 0, 0, 0};
     const TView fromTheControl = {3, 2, 2, 1, 2.5, 0x0F, 1, trmRunning, 0x2, 1200, 1500, 7};
-    const struct {
-        bool ServerReady;
-        quint16 Quality;
-        bool Taken;
-    } cases[] = {
-        {true, 0, true}, // the first read from a server the control answers
-        {true, OpcQuality::Uncertain, false},
-        {true, OpcQuality::Good, true},
-        {false, 0, false}, // the first read from a server no control answers
-        {false, OpcQuality::Uncertain, false},
-        {false, OpcQuality::Good, true}, // the control's change before the server's readiness
-    };
-    for (const auto &c : cases) {
+    for (const TVouchCase &c : cVouchCases) {
         SCOPED_TRACE(testing::Message() << "server ready " << c.ServerReady << ", quality " << c.Quality);
         PlcModuleHandler().SetServerReady(c.ServerReady);
         state.ActState().SetSpeedRate(0);
