@@ -308,7 +308,10 @@ TEST_F(StartUpLinkOnABus, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedContro
     EXPECT_TRUE(dmSinumerikOPC->Active());
     EXPECT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected() && dmSinumerikOPC->ServerReady(); }, 20000));
     EXPECT_NE(TransferModule().TransferHandler(), nullptr);
-    EXPECT_GT(dmAxisData->AxisCount(), 0);
+    // The axes come with the control's first change when the first read found the server
+    // not yet ready (such a read is not the control's); its group may report after the
+    // server's readiness.
+    EXPECT_TRUE(QTest::qWaitFor([] { return dmAxisData->AxisCount() > 0; }, 20000));
     // The edition's OPC module is on with the link; the job list was told connected.
     ASSERT_NE(dmValmorOPC, nullptr);
     EXPECT_TRUE(dmValmorOPC->Active());
