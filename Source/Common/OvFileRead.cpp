@@ -17,7 +17,9 @@ QString Native(const QString &FileName)
     return QDir::toNativeSeparators(FileName);
 }
 
-QString TooLargeText(const QString &FileName, qint64 Size, qint64 MaxBytes)
+} // namespace
+
+QString FileTooLargeText(const QString &FileName, qint64 Size, qint64 MaxBytes)
 {
     return QCoreApplication::translate("FileRead", "Datei \"%1\" ist zu groß (%2 Bytes, höchstens %3)")
         .arg(Native(FileName))
@@ -25,13 +27,11 @@ QString TooLargeText(const QString &FileName, qint64 Size, qint64 MaxBytes)
         .arg(MaxBytes);
 }
 
-QString CannotReadText(const QString &FileName, const QString &Reason)
+QString CannotReadFileText(const QString &FileName, const QString &Reason)
 {
     return QCoreApplication::translate("FileRead", "Datei \"%1\" kann nicht gelesen werden. %2")
         .arg(Native(FileName), Reason);
 }
-
-} // namespace
 
 bool IsPathTooLong(const QString &Name)
 {
@@ -49,12 +49,12 @@ QString CheckInputFile(const QString &FileName, qint64 MaxBytes)
 {
     const QFileInfo info(FileName); // follows symbolic links; opens nothing
     if (!info.exists())
-        return CannotReadText(FileName,
+        return CannotReadFileText(FileName,
             QCoreApplication::translate("FileRead", "Die Datei existiert nicht"));
     if (!info.isFile())
         return NotARegularFileText(FileName);
     if (info.size() > MaxBytes)
-        return TooLargeText(FileName, info.size(), MaxBytes);
+        return FileTooLargeText(FileName, info.size(), MaxBytes);
     return {};
 }
 
@@ -65,7 +65,7 @@ QString ReadFileContent(const QString &FileName, qint64 MaxBytes, QByteArray &By
         return error;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        return CannotReadText(FileName, file.errorString());
+        return CannotReadFileText(FileName, file.errorString());
     // QIODevice::read allocates all it is asked for before it reads: asked for the bound
     // (hundreds of megabytes), every small file would cost that much memory (and time
     // to clear it). So the file's own size is asked for, and one byte more, which tells
@@ -81,9 +81,9 @@ QString ReadFileContent(const QString &FileName, qint64 MaxBytes, QByteArray &By
         bytes += more;
     }
     if (file.error() != QFileDevice::NoError)
-        return CannotReadText(FileName, file.errorString());
+        return CannotReadFileText(FileName, file.errorString());
     if (bytes.size() > MaxBytes)
-        return TooLargeText(FileName, bytes.size(), MaxBytes);
+        return FileTooLargeText(FileName, bytes.size(), MaxBytes);
     Bytes = std::move(bytes);
     return {};
 }

@@ -20,6 +20,13 @@ inline constexpr qsizetype cMaxPathBytes = 4096;
 // True when Name, encoded as the system takes file names, is longer than a path may be.
 [[nodiscard]] bool IsPathTooLong(const QString &Name);
 
+// "Datei "FileName" ist zu groß (Size Bytes, höchstens MaxBytes)", the one text for a file
+// above its bound.
+[[nodiscard]] QString FileTooLargeText(const QString &FileName, qint64 Size, qint64 MaxBytes);
+// "Datei "FileName" kann nicht gelesen werden. Reason", the one text for a file that
+// cannot be read.
+[[nodiscard]] QString CannotReadFileText(const QString &FileName, const QString &Reason);
+
 // "Datei "FileName" ist keine reguläre Datei", the one text for such a file.
 [[nodiscard]] QString NotARegularFileText(const QString &FileName);
 

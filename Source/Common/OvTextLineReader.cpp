@@ -2,9 +2,6 @@
 
 #include "Common/OvFileRead.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 #include <algorithm>
 
 namespace
@@ -20,8 +17,7 @@ TTextLineReader::TTextLineReader(const QString &FileName, qint64 MaxBytes)
 {
     FError = CheckInputFile(FileName, MaxBytes);
     if (FError.isEmpty() && !FFile.open(QIODevice::ReadOnly))
-        FError = QCoreApplication::translate("FileRead", "Datei \"%1\" kann nicht gelesen werden. %2")
-                     .arg(QDir::toNativeSeparators(FileName), FFile.errorString());
+        FError = CannotReadFileText(FileName, FFile.errorString());
     FAtEnd = !FError.isEmpty();
 }
 
@@ -37,8 +33,7 @@ bool TTextLineReader::Fill()
     // looked at.
     const QByteArray more = FFile.read(std::min(cLineReaderChunk, FMaxBytes + 1 - FBytesRead));
     if (FFile.error() != QFileDevice::NoError) {
-        FError = QCoreApplication::translate("FileRead", "Datei \"%1\" kann nicht gelesen werden. %2")
-                     .arg(QDir::toNativeSeparators(FFileName), FFile.errorString());
+        FError = CannotReadFileText(FFileName, FFile.errorString());
         FAtEnd = true;
         return false;
     }
@@ -47,10 +42,7 @@ bool TTextLineReader::Fill()
     if (FBytesRead > FMaxBytes) {
         FError = CheckInputFile(FFileName, FMaxBytes);
         if (FError.isEmpty())
-            FError = QCoreApplication::translate("FileRead", "Datei \"%1\" ist zu groß (%2 Bytes, höchstens %3)")
-                         .arg(QDir::toNativeSeparators(FFileName))
-                         .arg(FBytesRead)
-                         .arg(FMaxBytes);
+            FError = FileTooLargeText(FFileName, FBytesRead, FMaxBytes);
         FAtEnd = true;
         return false;
     }
