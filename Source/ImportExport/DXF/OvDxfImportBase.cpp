@@ -53,6 +53,14 @@ void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth)
     }
 }
 
+TVektor DxfContourEnd(const TItemKontur &Contour)
+{
+    if (Contour.Count() > 0)
+        if (auto *last = dynamic_cast<TItemKonturElement *>(Contour.Items(Contour.Count() - 1)))
+            return last->PEnd().Ref();
+    return Contour.Position().Ref();
+}
+
 bool DxfSameInSidePlane(int Side, const TVektor &A, const TVektor &B)
 {
     const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= 0.001L; };
@@ -398,14 +406,11 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
 bool TDxfPanelLoaderBase::TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item)
 {
     auto *e = dynamic_cast<TItemKonturElement *>(Item.get());
-    if (!e || !FOpenKontur || !FGroupStack.empty() || Group.Count() == 0
-        || Group.Items(Group.Count() - 1) != FOpenKontur)
+    TItemKontur *open = OpenContourOf(Group);
+    if (!e || !open)
         return false;
-    const TItemKontur &k = *FOpenKontur;
-    TVektor end = k.Position().Ref();
-    if (k.Count() > 0)
-        if (auto *last = dynamic_cast<TItemKonturElement *>(k.Items(k.Count() - 1)))
-            end = last->PEnd().Ref();
+    const TItemKontur &k = *open;
+    const TVektor end = DxfContourEnd(k);
     const int side = k.Side();
     const auto same = [side](const TVektor &A, const TVektor &B) { return DxfSameInSidePlane(side, A, B); };
     if (!same(end, e->PStart().Ref())) {
@@ -414,8 +419,15 @@ bool TDxfPanelLoaderBase::TakeIntoOpenContour(TItemGruppe &Group, std::unique_pt
         else if (k.Count() > 0)
             return false;
     }
-    FOpenKontur->AddElement(std::move(Item));
+    open->AddElement(std::move(Item));
     return true;
+}
+
+TItemKontur *TDxfPanelLoaderBase::OpenContourOf(TItemGruppe &Group) const
+{
+    if (!FOpenKontur || !FGroupStack.empty() || Group.Count() == 0 || Group.Items(Group.Count() - 1) != FOpenKontur)
+        return nullptr;
+    return FOpenKontur;
 }
 
 std::vector<std::unique_ptr<TItemKonturElement>> TDxfPanelLoaderBase::ConvertPieces(const TDxfCurvePieces &Pieces)
@@ -446,12 +458,9 @@ void TDxfPanelLoaderBase::AddCurve(std::vector<std::unique_ptr<TItemKonturElemen
         }
         return;
     }
-    if (FOpenKontur && group->Count() > 0 && group->Items(group->Count() - 1) == FOpenKontur) {
-        TItemKontur &k = *FOpenKontur;
-        TVektor end = k.Position().Ref();
-        if (k.Count() > 0)
-            if (auto *last = dynamic_cast<TItemKonturElement *>(k.Items(k.Count() - 1)))
-                end = last->PEnd().Ref();
+    if (TItemKontur *open = OpenContourOf(*group)) {
+        TItemKontur &k = *open;
+        const TVektor end = DxfContourEnd(k);
         const int side = k.Side();
         const bool forwards = DxfSameInSidePlane(side, end, Pieces.front()->PStart().Ref());
         const bool backwards = !forwards && DxfSameInSidePlane(side, end, Pieces.back()->PEnd().Ref());

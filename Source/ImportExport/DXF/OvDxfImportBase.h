@@ -199,6 +199,9 @@ private:
     std::unique_ptr<TItemKonturElement> ConvertUndersideArc(TDxfArc *Arc);
     // Moves a line or arc into the open contour it continues; false when it does not.
     bool TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item);
+    // The contour head still open for what follows in Group: the last item of the group,
+    // at the top level; null when there is none.
+    TItemKontur *OpenContourOf(TItemGruppe &Group) const;
 
     std::unique_ptr<TDxfPanelDimFinderBase> FPanelDimFinder;
     std::unique_ptr<TItemPlatte> FItemPlatte;
@@ -254,6 +257,9 @@ private:
 // A milled element of the top at Depth along its whole length (start, end, centre), as
 // a contour cuts it; elements of other sides keep theirs.
 void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth);
+
+// Where a contour built so far ends: its last element's end, or its start without one.
+TVektor DxfContourEnd(const TItemKontur &Contour);
 
 // Whether A and B meet in the plane of Side, within the joint tolerance of the import.
 bool DxfSameInSidePlane(int Side, const TVektor &A, const TVektor &B);

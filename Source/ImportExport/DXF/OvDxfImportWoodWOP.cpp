@@ -369,14 +369,18 @@ void TDxfPanelLoader::VisitAllItems(TDxfFile *aDxfFile)
     SwitchLayer(nullptr);
 }
 
+bool TDxfPanelLoader::AtLastPoint(const TVektor &P) const
+{
+    // The drawing is flat: the pieces meet in the plane of the top.
+    return DxfSameInSidePlane(0, P, FLastPoint);
+}
+
 void TDxfPanelLoader::SwitchLayer(TDxfItem *Entity)
 {
     const QString layer = Entity ? Entity->Layer().toUpper() : QString();
     bool continues = false;
     if (Entity) {
-        const TVektor start = FReversedStart ? *FReversedStart : TDxfCurvePieces::StartOf(*Entity);
-        continues = std::fabs(start.x - FLastPoint.x) <= 0.001L
-            && std::fabs(start.y - FLastPoint.y) <= 0.001L;
+        continues = AtLastPoint(FReversedStart ? *FReversedStart : TDxfCurvePieces::StartOf(*Entity));
     }
     if (layer == FCurrentLayer && continues)
         return;
@@ -460,12 +464,9 @@ void TDxfPanelLoader::VisitCurvePieces(const TDxfCurvePieces &Pieces)
     if (Pieces.Empty())
         return;
     const auto &all = Pieces.Pieces();
-    const auto at = [this](const TVektor &P) {
-        return std::fabs(P.x - FLastPoint.x) <= 0.001L && std::fabs(P.y - FLastPoint.y) <= 0.001L;
-    };
     const bool sameLayer = all.front()->Layer().toUpper() == FCurrentLayer && FContourDepth >= 0;
-    const bool backwards = sameLayer && !at(TDxfCurvePieces::StartOf(*all.front()))
-        && at(TDxfCurvePieces::EndOf(*all.back()));
+    const bool backwards = sameLayer && !AtLastPoint(TDxfCurvePieces::StartOf(*all.front()))
+        && AtLastPoint(TDxfCurvePieces::EndOf(*all.back()));
     if (backwards) {
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             VisitMilledPiece(it->get(), true);

@@ -250,6 +250,8 @@ protected:
     // Closes the open contour when Entity does not continue it, opens one for a milling
     // layer. Null: no contour element (closes any open contour).
     void SwitchLayer(TDxfItem *Entity);
+    // Whether P is where the last milled piece ended (a piece starting there continues it).
+    bool AtLastPoint(const TVektor &P) const;
     // A line or arc of a milling layer; Reversed: taken from its end to its start (a
     // piece of a curve that continues the contour backwards).
     void VisitMilledPiece(TDxfItem *Piece, bool Reversed);
