@@ -220,6 +220,11 @@ int TCutStockItem::Usable() const
     return FAvailable < 0 ? std::numeric_limits<qint32>::max() : FAvailable - FUsed;
 }
 
+bool TCutStockItem::IsSheetOf(const QString &AMaterial, Extended AThickness) const
+{
+    return Material().compare(AMaterial, Qt::CaseInsensitive) == 0 && std::fabs(Thickness() - AThickness) <= 0.1L;
+}
+
 TCutPlan::TCutPlan() = default;
 TCutPlan::~TCutPlan() = default;
 

@@ -242,6 +242,9 @@ class TCutStockItem : public TCutTrimmedPart
     void SetUsed(int Value) { FUsed = Value; }
     // Unlimited (the largest 32-bit integer) when Available is negative.
     int Usable() const;
+    // A sheet of AMaterial (in any letter case) and AThickness (within 0.1 mm), which
+    // nests the parts of that material and thickness.
+    bool IsSheetOf(const QString &AMaterial, Extended AThickness) const;
     double CutWidth() const { return FCutWidth; } // NaN: the configured width applies
     void SetCutWidth(double Value) { FCutWidth = Value; }
     int Tooltype() const { return FTooltype; }

@@ -49,8 +49,7 @@ TCutStockItem *TCutStrategy::FindStockItem() const
         return nullptr;
     for (int i = 0; i < FCutStock->Count(); ++i) {
         TCutStockItem *item = FCutStock->GetParts(i);
-        if (item && item->Material().compare(FAktMaterial, Qt::CaseInsensitive) == 0
-            && std::fabs(item->Thickness() - FAktThickness) <= 0.1L && item->Usable() > 0)
+        if (item && item->IsSheetOf(FAktMaterial, FAktThickness) && item->Usable() > 0)
             return item;
     }
     return nullptr;

@@ -43,7 +43,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <atomic>
-#include <cmath>
 
 namespace
 {
@@ -240,9 +239,7 @@ QString NestingDefaultSheetText(const TCutPartList &Parts, const TCutStockList &
         bool stocked = false;
         for (int s = 0; s < Stock.Count() && !stocked; ++s) {
             const TCutStockItem *item = Stock.GetParts(s);
-            stocked = item && !part->Material().isEmpty()
-                && item->Material().compare(part->Material(), Qt::CaseInsensitive) == 0
-                && std::fabs(double(item->Thickness() - part->Thickness())) <= 0.1;
+            stocked = item && !part->Material().isEmpty() && item->IsSheetOf(part->Material(), part->Thickness());
         }
         if (!stocked)
             lines << QCoreApplication::translate("TFrEditorNesting", "%1 × %2 (%3, %4 mm)")
