@@ -68,8 +68,6 @@ QString JoblistDialogStart(const QString &Current)
     return pathes ? pathes->FullLdfDir() : QString();
 }
 
-// Whether any edge holds a part: a list the finished jobs emptied counts as changed, but
-// holds nothing to save.
 // The list's own file as a kept note names it: a job-list file (an absolute ".ovj" name
 // that is a file or none yet); empty for anything else, which the kept copy stands for.
 QString KeptListOwnFile(const QString &Name)
@@ -81,6 +79,8 @@ QString KeptListOwnFile(const QString &Name)
     return own.absoluteFilePath();
 }
 
+// Whether any edge holds a part: a list the finished jobs emptied counts as changed, but
+// holds nothing to save.
 bool JoblistHoldsParts(const TJoblist &Joblist)
 {
     for (int i = 1; i <= Joblist.GetEdgeCount(); ++i)
