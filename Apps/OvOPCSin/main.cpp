@@ -30,7 +30,9 @@ extern const char OvVersionResource[];
 
 namespace {
 // A termination signal ends the main loop through a socket pair, so the objects and the
-// bus name are given up in order and the logs are flushed.
+// bus name are given up in order and the logs are flushed. The loop is left without
+// closing the window first: its close asks whether to end while clients hold objects,
+// which nobody answers for a signal (or a bus that is gone).
 int gServerSignalPipe[2] = {-1, -1};
 
 void OnServerTerminationSignal(int)
@@ -48,7 +50,7 @@ void QuitOnServerTerminationSignals(QObject *parent)
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(gServerSignalPipe[1], &byte, 1);
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = OnServerTerminationSignal;
@@ -140,7 +142,7 @@ int RunServer(int &argc, char *argv[])
     QTimer busWatch;
     QObject::connect(&busWatch, &QTimer::timeout, app.get(), [&bus] {
         if (!bus.isConnected())
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     });
     busWatch.start(1000);
 

@@ -136,6 +136,40 @@ TEST_F(OpcServerFixture, AStartRightAfterTheLastReleaseReachesAServingServer)
     EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 20000));
 }
 
+// A termination signal ends the server, also with its window on a display and a client's
+// object alive: nobody is asked (the window's question is for a user who closes it, and
+// a signal has nobody to answer it). Runs where there is a display: the ctest entry
+// ending in ".xcb" runs it under Xvfb.
+TEST_F(OpcServerFixture, ATerminationSignalEndsTheServerWithItsWindowWithoutAsking)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display for the server's window";
+    StartControl();
+    WriteFile(Root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
+    QProcess server;
+    QProcessEnvironment environment = Bus.Environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    server.setProcessEnvironment(environment);
+    server.setProcessChannelMode(QProcess::ForwardedChannels);
+    server.start(QStringLiteral(OV_OPCSIN_EXE), { QStringLiteral("--ini"), Bus.Dir() + QStringLiteral("/OvOPCSin.INI"),
+                                                 QStringLiteral("--mmc"), Bus.Dir() + QStringLiteral("/OvOPCSin.MMC") });
+    ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::OpcServerName()));
+    const QDBusMessage created = CallOn(Client, OvDBus::OpcServerRootPath(), OvDBus::FactoryInterface(),
+                                        QStringLiteral("CreateObject"), { QStringLiteral("OvOPCSin.DhServer") });
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+
+    server.terminate();
+    const bool ended = server.waitForFinished(15000);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 5000));
+    if (!ended) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+}
+
 TEST(OvOPCSinProgram, RegistersAndUnregistersItsActivationFile)
 {
     QTemporaryDir home;
