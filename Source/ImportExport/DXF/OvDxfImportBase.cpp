@@ -20,7 +20,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 Extended DxfRound(Extended V)
 {
@@ -243,8 +242,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     FNotes.clear();
     FRefusedLayers.clear();
     FZeroLengthLines.clear();
-    FOpenKontur = nullptr;
-    FCurveElements.clear();
+    FChainer.Clear();
     Extended factor = InitialUnitFactor();
     auto read = [&](TDxfFile &File) {
         File.SetUnitFactor(factor);
@@ -292,6 +290,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     VisitAllItems(file.get());
     while (!FGroupStack.empty())
         PopBlockLevel();
+    FChainer.ChainOpenHeads(*FItemPlatte);
     JoinDxfContourEnds(*FItemPlatte);
     for (const auto &[layer, n] : FZeroLengthLines)
         FNotes.append(QStringLiteral("LINE der Länge 0 auf Ebene \"%1\" nicht übernommen: %2 in der Zeichnung")
@@ -370,9 +369,6 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
     if (!Item)
         return;
     TItemGruppe *group = CheckAddGroup();
-    if (TakeIntoOpenContour(*group, Item))
-        return;
-    FOpenKontur = nullptr;
     // A DXF arc always turns counter-clockwise, so a clockwise arc of a contour is drawn
     // from its end to its start: an element that ends, but does not start, where the
     // contour so far ends is turned round to continue it.
@@ -390,44 +386,7 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
         if (end && !same(*end, e->PStart().Ref()) && same(*end, e->PEnd().Ref()))
             e->Swap();
     }
-    // Outside blocks no block gathers a contour: a contour head without elements is kept
-    // open for the lines and arcs that follow it.
-    if (auto *k = dynamic_cast<TItemKontur *>(Item.get());
-        k && k->Count() == 0 && FGroupStack.empty())
-        FOpenKontur = k;
     group->AddElement(std::move(Item));
-}
-
-// A drawing without blocks holds a contour as its start circle followed by its lines and
-// arcs: the first element behind the contour head last added at the top level, and each
-// one that continues it (in its side plane, as the chaining of blocks compares), becomes
-// its element, turned round when it ends there. (A contour need not start at its start
-// point: the generator begins it at its element nearest to it.)
-bool TDxfPanelLoaderBase::TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item)
-{
-    auto *e = dynamic_cast<TItemKonturElement *>(Item.get());
-    TItemKontur *open = OpenContourOf(Group);
-    if (!e || !open)
-        return false;
-    const TItemKontur &k = *open;
-    const TVektor end = DxfContourEnd(k);
-    const int side = k.Side();
-    const auto same = [side](const TVektor &A, const TVektor &B) { return DxfSameInSidePlane(side, A, B); };
-    if (!same(end, e->PStart().Ref())) {
-        if (same(end, e->PEnd().Ref()))
-            e->Swap();
-        else if (k.Count() > 0)
-            return false;
-    }
-    open->AddElement(std::move(Item));
-    return true;
-}
-
-TItemKontur *TDxfPanelLoaderBase::OpenContourOf(TItemGruppe &Group) const
-{
-    if (!FOpenKontur || !FGroupStack.empty() || Group.Count() == 0 || Group.Items(Group.Count() - 1) != FOpenKontur)
-        return nullptr;
-    return FOpenKontur;
 }
 
 std::vector<std::unique_ptr<TItemKonturElement>> TDxfPanelLoaderBase::ConvertPieces(const TDxfCurvePieces &Pieces)
@@ -450,39 +409,12 @@ void TDxfPanelLoaderBase::AddCurve(std::vector<std::unique_ptr<TItemKonturElemen
     if (Pieces.empty())
         return;
     TItemGruppe *group = CheckAddGroup();
-    if (!FGroupStack.empty()) {
-        // The block's chaining takes the pieces one by one, each either way round.
-        for (auto &e : Pieces) {
-            FCurveElements.insert(e.get());
-            group->AddElement(std::move(e));
-        }
-        return;
-    }
-    if (TItemKontur *open = OpenContourOf(*group)) {
-        TItemKontur &k = *open;
-        const TVektor end = DxfContourEnd(k);
-        const int side = k.Side();
-        const bool forwards = DxfSameInSidePlane(side, end, Pieces.front()->PStart().Ref());
-        const bool backwards = !forwards && DxfSameInSidePlane(side, end, Pieces.back()->PEnd().Ref());
-        // A contour without elements yet takes the curve as it is drawn: the generator
-        // begins it at its element nearest to the start.
-        if (forwards || backwards || k.Count() == 0) {
-            if (backwards) {
-                std::reverse(Pieces.begin(), Pieces.end());
-                for (auto &e : Pieces)
-                    e->Swap();
-            }
-            const Extended depth = k.Position().Ref().z;
-            for (auto &e : Pieces) {
-                SetDxfElementDepth(*e, depth);
-                k.AddElement(std::move(e));
-            }
-            return;
-        }
-    }
-    FOpenKontur = nullptr;
-    for (auto &e : Pieces)
+    std::vector<const TItemKonturElement *> curve;
+    for (auto &e : Pieces) {
+        curve.push_back(e.get());
         group->AddElement(std::move(e));
+    }
+    FChainer.AddCurve(curve);
 }
 
 void TDxfPanelLoaderBase::PushBlockLevel()
@@ -499,12 +431,7 @@ void TDxfPanelLoaderBase::PopBlockLevel()
     std::unique_ptr<TItemGruppe> g = std::move(FGroupStack.back());
     FGroupStack.pop_back();
     TItemGruppe *target = CheckAddGroup();
-    // Placed first: the chained contour refers to its place while its elements change.
-    auto *k = dynamic_cast<TItemKontur *>(target->AddElement(ChainGroup(std::move(g))));
-    if (k && !FCurveElements.empty())
-        for (int i = 0; i < k->Count(); ++i)
-            if (FCurveElements.erase(k->Items(i)) > 0)
-                SetDxfElementDepth(*static_cast<TItemKonturElement *>(k->Items(i)), k->Position().Ref().z);
+    target->AddElement(FChainer.ChainBlock(std::move(g)));
 }
 
 void TDxfPanelLoaderBase::TakeFrame(const TDxfPanelLoaderBase &Other)
@@ -724,153 +651,6 @@ std::unique_ptr<TItemNut> TDxfPanelLoaderBase::ConvertGroove(TDxfLine *Line)
     item->Slope().SetValue(double(DxfRound(std::acos(ez) * 180 / Pi)));
     item->SetSlopeInvert(Line->ECS().z < 0);
     return item;
-}
-
-// ----- Contour chaining ---------------------------------------------------------------------
-
-namespace
-{
-
-// Points of the remaining contour elements by grid cell, so that each step of the chain
-// looks at the neighbourhood of the current point instead of every child.
-class TDxfChainIndex
-{
-public:
-    // Plane 0: all three axes; 1: X, Y; 2: Y, Z; 3: X, Z.
-    explicit TDxfChainIndex(int Plane)
-        : FPlane(Plane)
-    {
-    }
-    void Add(const TVektor &P, int Index) { FCells[Key(Cell(P))].push_back({ P, Index }); }
-    // The smallest index still present whose point matches P within the joint tolerance;
-    // -1 when none.
-    int Find(const TVektor &P, const std::vector<bool> &Taken) const
-    {
-        const auto c = Cell(P);
-        int best = -1;
-        const int dz = FPlane == 0 ? 1 : 0;
-        for (int i = -1; i <= 1; ++i)
-            for (int j = -1; j <= 1; ++j)
-                for (int k = -dz; k <= dz; ++k) {
-                    const auto it = FCells.find(Key({ c[0] + i, c[1] + j, c[2] + k }));
-                    if (it == FCells.end())
-                        continue;
-                    for (const auto &e : it->second)
-                        if (!Taken[size_t(e.Index)] && (best < 0 || e.Index < best)
-                            && Matches(e.P, P))
-                            best = e.Index;
-                }
-        return best;
-    }
-
-private:
-    struct TEntry {
-        TVektor P;
-        int Index;
-    };
-    std::array<long long, 3> Cell(const TVektor &P) const
-    {
-        // Cells twice the tolerance wide, so that a match lies in a neighbouring cell;
-        // beyond +-4e18 cells (and for a point that is not a number) all points share
-        // the outermost cell, which Matches still tells apart.
-        const auto f = [](Extended V) {
-            const double c = std::floor(double(V / (2 * Extended(cDxfJointTolerance))));
-            if (std::isnan(c))
-                return 0LL;
-            return (long long)std::clamp(c, -4e18, 4e18);
-        };
-        switch (FPlane) {
-        case 1: return { f(P.x), f(P.y), 0 };
-        case 2: return { f(P.y), f(P.z), 0 };
-        case 3: return { f(P.x), f(P.z), 0 };
-        default: return { f(P.x), f(P.y), f(P.z) };
-        }
-    }
-    static unsigned long long Key(const std::array<long long, 3> &C)
-    {
-        // Unsigned products wrap instead of overflowing.
-        return ((unsigned long long)C[0] * 73856093ULL) ^ ((unsigned long long)C[1] * 19349663ULL)
-            ^ ((unsigned long long)C[2] * 83492791ULL);
-    }
-    bool Matches(const TVektor &A, const TVektor &B) const
-    {
-        const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= Extended(cDxfJointTolerance); };
-        switch (FPlane) {
-        case 1: return eq(A.x, B.x) && eq(A.y, B.y);
-        case 2: return eq(A.y, B.y) && eq(A.z, B.z);
-        case 3: return eq(A.x, B.x) && eq(A.z, B.z);
-        default: return eq(A.x, B.x) && eq(A.y, B.y) && eq(A.z, B.z);
-        }
-    }
-    int FPlane;
-    std::unordered_map<unsigned long long, std::vector<TEntry>> FCells;
-};
-
-} // namespace
-
-std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ChainGroup(std::unique_ptr<TItemGruppe> Group)
-{
-    if (Group->Count() <= 1)
-        return Group;
-    TItemKontur *head = nullptr;
-    for (int i = 0; i < Group->Count() && !head; ++i)
-        head = dynamic_cast<TItemKontur *>(Group->Items(i));
-    if (!head)
-        return Group;
-    std::unique_ptr<TItemBase> owned = Group->ExtractElement(head);
-    auto kontur = std::unique_ptr<TItemKontur>(static_cast<TItemKontur *>(owned.release()));
-
-    // The children in their order; contour elements indexed by start and end.
-    std::vector<TItemBase *> children;
-    for (int i = 0; i < Group->Count(); ++i)
-        children.push_back(Group->Items(i));
-    const int side = kontur->Side();
-    const int plane = (side == 0 || side == 5) ? 1 : (side == 1 || side == 3) ? 2 : 3;
-    TDxfChainIndex starts(0), ends(0), starts2(plane), ends2(plane);
-    std::vector<bool> taken(children.size(), false);
-    for (size_t i = 0; i < children.size(); ++i) {
-        auto *e = dynamic_cast<TItemKonturElement *>(children[i]);
-        if (!e) {
-            taken[i] = true; // never chained
-            continue;
-        }
-        const TVektor a = e->PStart().Ref();
-        const TVektor b = e->PEnd().Ref();
-        starts.Add(a, int(i));
-        ends.Add(b, int(i));
-        starts2.Add(a, int(i));
-        ends2.Add(b, int(i));
-    }
-    std::vector<bool> moved(children.size(), false);
-    TVektor p = kontur->Position().Ref();
-    for (;;) {
-        bool reverse = false;
-        int hit = starts.Find(p, taken);
-        if (hit < 0) {
-            hit = ends.Find(p, taken);
-            reverse = hit >= 0;
-        }
-        if (hit < 0) {
-            hit = starts2.Find(p, taken);
-            if (hit < 0) {
-                hit = ends2.Find(p, taken);
-                reverse = hit >= 0;
-            }
-        }
-        if (hit < 0)
-            break;
-        taken[size_t(hit)] = true;
-        moved[size_t(hit)] = true;
-        auto *e = static_cast<TItemKonturElement *>(children[size_t(hit)]);
-        if (reverse)
-            e->Swap();
-        p = e->PEnd().Ref();
-        kontur->AddElement(Group->ExtractElement(e));
-    }
-    for (size_t i = 0; i < children.size(); ++i)
-        if (!moved[i])
-            kontur->AddElement(Group->ExtractElement(children[i]));
-    return kontur;
 }
 
 // ----- Polyline converters ------------------------------------------------------------------

@@ -11,13 +11,13 @@
 
 #include "Common/OvCountLimits.h"
 #include "Geometry/EkDxfVisitors.h"
+#include "ImportExport/DXF/OvDxfContourChains.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 class TDxfCurvePieces;
@@ -150,10 +150,6 @@ public:
     const TVektor &WorkpieceDim() const { return FDim; }
     const TVektor &Offset() const { return FOffset; }
 
-    // Chains the contour elements of a finished block group into its first contour;
-    // returns the contour, or the group when it has none (or at most one child).
-    static std::unique_ptr<TItemBase> ChainGroup(std::unique_ptr<TItemGruppe> Group);
-
     // What the user must be told about the drawing just loaded: entities that gave no
     // item although they carry geometry, one line each.
     const QStringList &Notes() const { return FNotes; }
@@ -162,10 +158,9 @@ protected:
     // Adds to the current group; nothing for null.
     void AddItem(std::unique_ptr<TItemBase> Item);
     // Adds the elements a curve (an ellipse or a spline, which have no thickness) gives,
-    // in the curve's order, as one: at the top level they continue the open contour in
-    // the curve's sense or, when the curve ends where the contour ends, backwards; in a
-    // block they join the contour the block chains into. Either way they lie at the
-    // depth of their contour's start. Outside any contour they stay loose, as lines do.
+    // in the curve's order, as one: the contour whose chain reaches one of its ends takes
+    // it whole (see TDxfContourChainer), at the depth of the contour's start, wherever it
+    // stands in the file. Outside any contour it stays loose, as lines do.
     void AddCurve(std::vector<std::unique_ptr<TItemKonturElement>> Pieces);
     // The curve's pieces through this loader's ConvertLine and ConvertArc.
     std::vector<std::unique_ptr<TItemKonturElement>> ConvertPieces(const TDxfCurvePieces &Pieces);
@@ -197,20 +192,12 @@ protected:
 private:
     // An arc drawn with the extrusion (0, 0, -1): an arc on the underside.
     std::unique_ptr<TItemKonturElement> ConvertUndersideArc(TDxfArc *Arc);
-    // Moves a line or arc into the open contour it continues; false when it does not.
-    bool TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item);
-    // The contour head still open for what follows in Group: the last item of the group,
-    // at the top level; null when there is none.
-    TItemKontur *OpenContourOf(TItemGruppe &Group) const;
 
     std::unique_ptr<TDxfPanelDimFinderBase> FPanelDimFinder;
     std::unique_ptr<TItemPlatte> FItemPlatte;
     std::vector<std::unique_ptr<TItemGruppe>> FGroupStack;
-    // Elements of curves added in blocks, which take their contour's depth once the
-    // block is chained.
-    std::unordered_set<const TItemBase *> FCurveElements;
-    // The contour head last added at the top level while lines and arcs continue it.
-    TItemKontur *FOpenKontur = nullptr;
+    // Joins lines, arcs and curves to their contours once a block, or the drawing, is read.
+    TDxfContourChainer FChainer;
     QStringList FNotes;
     std::set<QString> FRefusedLayers;
     // Lines of no length left out, by layer.

@@ -546,6 +546,35 @@ TEST(OvConvCases, ContoursComeBackAsContours)
     }
 }
 
+// A contour is found by where its elements meet, not by their order in the file
+// (curves-before-start.dxf, described with the generator's test of it): the half
+// ellipse, the closed spline and the bulged polyline each written before its start
+// circle, the quarter ellipse after its own, two lines whose contours meet at the
+// second one's start, and a block's half ellipse before its circle: seven contours in
+// the order of their circles, every element in one, the chain from the second circle's
+// start stopping where the third circle starts.
+TEST(OvConvCases, ContoursAreFoundWhereTheirElementsMeet)
+{
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("c.ldf"));
+    ASSERT_EQ(RunTool(OVCONV_EXE,
+                  { QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/curves-before-start.dxf"), ldf }, cLongRun)
+                  .Code,
+        0);
+    const TContourTree tree = ContourTree(ldf);
+    EXPECT_EQ(tree.Loose, 0);
+    ASSERT_EQ(tree.Contours.size(), 7u);
+    for (const size_t i : { size_t(0), size_t(6) }) {
+        EXPECT_GT(tree.Contours[i].size(), 8);
+        EXPECT_EQ(tree.Contours[i].count(QStringLiteral("TItemArc")), tree.Contours[i].size()) << i;
+    }
+    EXPECT_GT(tree.Contours[1].size(), 8);
+    EXPECT_EQ(tree.Contours[2], QStringList({ QStringLiteral("TItemArc"), QStringLiteral("TItemLine") }));
+    EXPECT_EQ(tree.Contours[3], QStringList(QStringLiteral("TItemEllipse")));
+    EXPECT_EQ(tree.Contours[4], QStringList(QStringLiteral("TItemLine")));
+    EXPECT_EQ(tree.Contours[5], QStringList(QStringLiteral("TItemLine")));
+}
+
 // A closed contour of four lines and four arcs off the 0.001 grid (closed-rounded.dxf: a
 // rounded rectangle turned by 30 degrees). Lines are read rounded to 0.001 and arcs as
 // drawn, so each line used to end up to 0.0005 beside its arcs. Read, written as a

@@ -1804,6 +1804,21 @@ TEST_F(TOvGenTool, LayerDepthsOfWoodWopDrawingsAreTracedAndCut)
 // outline as a polyline; VFRAES_TF6_WT1: the line, then the spline of control points
 // (500, 300), (450, 380), (400, 300) drawn from its far end, taken over its apex
 // (450, 340), and the line on to (550, 300).
+// cases/curves-before-start.dxf (Standard; tool type 1, no correction): each contour's
+// start circle written after its curve, as other programs write them, except the last
+// curve's: the upper half ellipse round (150, 150), half axes 50 and 30, from (200, 150)
+// over (150, 180) to (100, 150), its circle at (200, 150) 8 deep; the closed quadratic
+// spline of control points (400, 100), (500, 100), (500, 200), (400, 200), (400, 100)
+// and knots 0 0 0 1 2 3 3 3, through (500, 150) and (450, 200) (the middles of the
+// control legs at the inner knots), its circle at (400, 100) 3 deep; a polyline 5 deep
+// from (100, 300) to (200, 300) and on by bulge 1 round (250, 300) over (250, 250) to
+// (300, 300), its circle at its far end (300, 300), so cut from there backwards; the
+// circle at (510, 300) 4 deep, then the quarter ellipse round (450, 300), half axes 60
+// and 30, to (450, 330); the lines (100, 50) to (200, 50) 6 deep and on to (300, 50) 2
+// deep, then their circles at (100, 50) 6 deep and at (200, 50) 2 deep (the first contour
+// ends where the second starts); in a block, the upper half ellipse round (300, 370),
+// half axes 40 and 20, from (340, 370) to (260, 370), its circle after it at its end,
+// 7 deep.
 TEST_F(TOvGenTool, CurvesOfContoursAndFreeFormPocketsAreCutAtTheirContoursDepth)
 {
     struct TFeed {
@@ -1822,6 +1837,16 @@ TEST_F(TOvGenTool, CurvesOfContoursAndFreeFormPocketsAreCutAtTheirContoursDepth)
             { 4 },
             { { 200, 200, -4 }, { 250, 230, -4 }, { 300, 200, -4 }, { 400, 200, -4 }, { 526.427, 111.821, -4 },
                 { 402.920, 132.340, -4 }, { 400, 300, -4 }, { 350, 330, -4 }, { 150, 340, -4 }, { 100, 300, -4 } } },
+        { "cases/curves-before-start.dxf", "0",
+            { "Bogen TItemArc #12 Seite 0 Nr 0: M 250,300,5 S 300,300,5 E 200,300,5 R 50 W -3.141592654 T 5,5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 200,300,5 -> 100,300,5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 100,50,6 -> 200,50,6",
+                "Linie TItemLine #8 Seite 0 Nr 0: 200,50,2 -> 300,50,2" },
+            { 2, 3, 4, 5, 6, 7, 8 },
+            { { 200, 150, -8 }, { 150, 180, -8 }, { 100, 150, -8 }, { 400, 100, -3 }, { 500, 150, -3 },
+                { 450, 200, -3 }, { 300, 300, -5 }, { 200, 300, -5 }, { 100, 300, -5 },
+                { 510, 300, -4 }, { 450, 330, -4 }, { 200, 50, -6 }, { 300, 50, -2 }, { 340, 370, -7 },
+                { 300, 390, -7 } } },
         { "woodwop/pockets-and-curves.dxf", "2",
             { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 250,100,5",
                 "Linie TItemLine #8 Seite 0 Nr 0: 450,100,4 -> 450,200,4",
