@@ -1374,6 +1374,11 @@ std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
                                       .arg(cMaxDxfSplineChords));
     };
     const int p = Degree();
+    if (p > cMaxDxfSplineDegree)
+        throw EDxfExpansionLimit(QStringLiteral("%1 hat den Grad %2, höher als %3")
+                                     .arg(DxfEntityLabel(*this))
+                                     .arg(p)
+                                     .arg(cMaxDxfSplineDegree));
     const size_t n = FControl.size();
     // Fit points alone give the cubic through them, approximated as a curve of control
     // points is.

@@ -664,6 +664,10 @@ private:
 // spline of a few hundred bytes placed a billion millimetres out would else ask for
 // half a million.
 inline constexpr size_t cMaxDxfSplineChords = 65536;
+// The highest degree of a spline taken: CAD programs write degrees up to about 11 (the
+// widest kernels allow 25), and a point of a curve of degree p costs p squared steps, so
+// a spline of degree 20,000 would take hours.
+inline constexpr int cMaxDxfSplineDegree = 25;
 // The chord tolerance relative to the diagonal of a spline's control points: finer than
 // a hundredth of a millimetre for a spline of ten metres.
 inline constexpr Extended cDxfSplineRelativeTolerance = 5e-7L;
@@ -702,7 +706,7 @@ public:
     // meaning 0.01; never finer than cDxfSplineRelativeTolerance of its extent): the curve
     // of the control points, else the cubic through the fit points with the end tangents
     // given (FitPointCurve). No points for a spline without either. Raises EDxfExpansionLimit, naming the spline, for more than
-    // cMaxDxfSplineChords chords.
+    // cMaxDxfSplineChords chords or a degree above cMaxDxfSplineDegree.
     std::vector<TVektor> Approximation(Extended Precision = 0) const;
     // Hands the visitor (a line visitor) the chords of the approximation as LINE records
     // with this spline's layer, colour, line type and extrusion.

@@ -108,8 +108,9 @@ void TDxfLoader::RefuseTooMany(long double Total, const TDxfItem &Most, long dou
     QString text = QStringLiteral("Die Zeichnung ergibt %1 Objekte, mehr als %2 Objekte")
                        .arg(CountText(Total))
                        .arg(cMaxDxfExpandedEntities);
-    // What asks for the most, unless each record is one element.
-    if (MostCount > 1) {
+    // What asks for the most, when it holds most of the drawing, unless each record is
+    // one element: a block of two among thousands of lines is not the cause.
+    if (MostCount > 1 && 2 * MostCount > Total) {
         const auto *insert = dynamic_cast<const TDxfInsert *>(&Most);
         text += QStringLiteral("; das meiste davon %1: %2")
                     .arg(insert != nullptr ? QStringLiteral("Block \"%1\" %2 x %3 Mal eingefügt")

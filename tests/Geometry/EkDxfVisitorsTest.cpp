@@ -292,6 +292,17 @@ TDxfGroups Spline(int Spans)
     return g;
 }
 
+// A spline of the given degree, one span (Bezier knots), its control points along X.
+TDxfGroups SplineOfDegree(int Degree)
+{
+    TDxfGroups g { { 0, "SPLINE" }, { 5, "2A" }, { 8, "0" }, { 71, QString::number(Degree) } };
+    for (int i = 0; i < 2 * (Degree + 1); ++i)
+        g.push_back({ 40, i <= Degree ? "0" : "1" });
+    for (int i = 0; i <= Degree; ++i)
+        g.insert(g.end(), { { 10, QString::number(i) }, { 20, QString::number(i % 2) } });
+    return g;
+}
+
 TDxfGroups Lines(int Count)
 {
     TDxfGroups g;
@@ -344,6 +355,11 @@ const THugeExpansion cHugeExpansions[] = {
     { "spline of 20000 spans", Spline(20000), {}, "SPLINE (Handle 2A) auf Ebene \"0\" ergibt mehr als 65536 Strecken" },
     { "spline of 20000 spans in a block", { { 0, "INSERT" }, { 2, "S" } }, Block("S", Spline(20000)),
         "SPLINE (Handle 2A) auf Ebene \"0\" ergibt mehr als 65536 Strecken" },
+    // A point of a spline of degree p costs p^2: a degree past what CAD programs write is
+    // refused by name and value, before any point is worked out.
+    { "spline of degree 26", SplineOfDegree(26), {}, "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 26, höher als 25" },
+    { "spline of degree 20000 in a block", { { 0, "INSERT" }, { 2, "S" } }, Block("S", SplineOfDegree(20000)),
+        "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 20000, höher als 25" },
 };
 
 TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)
@@ -367,6 +383,39 @@ TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)
         EXPECT_EQ(r.Levels, 0);
         EXPECT_TRUE(r.Items.empty()) << "nothing is handed on, not even the records before";
     }
+}
+
+// The refusal names what asks for the most only when it holds most of the drawing: a
+// block of two lines among 140,000 lines (three objects with its placement) is not named.
+TEST(DxfBlocks, ExpansionRefusalNamesOnlyWhatHoldsMost)
+{
+    TDxfGroups entities = Lines(140000);
+    entities.insert(entities.end(), { { 0, "INSERT" }, { 2, "B" } });
+    TDxfFile f;
+    Load(f, entities, Block("B", Lines(2)));
+    TRecorder r;
+    try {
+        r.VisitAllItems(&f);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EDxfExpansionLimit &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Die Zeichnung ergibt 140003 Objekte"))) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("das meiste"))) << e.Message().toStdString();
+    }
+}
+
+// A spline of the highest degree taken is worked out: a Bezier curve of degree 25 runs
+// from its first control point to its last.
+TEST(DxfExplode, SplineOfTheHighestDegreeIsTaken)
+{
+    TDxfFile f;
+    Load(f, SplineOfDegree(cMaxDxfSplineDegree));
+    ASSERT_EQ(f.Entities().Count(), 1);
+    const auto *spline = dynamic_cast<const TDxfSpline *>(f.Entities().begin()->get());
+    ASSERT_NE(spline, nullptr);
+    const std::vector<TVektor> points = spline->Approximation();
+    ASSERT_GE(points.size(), 5u);
+    DxfVisitorsExpectNear(points.front(), { 0, 0, 0 }, 1e-9);
+    DxfVisitorsExpectNear(points.back(), { 25, 1, 0 }, 1e-9);
 }
 
 TEST(DxfBlocks, ExpansionWithinTheBudgetGivesEveryCopy)
