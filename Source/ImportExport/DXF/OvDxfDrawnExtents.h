@@ -1,7 +1,8 @@
 #pragma once
-// The extents of what a drawing draws (lines, arcs and circles, polylines as their lines
-// and arcs, blocks as placed), in the plane: the panel of a drawing without a recognised
-// outline when its header extents are unset.
+// The extents of what a drawing draws (lines, arcs, circles, ellipses, splines as their
+// chords, polylines as their lines and arcs, blocks as placed): the panel of a drawing
+// without a recognised outline when its header extents are unset. An arc or ellipse
+// counts as far as it reaches, not as its whole circle.
 
 #include "Geometry/EkDxfVisitors.h"
 
@@ -14,6 +15,7 @@ public:
     void VisitDxfLine(TDxfLine *Line) override;
     void VisitDxfArc(TDxfArc *Arc) override;
     void VisitDxfCircle(TDxfCircle *Circle) override;
+    void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
 
     bool Found() const { return FFound; }
     const TVektor &Min() const { return FMin; }
@@ -25,7 +27,10 @@ public:
 
 private:
     void Add(const TVektor &P);
-    void AddCircle(const TVektor &Centre, const TVektor &Normal, Extended Radius);
+    // The points Centre + cos t A + sin t B for t from T0 to T1 (radians, T0 <= T1).
+    void AddEllipticArc(const TVektor &Centre, const TVektor &A, const TVektor &B, Extended T0, Extended T1);
+    // An arc of a circle in the plane of Normal, its centre in object coordinates.
+    void AddCircleArc(const TVektor &Centre, const TVektor &Normal, Extended Radius, Extended T0, Extended T1);
 
     bool FFound = false;
     TVektor FMin;

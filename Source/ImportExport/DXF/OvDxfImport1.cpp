@@ -281,7 +281,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::StartCircle(TDxfCircle *Circle)
 std::unique_ptr<TItemBase> TDxfPanelLoader1::CirclePocket(TDxfCircle *Circle)
 {
     const TVektor n = Circle->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Circle);
     if (Circle->Height() > 0 || s < 0)
         return nullptr;
     const TDxfStandardLayer l = Layer(*Circle);
@@ -302,7 +302,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::CirclePocket(TDxfCircle *Circle)
 std::unique_ptr<TItemBase> TDxfPanelLoader1::RectPocket(TDxfCurve *Curve)
 {
     const TVektor n = Curve->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Curve);
     if (Curve->Height() > 0 || s < 0)
         return nullptr;
     TPolylineRect rect;
@@ -403,7 +403,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::ConvertEllipse(TDxfEllipse *Ellipse
     // one (pi/2), both axes as drawn. Centre and axis are world coordinates; the minor
     // axis is N x major, N the extrusion direction.
     const TVektor n = Ellipse->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Ellipse);
     const TVektor ax = Ellipse->MajorAxis();
     const Extended a = Laenge3D(ax);
     const Extended b = a * Ellipse->RadiusRatio();

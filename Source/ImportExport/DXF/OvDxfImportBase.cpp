@@ -21,6 +21,23 @@
 #include <map>
 #include <optional>
 
+namespace
+{
+
+// Whether Group holds an item other than groups (of blocks placed) that hold none.
+bool HoldsItems(TItemGruppe &Group)
+{
+    for (int i = 0; i < Group.Count(); ++i) {
+        TItemBase *item = Group.Items(i);
+        auto *g = dynamic_cast<TItemGruppe *>(item);
+        if (!g || dynamic_cast<TItemKontur *>(item) || HoldsItems(*g))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Extended DxfRound(Extended V)
 {
     return Rastern(V, 0.001L);
@@ -241,6 +258,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     FItemPlatte->LoadFromIni(QString());
     FNotes.clear();
     FRefusedLayers.clear();
+    FTiltedNotes.clear();
     FZeroLengthLines.clear();
     FChainer.Clear();
     Extended factor = InitialUnitFactor();
@@ -292,6 +310,8 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
         PopBlockLevel();
     FChainer.ChainOpenHeads(*FItemPlatte);
     JoinDxfContourEnds(*FItemPlatte);
+    if (!HoldsItems(*FItemPlatte) && !(FPanelDimFinder && FPanelDimFinder->PanelFound()))
+        NoteNothingTaken(*file);
     for (const auto &[layer, n] : FZeroLengthLines)
         FNotes.append(QStringLiteral("LINE der Länge 0 auf Ebene \"%1\" nicht übernommen: %2 in der Zeichnung")
                           .arg(layer.left(100))
@@ -330,6 +350,30 @@ void TDxfPanelLoaderBase::NoteUnread(const TDxfFile &File)
             count(b->Entities());
     for (const auto &[name, n] : counts)
         FNotes.append(QStringLiteral("%1 nicht übernommen: %2 in der Zeichnung").arg(name).arg(n));
+}
+
+void TDxfPanelLoaderBase::NoteNothingTaken(const TDxfFile &File)
+{
+    std::set<QString> layers;
+    int entities = 0;
+    for (const TDxfItemPtr &e : File.Entities()) {
+        ++entities;
+        layers.insert(e->Layer());
+    }
+    if (entities == 0)
+        return;
+    QStringList names;
+    for (const QString &l : layers) {
+        if (names.size() == 10) {
+            names.append(QStringLiteral("..."));
+            break;
+        }
+        names.append(QStringLiteral("\"%1\"").arg(l.left(100)));
+    }
+    FNotes.append(QStringLiteral("Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung "
+                                 "oder das Werkstück in diesem Dialekt (%1 Objekte auf den Ebenen %2)")
+                      .arg(entities)
+                      .arg(names.join(QStringLiteral(", "))));
 }
 
 void TDxfPanelLoaderBase::NoteUnusedWidth(const TDxfCurve &Curve)
@@ -448,13 +492,29 @@ int TDxfPanelLoaderBase::SideFromExtrusion(const TVektor &Direction, bool Exact)
     if (std::fabs(n.z - 1) <= 1e-12L)
         return 5;
     const Extended w = std::atan2(n.y, n.x);
+    // A side face stands upright: a plane tilted from the top by less than a right angle
+    // is no face of the board, whichever way it leans in plan.
     if (Exact)
-        return WinkelZuSeite(w);
+        return std::fabs(n.z) <= 1e-12L ? WinkelZuSeite(w) : -1;
     Extended a = std::fmod(w, 2 * Pi);
     if (a < 0)
         a += 2 * Pi;
     const long k = std::lround(std::nearbyint(a / (Pi / 2)));
     return int(k % 4) + 1;
+}
+
+int TDxfPanelLoaderBase::EntitySide(const TDxfItem &Entity)
+{
+    const TVektor n = Entity.ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (s < 0) {
+        const QString note = QStringLiteral("%1 in einer schrägen Ebene (Extrusion %2, %3, %4) nicht übernommen: "
+                                            "bearbeitet werden Oberseite, Unterseite und Seitenflächen")
+                                 .arg(DxfEntityLabel(Entity), DxfFloatToStr(n.x), DxfFloatToStr(n.y), DxfFloatToStr(n.z));
+        if (FTiltedNotes.insert(note).second)
+            FNotes.append(note);
+    }
+    return s;
 }
 
 int TDxfPanelLoaderBase::DrillingSide(const TVektor &Position, const TVektor &Direction) const
@@ -488,7 +548,7 @@ TVektor TDxfPanelLoaderBase::MapPoint(const TVektor &P, int Kind, Extended A) co
 
 std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertLine(TDxfLine *Line)
 {
-    const int s = SideFromExtrusion(Line->ECS(), true);
+    const int s = EntitySide(*Line);
     if (s < 0)
         return nullptr;
     const Extended a = -Line->Height();
@@ -517,7 +577,7 @@ std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertLine(TDxfLine *L
 std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc)
 {
     const TVektor n = Arc->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Arc);
     if (s < 0)
         return nullptr;
     if (s == 5)
@@ -620,7 +680,7 @@ std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ConvertCircle(TDxfCircle *Circle
 
 std::unique_ptr<TItemKontur> TDxfPanelLoaderBase::ConvertCurve(TDxfItem *Entity)
 {
-    const int s = SideFromExtrusion(Entity->ECS(), true);
+    const int s = EntitySide(*Entity);
     if (s < 0)
         return nullptr;
     const Extended a = DxfRound(-Entity->Height());

@@ -134,6 +134,9 @@ public:
     // Workpiece side of an extrusion direction; -1 when Exact and it is no side.
     static int SideFromExtrusion(const TVektor &Direction, bool Exact);
     int DrillingSide(const TVektor &Position, const TVektor &Direction) const;
+    // The exact side of an entity's extrusion; -1, noted once with the entity and its
+    // extrusion, for a plane that is neither the top, the underside nor a side face.
+    int EntitySide(const TDxfItem &Entity);
     // Drawing to workpiece coordinates, moved by A along the axis of Kind.
     TVektor MapPoint(const TVektor &P, int Kind, Extended A) const;
 
@@ -173,6 +176,9 @@ protected:
     // (kinds the model does not read, such as HATCH or DIMENSION; points; texts where the
     // dialect reads none), with how often.
     void NoteUnread(const TDxfFile &File);
+    // Notes that a drawing of entities gave neither an item nor a panel outline: none of
+    // its layers or colours names a machining of the dialect; its layers are named.
+    void NoteNothingTaken(const TDxfFile &File);
     // Notes the width of a polyline whose items do not take it (its line is machined with
     // the tool's own width); nothing for a polyline without width.
     void NoteUnusedWidth(const TDxfCurve &Curve);
@@ -200,6 +206,8 @@ private:
     TDxfContourChainer FChainer;
     QStringList FNotes;
     std::set<QString> FRefusedLayers;
+    // Notes of entities in tilted planes, each given once.
+    std::set<QString> FTiltedNotes;
     // Lines of no length left out, by layer.
     std::map<QString, int> FZeroLengthLines;
     TVektor FOffset;

@@ -756,7 +756,7 @@ void TDxfPanelLoaderWoodWOPExtended::VisitDxfCurve(TDxfCurve *Curve)
     }
     SwitchLayer(nullptr);
     const TVektor n = Curve->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Curve);
     TPolylineRect rect;
     if (s < 0 || !rect.ParsePolyline(*Curve, false))
         return;
@@ -789,7 +789,7 @@ void TDxfPanelLoaderWoodWOPExtended::VisitDxfCircle(TDxfCircle *Circle)
     }
     SwitchLayer(nullptr);
     const TVektor n = Circle->ECS();
-    const int s = SideFromExtrusion(n, true);
+    const int s = EntitySide(*Circle);
     if (s < 0)
         return;
     const auto data = LayerData<TLayerKTasche>(Circle->Layer());

@@ -230,20 +230,67 @@ TEST(OvConvCases, DrawingsNameWhatIsNotTakenAsDrawn)
     const struct {
         const char *File; // under testdata/ImportExport/DXF/cases
         const char *Note;
+        const char *Dialect = nullptr; // the default's when none
     } cases[] = {
         { "zero-length-line.dxf", "LINE der Länge 0 auf Ebene \"0\" nicht übernommen: 1 in der Zeichnung" },
         { "turned-panel.dxf",
           "Werkstück-Umriss 600 x 400 um 30° gedreht nicht übernommen: Werkstück 719.615 x 646.41 x 19 aus den "
           "Grenzen der Zeichnung, Bearbeitungen wie gezeichnet" },
+        // An arc in a plane tilted by 30 degrees is no face of the board (it came in on
+        // the side face, 205 deep on a board of 19).
+        { "tilted-arc.dxf",
+          "ARC auf Ebene \"0\" in einer schrägen Ebene (Extrusion 0, -0.5, 0.866) nicht übernommen: "
+          "bearbeitet werden Oberseite, Unterseite und Seitenflächen" },
+        // Lines of a colour that mills nothing, on layers no dialect knows: nothing taken.
+        { "unread-layers.dxf",
+          "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung oder das "
+          "Werkstück in diesem Dialekt (3 Objekte auf den Ebenen \"KONTUR\", \"SCHNITT\")" },
+        // A drawing of the standard dialect read as woodWOP: none of its layers is one.
+        { "curves-before-start.dxf",
+          "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung oder das "
+          "Werkstück in diesem Dialekt (14 Objekte auf den Ebenen \"0\", \"0_TT$1$\")",
+          "2" },
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
         const QString drawing = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/") + QString::fromLatin1(c.File);
         QString err;
-        RunGeometry(drawing, dir, &err);
+        if (c.Dialect == nullptr) {
+            RunGeometry(drawing, dir, &err);
+        } else {
+            const TToolRun conv = RunTool(OVCONV_EXE,
+                { QStringLiteral("--dialect"), QString::fromLatin1(c.Dialect), drawing, dir.filePath(QStringLiteral("d.ldf")) });
+            EXPECT_EQ(conv.Code, 0);
+            err = conv.Err;
+        }
         EXPECT_TRUE(err.contains(drawing + QStringLiteral(": ") + QString::fromUtf8(c.Note))) << err.toStdString();
     }
+}
+
+// Without header extents the panel is what the drawing draws, every entity the import
+// takes counted as far as it reaches (drawn-curves-extents.dxf): three lines (0, 0) to
+// (600, 0) to (600, 300), (0, 300) to (0, 0), the upper half of the ellipse round (300,
+// 300) with half axes 300 and 100, up to (300, 400), and a polyline from (0, 100) by bulge
+// 1 to (0, 200), a half circle round (0, 150) to the right, to (50, 150): a panel of 600 x
+// 400 from (0, 0). An arc in a tilted plane gives no arc at all (tilted-arc.dxf).
+TEST(OvConvCases, DrawnExtentsCountEveryCurveAsFarAsItReaches)
+{
+    QTemporaryDir dir;
+    QString err;
+    QStringList panel;
+    for (const QString &l : RunGeometry(QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/drawn-curves-extents.dxf"),
+             dir, &err)
+                                .split(u'\n', Qt::SkipEmptyParts))
+        if (l.contains(QStringLiteral("TItemPanel")))
+            panel.append(l);
+    EXPECT_EQ(panel,
+        QStringList({ QStringLiteral("Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 600,0,0"),
+            QStringLiteral("Linie TItemPanel #1 Seite 0 Nr 0: 600,0,0 -> 600,400,0"),
+            QStringLiteral("Linie TItemPanel #1 Seite 0 Nr 0: 600,400,0 -> 0,400,0"),
+            QStringLiteral("Linie TItemPanel #1 Seite 0 Nr 0: 0,400,0 -> 0,0,0") }));
+    const QString tilted = RunGeometry(QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/tilted-arc.dxf"), dir, &err);
+    EXPECT_FALSE(tilted.contains(QStringLiteral("Bogen"))) << tilted.toStdString();
 }
 
 namespace
