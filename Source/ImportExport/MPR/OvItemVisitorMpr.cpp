@@ -26,22 +26,6 @@ bool MprSamePoint(const TVektor &A, const TVektor &B)
     return PunktGleich(0, A, B, 0.001);
 }
 
-// The tool an item names by its id (empty: the tool is chosen by type and diameter).
-QString MprItemToolId(TItemBase &Item)
-{
-    if (auto *d = dynamic_cast<TItemBohrung *>(&Item))
-        return d->ToolId().Value();
-    if (auto *p = dynamic_cast<TItemTasche *>(&Item))
-        return p->ToolId().Value();
-    if (auto *g = dynamic_cast<TItemNut *>(&Item))
-        return g->ToolId().Value();
-    if (auto *k = dynamic_cast<TItemKontur *>(&Item))
-        return k->ToolId().Value();
-    if (auto *t = dynamic_cast<TItemText *>(&Item))
-        return t->ToolId().Value();
-    return QString();
-}
-
 } // namespace
 
 TItemVisitorMpr::TItemVisitorMpr() = default;
@@ -98,11 +82,7 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
         ExportConditionHolds(*Item, FOmitted);
         const size_t before = FOmitted.size();
         AddValueFormChanges(*Item, false, FOmitted);
-        // The format names tools by the numbers of the machine that reads the file: the
-        // tool this document's machine is told to take is not written.
-        if (!MprItemToolId(*Item).trimmed().isEmpty())
-            FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-                "Werkzeug-ID nicht geschrieben: das Werkzeug wird nach Werkzeugtyp und Durchmesser gewählt"))));
+        AddToolIdChange(*Item, FOmitted);
         if (FOmitted.size() > before)
             FChanges[Item] = { before, FOmitted.size() };
     }
@@ -120,10 +100,14 @@ void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
     auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
     if (!parent || dynamic_cast<TItemKontur *>(parent))
         return;
+    // Only those of the contour's side: the points of an element of the underside count
+    // in that side's own frame, and taken into a contour of the top it would be milled
+    // mirrored there (an arc ended far from where it is drawn). Left beside it, it is
+    // named as an element without a contour.
     std::vector<TItemKonturElement *> loose;
     for (int i = 0; i < parent->Count(); ++i)
         if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
-            e && !e->Disabled() && FTaken.count(e) == 0)
+            e && !e->Disabled() && FTaken.count(e) == 0 && e->Side() == Item->Side())
             loose.push_back(e);
     if (loose.empty())
         return;
@@ -605,6 +589,16 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
     p->SetText("Drehung", FormatValue(Angle));
     p->SetText("Tiefe", FormatValue(Depth));
     p->SetText("Werkzeug", QString::number(Tooltype));
+    if (const auto *pocket = dynamic_cast<const TItemTasche *>(Item)) {
+        // A pocket that chooses its router by diameter keeps it, as a contour milling
+        // does (without it generation finds no tool and leaves the pocket out).
+        if (pocket->ToolDiam().Value() > 1e-9)
+            p->SetText("WerkzeugDurchmesser", FormatValue(pocket->ToolDiam().Value()));
+        // The format's pocket is cleared: one whose wall only is cut comes back cleared.
+        if (!pocket->Pocket().Value())
+            FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+                "nur der Rand gefräst: als ausgeräumte Tasche geschrieben"))));
+    }
     // The turning sense: DS 1 counter-clockwise, which the pocket's option 1 (climb
     // milling) gives with the usual right-hand spindle; every other option runs it
     // clockwise, DS 0.

@@ -1463,6 +1463,40 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(moved("G1", { 255, 285, -5 }, { 255, 270, -5 })) << nc.toStdString();
     }
 
+    // component/Drehplatte.mpr places its items in systems turned by 90 and 30 degrees
+    // (worked out by hand in the MPR cases test). The program, simulated: the router of
+    // diameter 10 runs on the left of contour 1 (from (400, 100) up to (400, 200)): at x
+    // 395, 5 deep, and counter-clockwise round (350, 200) with radius 45 to (350, 245); on
+    // the right of contour 2 (along 30 degrees from (100, 300)): 5 to the right of it,
+    // from (102.5, 295.67) to (189.103, 345.67), 3 deep; on the left of the component's
+    // contour, turned with it: from (285, 110) up to y 155, 5 deep. The holes are drilled
+    // at (186.603, 350), (580, 310) and (290, 120); the horizontal drilling along +Y
+    // into the face y = 0 at x 350. Nothing is cut on the other side of any contour.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        RunToolChecked(OVCONV_EXE, { cases + QStringLiteral("Spiegelteil.mpr"), Path(QStringLiteral("Spiegelteil.ldf")) });
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Drehplatte.mpr"), Path(QStringLiteral("Drehplatte.mpr"))));
+        generate(Path(QStringLiteral("Drehplatte.mpr")), nc, moves);
+        const auto drilledAt = [&moves](double X, double Y, double Depth) {
+            for (const TSimMove &m : moves)
+                if (std::abs(m.X - X) <= 0.002 && std::abs(m.Y - Y) <= 0.002 && std::abs(m.Z + Depth) <= 0.002)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(drilledAt(186.603, 350, 10)) << nc.toStdString();
+        EXPECT_TRUE(drilledAt(580, 310, 10)) << nc.toStdString();
+        EXPECT_TRUE(drilledAt(290, 120, 10)) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 395, 100, -5 }, { 395, 200, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G3", { 395, 200, -5 }, { 350, 245, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 102.5, 295.67, -3 }, { 189.103, 345.67, -3 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 285, 110, -5 }, { 285, 155, -5 })) << nc.toStdString();
+        for (const TSimMove &m : moves) {
+            // Right of contour 1's line, left of contour 2's, right of the component's.
+            EXPECT_FALSE(m.Z < 0 && m.X > 400.002 && m.Y > 100 && m.Y < 200) << "line " << m.Line;
+            EXPECT_FALSE(m.Z < 0 && m.X > 290.002 && m.X < 296 && m.Y > 110 && m.Y < 160) << "line " << m.Line;
+        }
+    }
+
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.
     generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/angles.mpr"), nc, moves);
     EXPECT_EQ(messages, QString());
