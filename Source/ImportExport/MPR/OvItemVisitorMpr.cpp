@@ -20,6 +20,23 @@
 namespace
 {
 
+// Where a point of Item's own frame lies in the workpiece: the groups around it place it
+// (a group turned by an angle turns its items, as the drawing export and generation
+// place them; a mirror is made on the items themselves).
+TVektor MprPlaced(TItemBase *Item, const TVektor &P)
+{
+    return Item->DoTransformation(P);
+}
+
+// The turn in degrees the groups around Item give it.
+Extended MprPlacedTurn(TItemBase *Item)
+{
+    const TVektor o = MprPlaced(Item, NullVektor);
+    const TVektor x = MprPlaced(Item, TVektor { 1, 0, 0 });
+    const Extended turn = std::atan2(x.y - o.y, x.x - o.x) * 180 / std::numbers::pi_v<Extended>;
+    return std::abs(turn) < 1e-9 ? 0 : turn;
+}
+
 // Two points are the same when X and Y are each within 0.001 (Z is not compared).
 bool MprSamePoint(const TVektor &A, const TVektor &B)
 {
@@ -219,9 +236,11 @@ void TItemVisitorMpr::VisitItemLoop(TItemLoop *Item)
     Item->InvalidateMinMax();
 }
 
-void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
-    const TVektor &Direction, int, Extended Diameter, Extended Depth, bool Through)
+void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &APoint,
+    const TVektor &ADirection, int, Extended Diameter, Extended Depth, bool Through)
 {
+    const TVektor Point = MprPlaced(Item, APoint);
+    const TVektor Direction = Normiere(MprPlaced(Item, ADirection) - MprPlaced(Item, NullVektor));
     Extended c = 0, a = 0;
     RichtungZuWinkel(Side, Direction, c, a);
     const int own = Item->Side();
@@ -292,8 +311,10 @@ void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const 
 {
     // The arc ends at its own depth: a helical arc keeps its end's Z (the arc takes the
     // Z of its end from the centre).
-    if (FCurrentKontur)
-        FCurrentKontur->AddBogen(Start, TVektor { Centre.x, Centre.y, End.z }, Sweep);
+    if (FCurrentKontur) {
+        const TVektor c = MprPlaced(Item, Centre);
+        FCurrentKontur->AddBogen(MprPlaced(Item, Start), TVektor { c.x, c.y, MprPlaced(Item, End).z }, Sweep);
+    }
     else
         OmitLooseElement(Item);
 }
@@ -302,7 +323,7 @@ void TItemVisitorMpr::AddLine(
     TItemBase *Item, int, const TVektor &Start, const TVektor &End, int, int)
 {
     if (FCurrentKontur)
-        FCurrentKontur->AddGerade(Start, End);
+        FCurrentKontur->AddGerade(MprPlaced(Item, Start), MprPlaced(Item, End));
     else
         OmitLooseElement(Item);
 }
@@ -353,7 +374,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     kontur->Sortiere(&list);
     // The contour starts where the document starts it (its position, the start circle
     // of a drawing), at that depth.
-    const TVektor start = Item->GetRefPoint(Item->Position());
+    const TVektor start = MprPlaced(Item, Item->GetRefPoint(Item->Position()));
     kontur->SetStartPoint(start);
     // A negative ZA is read as a depth below the underside: a contour above the top is
     // written at ZA 0 with its height in its points.
@@ -614,23 +635,23 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
 void TItemVisitorMpr::VisitItemKT(TItemKT *Item)
 {
     const Extended d = Item->Diameter().Value();
-    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), d, d, d / 2, 0,
+    Pocket(Item, Item->Side(), MprPlaced(Item, Item->GetRefPoint(Item->P0())), d, d, d / 2, 0,
            Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
            Item->DeltaDepth().Value());
 }
 
 void TItemVisitorMpr::VisitItemRT(TItemRT *Item)
 {
-    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), Item->Width().Value(),
-           Item->Height().Value(), Item->Radius().Value(), Item->Angle().Value(),
+    Pocket(Item, Item->Side(), MprPlaced(Item, Item->GetRefPoint(Item->P0())), Item->Width().Value(),
+           Item->Height().Value(), Item->Radius().Value(), Item->Angle().Value() + MprPlacedTurn(Item),
            Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
            Item->DeltaDepth().Value());
 }
 
 void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 {
-    const TVektor a = Item->GetRefPoint(Item->P0());
-    const TVektor b = Item->GetRefPoint(Item->P1());
+    const TVektor a = MprPlaced(Item, Item->GetRefPoint(Item->P0()));
+    const TVektor b = MprPlaced(Item, Item->GetRefPoint(Item->P1()));
     TBaseItemPtr g = NewItem("IMprItemNuten", Item);
     g->SetText("StartPositionX", FormatValue(a.x));
     g->SetText("StartPositionY", FormatValue(a.y));
@@ -661,7 +682,7 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 void TItemVisitorMpr::VisitItemSaugerKontur(TItemSaugerKontur *Item)
 {
     TBaseItemPtr s = NewItem("IMprItemSauger", Item);
-    const TVektor p = Item->GetRefPoint(Item->Position());
+    const TVektor p = MprPlaced(Item, Item->GetRefPoint(Item->Position()));
     s->SetText("PositionX", FormatValue(p.x));
     s->SetText("PositionY", FormatValue(p.y));
     s->SetText("Typ", QString::number(Item->Typ().Value()));

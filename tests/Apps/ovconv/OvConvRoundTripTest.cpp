@@ -288,6 +288,15 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
         const TRoundTripProgram again = RoundTripProgram(back);
         const QString moves = FirstDifference(program.Moves, again.Moves);
         const bool same = geometry.isEmpty() && again.Messages == program.Messages && moves.isEmpty();
+        // Whatever else the export names, an item that comes back choosing no tool (which
+        // generation leaves out) had its tool named as not written: a pocket that chose
+        // its router by diameter lost it without a word.
+        const QString noTool = QStringLiteral("weder Werkzeugtyp noch Werkzeugdurchmesser angegeben");
+        if (again.Messages.join(u'\n').count(noTool) > program.Messages.join(u'\n').count(noTool)) {
+            EXPECT_TRUE(out.Err.contains(QStringLiteral("Werkzeugdurchmesser nicht geschrieben"))
+                || out.Err.contains(QStringLiteral("Werkzeug-ID nicht geschrieben")))
+                << "a tool lost, not named:\n" << RoundTripText(again.Messages) << "\n" << out.Err.toStdString();
+        }
         const TKnownDifference *known = KnownDifference(fixture, ext);
         if (known && known->Note) {
             EXPECT_TRUE(out.Err.contains(QString::fromUtf8(known->Note)))

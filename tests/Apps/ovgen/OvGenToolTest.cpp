@@ -1476,7 +1476,28 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
         RunToolChecked(OVCONV_EXE, { cases + QStringLiteral("Spiegelteil.mpr"), Path(QStringLiteral("Spiegelteil.ldf")) });
         ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Drehplatte.mpr"), Path(QStringLiteral("Drehplatte.mpr"))));
-        generate(Path(QStringLiteral("Drehplatte.mpr")), nc, moves);
+        TForeignProgram p = OvGenForeign(QDir(FDir.path()), Path(QStringLiteral("Drehplatte.mpr")));
+        nc = p.Nc;
+        moves = p.Moves;
+        // The component placed at (300, 100) and turned about it: its drilling (20, 10) at
+        // (290, 120), its contour (10, 10), (60, 10), (60, 30) at (290, 110), (290, 160),
+        // (270, 160), the tool on its left as in the component. The horizontal drilling
+        // along 30 degrees is named.
+        EXPECT_TRUE(p.Converted.contains(QString::fromUtf8("im gedrehten Koordinatensystem 02 auf keine Plattenkante "
+                                                           "gerichtet (30°): nicht übernommen")))
+            << p.Converted.toStdString();
+        EXPECT_EQ(p.Messages, QString());
+        // Converted without the settings (ovconv without --ini), the panel takes the
+        // settings' defaults: the program ends with the park move (it ended without).
+        EXPECT_TRUE(nc.contains(QLatin1String("G53 G0 X0 Y0")) && nc.contains(QLatin1String("OV_END(0,0,")))
+            << nc.toStdString();
+        EXPECT_FALSE(nc.contains(QLatin1String("OV_END(,,)"))) << nc.toStdString();
+#ifdef LDFGEOM_EXE
+        for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 290,120,0 R 0,0,-1 D 8 T 10",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 290,110,5 -> 290,160,5",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 290,160,5 -> 270,160,5" })
+            EXPECT_TRUE(p.Traced.contains(QLatin1String(line))) << line << "\n" << p.Traced.join(u'\n').toStdString();
+#endif
         const auto drilledAt = [&moves](double X, double Y, double Depth) {
             for (const TSimMove &m : moves)
                 if (std::abs(m.X - X) <= 0.002 && std::abs(m.Y - Y) <= 0.002 && std::abs(m.Z + Depth) <= 0.002)
