@@ -560,3 +560,52 @@ TEST(MprExport, UndersideElementsBesideATopContourAreNamedNotTakenIn)
     for (const QString &o : omitted)
         EXPECT_TRUE(o.contains(QStringLiteral("ohne Kontur"))) << o.toStdString();
 }
+
+// Items of a group turned by 90 degrees about (300, 100) are written where the group puts
+// them, as generation makes them and the drawing export writes them: a drilling at (320,
+// 110) at (290, 120), a contour from (310, 110) to (360, 110) from (290, 110) to (290,
+// 160), a rectangular pocket at (400, 150) turned by 10 at (250, 200) turned by 100, a
+// groove from (320, 200) to (420, 200) from (200, 120) to (200, 220). They were written
+// unturned.
+TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
+{
+    auto board = MprExportBoard();
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    g->RotPunkt().SetRef(TVektor { 300, 100, 0 });
+    g->RotGrad().SetValue(90);
+    auto *d = static_cast<TItemBohrung *>(g->AddElement(std::make_unique<TItemBohrung>()));
+    d->Pos().SetRef(TVektor { 320, 110, 0 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(10);
+    auto *k = static_cast<TItemKontur *>(g->AddElement(std::make_unique<TItemKontur>()));
+    k->Position().SetRef({ 310, 110, 5 });
+    MprAddLine(*k, { 310, 110, 5 }, { 360, 110, 5 });
+    auto *rt = static_cast<TItemRT *>(g->AddElement(std::make_unique<TItemRT>()));
+    rt->P0().SetRef({ 400, 150, 0 });
+    rt->Width().SetValue(60);
+    rt->Height().SetValue(40);
+    rt->Angle().SetValue(10);
+    rt->Depth().SetValue(8);
+    rt->Pocket().SetValue(true);
+    auto *groove = static_cast<TItemNut *>(g->AddElement(std::make_unique<TItemNut>()));
+    groove->P0().SetRef({ 320, 200, 5 });
+    groove->P1().SetRef({ 420, 200, 5 });
+    groove->Width().SetValue(4);
+    const QStringList lines = MprExportLines(*board);
+    const QStringList drilling = MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"));
+    EXPECT_TRUE(drilling.contains(QStringLiteral("XA=\"290\"")) && drilling.contains(QStringLiteral("YA=\"120\"")))
+        << drilling.join(u'|').toStdString();
+    const qsizetype c = lines.indexOf(QStringLiteral("]1"));
+    ASSERT_GE(c, 0);
+    QStringList ends;
+    for (qsizetype i = c; i < lines.size() && !lines[i].startsWith(u'<'); ++i)
+        if (lines[i].startsWith(QStringLiteral("X=")))
+            ends.append(lines[i] + u',' + lines[i + 1]);
+    EXPECT_EQ(ends, QStringList({ "X=290,Y=110", "X=290,Y=160" })) << lines.join(u'\n').toStdString();
+    const QStringList pocket = MprItemLines(lines, QStringLiteral("<112 \\Tasche\\"));
+    for (const char *l : { "XA=\"250\"", "YA=\"200\"", "WI=\"100\"" })
+        EXPECT_TRUE(pocket.contains(QString::fromLatin1(l))) << l << ": " << pocket.join(u'|').toStdString();
+    const QStringList nut = MprItemLines(lines, QStringLiteral("<109 \\Nuten\\"));
+    for (const char *l : { "XA=\"200\"", "YA=\"120\"", "XE=\"200\"", "YE=\"220\"" })
+        EXPECT_TRUE(nut.contains(QString::fromLatin1(l))) << l << ": " << nut.join(u'|').toStdString();
+}
