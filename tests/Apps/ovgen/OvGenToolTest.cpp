@@ -570,6 +570,13 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
         return QStringLiteral("line %1 (%2 %3 %4)").arg(M.Line).arg(M.X).arg(M.Y).arg(M.Z);
     };
     Drillings = 0;
+    // The rapids after the last feed move go to the park position the settings give (a
+    // document converted without them parks as the settings' defaults ask), which lies
+    // where the machine has it, not near the panel.
+    size_t parking = Moves.size();
+    while (parking > 1 && Moves[parking - 1].Kind != QLatin1String("G1") && Moves[parking - 1].Kind != QLatin1String("G2")
+        && Moves[parking - 1].Kind != QLatin1String("G3"))
+        --parking;
     const TSimMove *feedFrom = nullptr; // the start of the feed move just made
     for (size_t i = 1; i < Moves.size(); ++i) {
         const TSimMove &a = Moves[i - 1];
@@ -609,7 +616,7 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
         }
         if (b.Z < -Panel.DZ - 1)
             faults << QStringLiteral("below the panel's underside: ") + where(b);
-        if (b.X < -300 || b.X > Panel.DX + 300 || b.Y < -300 || b.Y > Panel.DY + 300)
+        if (i < parking && (b.X < -300 || b.X > Panel.DX + 300 || b.Y < -300 || b.Y > Panel.DY + 300))
             faults << QStringLiteral("far outside the panel: ") + where(b);
     }
     return faults;
