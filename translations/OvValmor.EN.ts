@@ -753,6 +753,14 @@ The panel size and the offset can therefore not be used here.</translation>
 <context>
     <name>TExportOmission</name>
     <message>
+        <source>Werkzeugdurchmesser nicht geschrieben: das Werkzeug wird nach Werkzeugtyp gewählt</source>
+        <translation>tool diameter not written: the tool is chosen by its tool type</translation>
+    </message>
+    <message>
+        <source>nur der Rand gefräst: als ausgeräumte Tasche geschrieben</source>
+        <translation>only its wall milled: written as a cleared pocket</translation>
+    </message>
+    <message>
         <source>Konturelement ohne Kontur nicht exportiert</source>
         <translation>contour element without a contour not exported</translation>
     </message>

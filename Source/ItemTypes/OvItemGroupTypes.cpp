@@ -1247,7 +1247,12 @@ TItemPanel::TItemPanel(TBaseObject *AParent)
         FAnschlag->SetValue(cfg->DefAnschlag());
         SetUseDefOfsZ(cfg->UseStdZOffset());
     } else {
+        // Without the installation's settings (a command-line tool run without them) the
+        // settings' own defaults: the program ends with the park move on every axis and
+        // the panel takes the standard Z offset.
         FDim->SetAsVektor(TVektor { 800, 600, 19 });
+        FUseFin = { true, true, true };
+        FUseDefOfsZ = true;
     }
     if (SystemSettings().SwapZ)
         Position().PosZ().SetRefType(2);

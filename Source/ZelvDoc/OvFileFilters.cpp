@@ -7,6 +7,7 @@
 #include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDinCodeSupport.h"
 
@@ -70,6 +71,24 @@ TExportOmissions ExportOmissionsInOrder(TExportOmissions List)
     std::stable_partition(
         List.begin(), List.end(), [](const TExportOmission &E) { return !E.Changed; });
     return List;
+}
+
+void AddToolIdChange(TItemBase &Item, TExportOmissions &List)
+{
+    QString id;
+    if (auto *d = dynamic_cast<TItemBohrung *>(&Item))
+        id = d->ToolId().Value();
+    else if (auto *p = dynamic_cast<TItemTasche *>(&Item))
+        id = p->ToolId().Value();
+    else if (auto *g = dynamic_cast<TItemNut *>(&Item))
+        id = g->ToolId().Value();
+    else if (auto *k = dynamic_cast<TItemKontur *>(&Item))
+        id = k->ToolId().Value();
+    else if (auto *t = dynamic_cast<TItemText *>(&Item))
+        id = t->ToolId().Value();
+    if (!id.trimmed().isEmpty())
+        List.push_back(ExportChange(Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Werkzeug-ID nicht geschrieben: das Werkzeug wird nach Werkzeugtyp und Durchmesser gewählt"))));
 }
 
 void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List)

@@ -87,6 +87,10 @@ TExportOmissions ExportOmissionsInOrder(TExportOmissions List);
 // pocket becomes its outline; external groups become their content, and other groups
 // are dissolved unless KeepGroups. Each is added to List as changed.
 void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List);
+// A format of plain values names tools by the numbers of the machine that reads the
+// file: a tool Item chooses by its id (a drilling, pocket, groove, contour or text) is
+// not written, the tool is chosen by type and diameter; added to List as changed.
+void AddToolIdChange(TItemBase &Item, TExportOmissions &List);
 // The variables Item's values read that no workpiece or group around it holds (the
 // document's defaults, the global variables, names defined nowhere): a format of plain
 // values writes their values, so each is added to List as changed, once (Listed holds the

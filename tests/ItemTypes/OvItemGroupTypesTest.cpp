@@ -1174,3 +1174,21 @@ TEST_F(GroupTest, TurnedGroupsPutTheirSideGroovesWhereTheTurnedPartHasThem)
         }
     }
 }
+
+// Without the installation's settings (ovconv run without --ini) a new panel takes the
+// settings' own defaults, as a panel made with settings read from an empty file: the
+// program ends with the park move on every axis, the standard Z offset is used. (The
+// park flags stayed off: converted documents ended without the park move.)
+TEST(PanelSettings, WithoutSettingsAPanelTakesTheSettingsDefaults)
+{
+    ASSERT_EQ(GlbCfgPanel(), nullptr);
+    TGlbCfgPanel defaults(nullptr);
+    TMemIniFile empty { QString() };
+    defaults.LoadFromIni(empty);
+    const TItemPanel panel;
+    EXPECT_EQ(panel.UseFin(1), defaults.UseParkX());
+    EXPECT_EQ(panel.UseFin(2), defaults.UseParkY());
+    EXPECT_EQ(panel.UseFin(3), defaults.UseParkZ());
+    EXPECT_TRUE(panel.UseFin(1) && panel.UseFin(2) && panel.UseFin(3));
+    EXPECT_EQ(panel.UseDefOfsZ(), defaults.UseStdZOffset());
+}

@@ -84,6 +84,7 @@ void TDxfExporter::VisitItem(TItemBase *Instance)
         ExportSwitchedOn(*Instance, FOmissions);
         ExportConditionHolds(*Instance, FOmissions);
         AddValueFormChanges(*Instance, FSettings.UseBlocks, FOmissions);
+        AddToolIdChange(*Instance, FOmissions);
         AddUsedVariables(*Instance, FVariablesListed, FOmissions);
     }
     TItemVisitor::VisitItem(Instance);
@@ -113,6 +114,18 @@ int TDxfExporter::PocketDirection(TItemTasche *Item)
 {
     return LayerDigit(Item, Item->Option().Value(), QT_TRANSLATE_NOOP("TExportOmission",
         "Fräsrichtung nicht im Format: ohne Fräsrichtung geschrieben"));
+}
+
+QString TDxfExporter::PocketLayer(TItemTasche *Item)
+{
+    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
+        + ToolPart(Item->Tooltype());
+    if (!Item->Pocket().Value())
+        layer += QStringLiteral("_C");
+    if (Item->ToolDiam().Value() > 1e-9)
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Werkzeugdurchmesser nicht geschrieben: das Werkzeug wird nach Werkzeugtyp gewählt"));
+    return layer;
 }
 
 int TDxfExporter::Correction(TItemBase *Item, int C)
@@ -375,12 +388,7 @@ void TDxfExporter::VisitItemKT(TItemKT *Item)
     c->SetRadius(Item->Diameter().Value() / 2);
     c->SetHeight(-Item->Depth().Value());
     c->SetColor(FSettings.ColorPocket);
-    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
-        + ToolPart(Item->Tooltype());
-    if (!Item->Pocket().Value())
-        layer += QStringLiteral("_C");
-    layer += DxfExportStep(*Item);
-    c->SetLayer(layer);
+    c->SetLayer(PocketLayer(Item) + DxfExportStep(*Item));
     AddEntity(std::move(c));
 }
 
@@ -391,10 +399,7 @@ void TDxfExporter::VisitItemRT(TItemRT *Item)
     std::vector<TVektor> corners;
     for (const TVektor &p : c)
         corners.push_back(ToDrawing(Item, p));
-    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
-        + ToolPart(Item->Tooltype());
-    if (!Item->Pocket().Value())
-        layer += QStringLiteral("_C");
+    QString layer = PocketLayer(Item);
     if (Item->Radius().Value() > 0.001)
         layer += QStringLiteral("_R") + DxfExportRadius(Item->Radius().Value());
     layer += DxfExportStep(*Item);

@@ -77,6 +77,10 @@ private:
     int Correction(TItemBase *Item, int C);
     // The pocket's milling direction as the layer's digit.
     int PocketDirection(TItemTasche *Item);
+    // The start of a pocket's layer name: number, tool type and "_C" for its outline
+    // only. The layer has no field for the tool's diameter: a pocket that names one is
+    // listed.
+    QString PocketLayer(TItemTasche *Item);
     // Workpiece to drawing: the parents' placement, then Z up.
     static TVektor ToDrawing(TItemBase *Item, const TVektor &P);
     static TVektor DirToDrawing(TItemBase *Item, const TVektor &D);

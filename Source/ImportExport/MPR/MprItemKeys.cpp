@@ -177,7 +177,9 @@ std::vector<TMprItemKeys> BuildMprItemKeyTables()
                     KeyText("TI", "Tiefe"), KeyTextW("ZA", "PositionZ"),
                     KeyText("ZT", "ZustellTiefe"), KeyText("XY", "ZustellFaktor"),
                     KeyText("T_", "Werkzeug"), KeyText("F_", "Vorschub"),
-                    KeyInt("DS", "Drehsinn"), KeyText("KO", "Koordinatensystem") } });
+                    KeyInt("DS", "Drehsinn"), KeyText("KO", "Koordinatensystem"),
+                    // The pocket's tool diameter, as a contour milling keeps it.
+                    KeyText("DU", "WerkzeugDurchmesser") } });
     t.push_back(MprPlaceholderKeys(113, "TMprItemUnterflurFraesen"));
     t.push_back({ 114, "Sauger", "TMprItemSauger", true, true,
                   { KeyText("XA", "PositionX"), KeyText("YA", "PositionY"),
@@ -221,7 +223,7 @@ std::vector<TMprItemKeys> BuildMprItemKeyTables()
                     KeyText("MD", "Modus"), KeyText("AB", "Anfahrabstand"),
                     KeyText("T_", "Werkzeug"), KeyText("F_", "Vorschub"),
                     KeyInt("DS", "Drehsinn"), KeyText("KO", "Koordinatensystem"),
-                    KeyTextR("WI", "Drehung") } });
+                    KeyTextR("WI", "Drehung"), KeyText("DU", "WerkzeugDurchmesser") } });
     t.push_back({ 124, "Nut_R", "TMprItemNut_R", false, true,
                   { KeyText("XA", "StartPositionX"), KeyText("YA", "StartPositionY"),
                     KeyText("XE", "EndPositionX"), KeyText("YE", "EndPositionY"),

@@ -118,13 +118,16 @@ QString MprKeyOf(const TBaseItem &Item, std::string_view Property)
     return QString::fromUtf8(Property.data(), qsizetype(Property.size()));
 }
 
-// A coordinate system of the file: item positions given in it are moved by its offsets
-// and scaled by its factors. A system turned by D1, KI or D2 is not followed.
+// A coordinate system of the file: item positions given in it are scaled by its factors
+// (a negative one mirrors that axis of the system), turned with its axes about Z by D1
+// and D2 and moved by its offsets. A system tilted out of the plane (KI) is not followed.
 struct TMprFrame
 {
     TVektor Offset { 0, 0, 0 };
     TVektor Factor { 1, 1, 1 };
-    bool Turned = false;
+    // The turn of the system's X axis from the workpiece's, counter-clockwise in degrees.
+    double Turn = 0;
+    bool Tilted = false;
     // The file's formulas of the offsets XP, YP, ZP (empty: a number), which the items
     // placed in the system keep with their own; the system's name, for messages.
     QString OffsetFormula[3];
@@ -136,13 +139,24 @@ struct TMprFrame
         return double(Axis == 0 ? V.x : Axis == 1 ? V.y : V.z);
     }
 
-    TVektor Point(const TVektor &P) const
+    bool Turned() const { return Turn != 0; }
+    // A direction of the system in the workpiece: scaled, then turned (a quarter turn
+    // exactly, so that an axis stays an axis).
+    TVektor Direction(const TVektor &D) const
     {
-        return TVektor { Offset.x + Factor.x * P.x, Offset.y + Factor.y * P.y,
-                         Offset.z + Factor.z * P.z };
+        const double x = double(Factor.x * D.x), y = double(Factor.y * D.y);
+        double c = std::cos(Turn * M_PI / 180), s = std::sin(Turn * M_PI / 180);
+        if (const double q = Turn / 90; std::abs(q - std::round(q)) < 1e-12) {
+            static const double cs[4][2] = { { 1, 0 }, { 0, 1 }, { -1, 0 }, { 0, -1 } };
+            const int k = ((int(std::round(q)) % 4) + 4) % 4;
+            c = cs[k][0];
+            s = cs[k][1];
+        }
+        return TVektor { c * x - s * y, s * x + c * y, Factor.z * D.z };
     }
+    TVektor Point(const TVektor &P) const { return VektorAdd(Offset, Direction(P)); }
     // One factor negative: the plane is mirrored, turning senses change and left and
-    // right swap.
+    // right swap. A turn changes neither.
     bool Mirrored() const { return (Factor.x < 0) != (Factor.y < 0); }
     // Z counts the other way: the system looks at the panel from below.
     bool FlipsZ() const { return Factor.z < 0; }
@@ -151,8 +165,13 @@ struct TMprFrame
     {
         const double a = Degrees * M_PI / 180;
         return std::atan2(double(Factor.y) * std::sin(a), double(Factor.x) * std::cos(a)) * 180 /
-               M_PI;
+                   M_PI +
+               Turn;
     }
+    // The file's formulas of a position hold in a system that is only moved and
+    // mirrored by numbers: one turned, or scaled by a formula, mixes or scales the
+    // axes by values the import fixes, so the values are kept.
+    bool FixesFormulas() const { return FactorFormula || Turned(); }
 };
 
 // More holes than any panel can hold: a row length or grid that cannot be meant (the
@@ -349,7 +368,7 @@ private:
         if (local.isEmpty() && offset.isEmpty())
             return;
         const double value = double(E.Value());
-        if (Axis >= 0 && FFrame.FactorFormula) {
+        if (Axis >= 0 && FFrame.FixesFormulas()) {
             FormulaLost(I, Property, value);
             return;
         }
@@ -387,7 +406,7 @@ private:
             return;
         const double fx = double(FFrame.Factor.x), fy = double(FFrame.Factor.y);
         const double value = E.Value();
-        if (FFrame.FactorFormula || fx == 0 || std::abs(fx) != std::abs(fy)) {
+        if (FFrame.FixesFormulas() || fx == 0 || std::abs(fx) != std::abs(fy)) {
             FormulaLost(I, Property, value);
             return;
         }
@@ -534,8 +553,9 @@ private:
             dx = EvalFloat(I, "SteigungX");
             dy = EvalFloat(I, "SteigungY");
         }
-        dx *= double(FFrame.Factor.x);
-        dy *= double(FFrame.Factor.y);
+        const TVektor framed = FFrame.Direction(TVektor { dx, dy, 0 });
+        dx = double(framed.x);
+        dy = double(framed.y);
         const double l = std::hypot(dx, dy);
         if (l < 1e-12)
             return TVektor { 1, 0, 0 };
@@ -597,11 +617,23 @@ private:
                 default: break;
                 }
             }
-            // A mirrored system drills the opposite face.
-            if ((face == 0 || face == 1) && FFrame.Factor.x < 0)
-                face ^= 1;
-            else if ((face == 2 || face == 3) && FFrame.Factor.y < 0)
-                face ^= 1;
+            // The face the drilling's direction in the workpiece points at: a mirrored
+            // system drills the opposite face, a turned one the face its turn gives. A
+            // direction square to no face has no face to drill.
+            if (face >= 0 && face < 4) {
+                static const double along[4] = { 0, 180, 90, 270 };
+                const double a = std::remainder(FFrame.Angle(along[face]), 360.0);
+                const int quarter = int(std::lround(a / 90));
+                if (std::abs(a - quarter * 90) > 1e-6) {
+                    LeaveOut(I, QStringLiteral("in turned coordinate system %1 square to no panel face").arg(FFrame.Name),
+                             QStringLiteral("im gedrehten Koordinatensystem %1 auf keine Plattenkante gerichtet (%2°): "
+                                            "nicht übernommen")
+                                 .arg(FFrame.Name, MprNumber(a)));
+                    return;
+                }
+                static const int faces[4] = { 0, 2, 1, 3 }; // 0, 90, 180, 270 degrees
+                face = faces[(quarter % 4 + 4) % 4];
+            }
         }
         TVektor p = Vertical ? ItemPoint(I, "PositionX", "PositionY")
                              : ItemPoint(I, "PositionX", "PositionY", "PositionZ");
@@ -748,7 +780,7 @@ private:
             const QString base = Framed(FFrame, axis, MprFormulaOf(text), text.trimmed().toDouble());
             if (base.isEmpty() && (grid.isEmpty() || along == 0))
                 continue;
-            if (FFrame.FactorFormula) {
+            if (FFrame.FixesFormulas()) {
                 FormulaLost(I, properties[axis], refs[axis]->Value());
                 continue;
             }
@@ -869,6 +901,8 @@ private:
         pocket->Depth().SetValue(EvalFloat(I, "Tiefe"));
         pocket->DeltaDepth().SetValue(EvalFloat(I, "ZustellTiefe"));
         pocket->Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        if (!I.Text("WerkzeugDurchmesser").trimmed().isEmpty())
+            pocket->ToolDiam().SetValue(EvalFloat(I, "WerkzeugDurchmesser"));
         SetFeed(I, pocket->Feed());
         pocket->P0().PosX().SetRef(p.x);
         pocket->P0().PosY().SetRef(p.y);
@@ -1161,7 +1195,7 @@ private:
     {
         if (!S.HasFormula() && Frame.OffsetFormula[0].isEmpty() && Frame.OffsetFormula[1].isEmpty())
             return;
-        if (Frame.FactorFormula) {
+        if (Frame.FixesFormulas()) {
             S.Lost = S.HasFormula() || !Frame.OffsetFormula[0].isEmpty() || !Frame.OffsetFormula[1].isEmpty();
             return;
         }
@@ -1602,6 +1636,13 @@ private:
         // The place is the corner its mirrored items count back from, also off the panel.
         for (const int axis : mirrored)
             g.P1().Pos(axis).SetPosRef(0, QString(), std::min(0.0, TMprFrame::Along(at, axis - 1)));
+        // A turned system turns the component about its place with the system's axes
+        // (after the mirror, which the system's own axes make).
+        if (FFrame.Turned()) {
+            // The turning point counts from the group's place.
+            g.RotPunkt().SetRef(TVektor { 0, 0, 0 });
+            g.RotGrad().SetValue(FFrame.Turn);
+        }
         // The values VA gives replace those of the component's variables of the same
         // names; its other variables keep theirs. A name the component does not declare
         // is most likely mistyped: it is added, and named in the notes.
@@ -1648,9 +1689,9 @@ private:
         if (found == FSystems.end())
             LeaveOut(I, QStringLiteral("in undefined coordinate system %1").arg(text),
                      QStringLiteral("Koordinatensystem %1 nicht definiert: nicht übernommen").arg(text));
-        else if (found->second.Turned)
-            LeaveOut(I, QStringLiteral("in turned coordinate system %1").arg(text),
-                     QStringLiteral("im gedrehten Koordinatensystem %1: nicht übernommen").arg(text));
+        else if (found->second.Tilted)
+            LeaveOut(I, QStringLiteral("in tilted coordinate system %1").arg(text),
+                     QStringLiteral("im geneigten Koordinatensystem %1: nicht übernommen").arg(text));
         else if (found->second.FlipsZ())
             LeaveOut(I, QStringLiteral("in coordinate system %1 seen from below").arg(text),
                      QStringLiteral("im Koordinatensystem %1 mit umgekehrter Z-Achse (von unten): nicht "
@@ -1733,11 +1774,16 @@ public:
             for (const char *factor : { "XF", "YF", "ZF" })
                 f.FactorFormula = f.FactorFormula ||
                                   !MprFormulaOf(TMprKeyBlock::Unquote(cs->Text(factor).trimmed())).isEmpty();
-            for (const char *turn : { "D1", "KI", "D2" }) {
-                const double a = std::fmod(value(turn, 0), 360.0);
-                if (std::abs(a) > 1e-9 && std::abs(std::abs(a) - 360) > 1e-9)
-                    f.Turned = true;
-            }
+            // D1 and D2 turn the system about Z, KI tilts it between them: untilted, the
+            // two turns add up.
+            const auto turn = [&](const char *Key) {
+                const double a = std::fmod(value(Key, 0), 360.0);
+                return std::abs(a) > 1e-9 && std::abs(std::abs(a) - 360) > 1e-9 ? a : 0.0;
+            };
+            f.Tilted = turn("KI") != 0;
+            f.Turn = std::fmod(turn("D1") + turn("D2"), 360.0);
+            if (std::abs(f.Turn) <= 1e-9 || std::abs(std::abs(f.Turn) - 360) <= 1e-9)
+                f.Turn = 0;
             // The number as the file writes it ("05", "0A"); a model built without
             // the text has the number only.
             const QString nr = cs->Text("NrText").trimmed();

@@ -20,26 +20,27 @@
 namespace
 {
 
+// Where a point of Item's own frame lies in the workpiece: the groups around it place it
+// (a group turned by an angle turns its items, as the drawing export and generation
+// place them; a mirror is made on the items themselves).
+TVektor MprPlaced(TItemBase *Item, const TVektor &P)
+{
+    return Item->DoTransformation(P);
+}
+
+// The turn in degrees the groups around Item give it.
+Extended MprPlacedTurn(TItemBase *Item)
+{
+    const TVektor o = MprPlaced(Item, NullVektor);
+    const TVektor x = MprPlaced(Item, TVektor { 1, 0, 0 });
+    const Extended turn = std::atan2(x.y - o.y, x.x - o.x) * 180 / std::numbers::pi_v<Extended>;
+    return std::abs(turn) < 1e-9 ? 0 : turn;
+}
+
 // Two points are the same when X and Y are each within 0.001 (Z is not compared).
 bool MprSamePoint(const TVektor &A, const TVektor &B)
 {
     return PunktGleich(0, A, B, 0.001);
-}
-
-// The tool an item names by its id (empty: the tool is chosen by type and diameter).
-QString MprItemToolId(TItemBase &Item)
-{
-    if (auto *d = dynamic_cast<TItemBohrung *>(&Item))
-        return d->ToolId().Value();
-    if (auto *p = dynamic_cast<TItemTasche *>(&Item))
-        return p->ToolId().Value();
-    if (auto *g = dynamic_cast<TItemNut *>(&Item))
-        return g->ToolId().Value();
-    if (auto *k = dynamic_cast<TItemKontur *>(&Item))
-        return k->ToolId().Value();
-    if (auto *t = dynamic_cast<TItemText *>(&Item))
-        return t->ToolId().Value();
-    return QString();
 }
 
 } // namespace
@@ -98,11 +99,7 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
         ExportConditionHolds(*Item, FOmitted);
         const size_t before = FOmitted.size();
         AddValueFormChanges(*Item, false, FOmitted);
-        // The format names tools by the numbers of the machine that reads the file: the
-        // tool this document's machine is told to take is not written.
-        if (!MprItemToolId(*Item).trimmed().isEmpty())
-            FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-                "Werkzeug-ID nicht geschrieben: das Werkzeug wird nach Werkzeugtyp und Durchmesser gewählt"))));
+        AddToolIdChange(*Item, FOmitted);
         if (FOmitted.size() > before)
             FChanges[Item] = { before, FOmitted.size() };
     }
@@ -120,10 +117,14 @@ void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
     auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
     if (!parent || dynamic_cast<TItemKontur *>(parent))
         return;
+    // Only those of the contour's side: the points of an element of the underside count
+    // in that side's own frame, and taken into a contour of the top it would be milled
+    // mirrored there (an arc ended far from where it is drawn). Left beside it, it is
+    // named as an element without a contour.
     std::vector<TItemKonturElement *> loose;
     for (int i = 0; i < parent->Count(); ++i)
         if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
-            e && !e->Disabled() && FTaken.count(e) == 0)
+            e && !e->Disabled() && FTaken.count(e) == 0 && e->Side() == Item->Side())
             loose.push_back(e);
     if (loose.empty())
         return;
@@ -235,9 +236,11 @@ void TItemVisitorMpr::VisitItemLoop(TItemLoop *Item)
     Item->InvalidateMinMax();
 }
 
-void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
-    const TVektor &Direction, int, Extended Diameter, Extended Depth, bool Through)
+void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &APoint,
+    const TVektor &ADirection, int, Extended Diameter, Extended Depth, bool Through)
 {
+    const TVektor Point = MprPlaced(Item, APoint);
+    const TVektor Direction = Normiere(MprPlaced(Item, ADirection) - MprPlaced(Item, NullVektor));
     Extended c = 0, a = 0;
     RichtungZuWinkel(Side, Direction, c, a);
     const int own = Item->Side();
@@ -308,8 +311,10 @@ void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const 
 {
     // The arc ends at its own depth: a helical arc keeps its end's Z (the arc takes the
     // Z of its end from the centre).
-    if (FCurrentKontur)
-        FCurrentKontur->AddBogen(Start, TVektor { Centre.x, Centre.y, End.z }, Sweep);
+    if (FCurrentKontur) {
+        const TVektor c = MprPlaced(Item, Centre);
+        FCurrentKontur->AddBogen(MprPlaced(Item, Start), TVektor { c.x, c.y, MprPlaced(Item, End).z }, Sweep);
+    }
     else
         OmitLooseElement(Item);
 }
@@ -318,7 +323,7 @@ void TItemVisitorMpr::AddLine(
     TItemBase *Item, int, const TVektor &Start, const TVektor &End, int, int)
 {
     if (FCurrentKontur)
-        FCurrentKontur->AddGerade(Start, End);
+        FCurrentKontur->AddGerade(MprPlaced(Item, Start), MprPlaced(Item, End));
     else
         OmitLooseElement(Item);
 }
@@ -369,7 +374,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     kontur->Sortiere(&list);
     // The contour starts where the document starts it (its position, the start circle
     // of a drawing), at that depth.
-    const TVektor start = Item->GetRefPoint(Item->Position());
+    const TVektor start = MprPlaced(Item, Item->GetRefPoint(Item->Position()));
     kontur->SetStartPoint(start);
     // A negative ZA is read as a depth below the underside: a contour above the top is
     // written at ZA 0 with its height in its points.
@@ -605,6 +610,16 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
     p->SetText("Drehung", FormatValue(Angle));
     p->SetText("Tiefe", FormatValue(Depth));
     p->SetText("Werkzeug", QString::number(Tooltype));
+    if (const auto *pocket = dynamic_cast<const TItemTasche *>(Item)) {
+        // A pocket that chooses its router by diameter keeps it, as a contour milling
+        // does (without it generation finds no tool and leaves the pocket out).
+        if (pocket->ToolDiam().Value() > 1e-9)
+            p->SetText("WerkzeugDurchmesser", FormatValue(pocket->ToolDiam().Value()));
+        // The format's pocket is cleared: one whose wall only is cut comes back cleared.
+        if (!pocket->Pocket().Value())
+            FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+                "nur der Rand gefräst: als ausgeräumte Tasche geschrieben"))));
+    }
     // The turning sense: DS 1 counter-clockwise, which the pocket's option 1 (climb
     // milling) gives with the usual right-hand spindle; every other option runs it
     // clockwise, DS 0.
@@ -620,23 +635,23 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
 void TItemVisitorMpr::VisitItemKT(TItemKT *Item)
 {
     const Extended d = Item->Diameter().Value();
-    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), d, d, d / 2, 0,
+    Pocket(Item, Item->Side(), MprPlaced(Item, Item->GetRefPoint(Item->P0())), d, d, d / 2, 0,
            Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
            Item->DeltaDepth().Value());
 }
 
 void TItemVisitorMpr::VisitItemRT(TItemRT *Item)
 {
-    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), Item->Width().Value(),
-           Item->Height().Value(), Item->Radius().Value(), Item->Angle().Value(),
+    Pocket(Item, Item->Side(), MprPlaced(Item, Item->GetRefPoint(Item->P0())), Item->Width().Value(),
+           Item->Height().Value(), Item->Radius().Value(), Item->Angle().Value() + MprPlacedTurn(Item),
            Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
            Item->DeltaDepth().Value());
 }
 
 void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 {
-    const TVektor a = Item->GetRefPoint(Item->P0());
-    const TVektor b = Item->GetRefPoint(Item->P1());
+    const TVektor a = MprPlaced(Item, Item->GetRefPoint(Item->P0()));
+    const TVektor b = MprPlaced(Item, Item->GetRefPoint(Item->P1()));
     TBaseItemPtr g = NewItem("IMprItemNuten", Item);
     g->SetText("StartPositionX", FormatValue(a.x));
     g->SetText("StartPositionY", FormatValue(a.y));
@@ -667,7 +682,7 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 void TItemVisitorMpr::VisitItemSaugerKontur(TItemSaugerKontur *Item)
 {
     TBaseItemPtr s = NewItem("IMprItemSauger", Item);
-    const TVektor p = Item->GetRefPoint(Item->Position());
+    const TVektor p = MprPlaced(Item, Item->GetRefPoint(Item->Position()));
     s->SetText("PositionX", FormatValue(p.x));
     s->SetText("PositionY", FormatValue(p.y));
     s->SetText("Typ", QString::number(Item->Typ().Value()));

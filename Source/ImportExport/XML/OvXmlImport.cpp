@@ -56,9 +56,19 @@ std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadFromTree(std::unique_ptr<TXmlN
     std::unique_ptr<TXmlNode> root = std::move(Root);
     if (root->Name != QStringLiteral("ldffile"))
         return nullptr;
+    // A document of this program that holds no workpiece (written from a damaged
+    // document, say a drilling without its board) is refused naming what it holds.
     TXmlNode *workpiece = root->Child(QStringLiteral("workpiece"));
-    if (!workpiece)
-        return nullptr;
+    if (!workpiece) {
+        QStringList held;
+        for (const auto &child : root->Children)
+            if (held.size() < 5 && !held.contains(child->Name))
+                held.append(QStringLiteral("<%1>").arg(child->Name));
+        throw Exception(held.isEmpty()
+                ? QStringLiteral("%1: kein Werkstück: <ldffile> enthält kein Element <workpiece>").arg(Name)
+                : QStringLiteral("%1: kein Werkstück: <ldffile> enthält %2 statt <workpiece>")
+                      .arg(Name, held.join(QStringLiteral(", "))));
+    }
     try {
         std::unique_ptr<TItemBase> item = ReadItem(*workpiece);
         auto *board = dynamic_cast<TItemPlatte *>(item.get());

@@ -1,4 +1,4 @@
-// Every import fixture as a shop trades it: imported (as ovconv converts), written as DXF
+// Every import fixture and sample document as a shop trades it: imported (as ovconv converts), written as DXF
 // and as MPR and read back. The document read back must trace the same lines, arcs and
 // drillings (the ldfgeom trace, item numbers aside) and its program generated on the
 // sample machine (as ovgen generates it) must make the same moves in the simulation (as
@@ -159,6 +159,11 @@ QString FirstDifference(const std::vector<TTraceLine> &A, const std::vector<TTra
     return QString();
 }
 
+// The sample installation's documents, named "sample/NAME.ldf" among the fixtures.
+const QString cRoundTripSamples = QStringLiteral(OV_TESTDATA_DIR "/sample/documents");
+const QString cSamplePrefix = QStringLiteral("sample/");
+
+// Every import fixture and every sample document.
 QStringList RoundTripFixtures()
 {
     QStringList files;
@@ -166,8 +171,17 @@ QStringList RoundTripFixtures()
         QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(cRoundTripCases).relativeFilePath(it.next());
+    for (const QString &name : QDir(cRoundTripSamples).entryList({ QStringLiteral("*.ldf") }, QDir::Files))
+        files << cSamplePrefix + name;
     files.sort();
     return files;
+}
+
+QString RoundTripFixturePath(const QString &Fixture)
+{
+    if (Fixture.startsWith(cSamplePrefix))
+        return cRoundTripSamples + u'/' + Fixture.mid(cSamplePrefix.size());
+    return cRoundTripCases + u'/' + Fixture;
 }
 
 // The DXF import dialect a fixture is drawn in, by its folder.
@@ -258,7 +272,7 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
     QTemporaryDir dir;
     const QString base = dir.filePath(QFileInfo(fixture).fileName());
     const QString ldf = base + QStringLiteral(".ldf");
-    const TRoundTripConversion in = RoundTripConvert(cRoundTripCases + u'/' + fixture, ldf, RoundTripDialect(fixture));
+    const TRoundTripConversion in = RoundTripConvert(RoundTripFixturePath(fixture), ldf, RoundTripDialect(fixture));
     ASSERT_TRUE(in.Ok) << in.Err.toStdString();
     const TRoundTripProgram program = RoundTripProgram(ldf);
     for (const char *ext : { "dxf", "mpr" }) {
@@ -274,6 +288,15 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
         const TRoundTripProgram again = RoundTripProgram(back);
         const QString moves = FirstDifference(program.Moves, again.Moves);
         const bool same = geometry.isEmpty() && again.Messages == program.Messages && moves.isEmpty();
+        // Whatever else the export names, an item that comes back choosing no tool (which
+        // generation leaves out) had its tool named as not written: a pocket that chose
+        // its router by diameter lost it without a word.
+        const QString noTool = QStringLiteral("weder Werkzeugtyp noch Werkzeugdurchmesser angegeben");
+        if (again.Messages.join(u'\n').count(noTool) > program.Messages.join(u'\n').count(noTool)) {
+            EXPECT_TRUE(out.Err.contains(QStringLiteral("Werkzeugdurchmesser nicht geschrieben"))
+                || out.Err.contains(QStringLiteral("Werkzeug-ID nicht geschrieben")))
+                << "a tool lost, not named:\n" << RoundTripText(again.Messages) << "\n" << out.Err.toStdString();
+        }
         const TKnownDifference *known = KnownDifference(fixture, ext);
         if (known && known->Note) {
             EXPECT_TRUE(out.Err.contains(QString::fromUtf8(known->Note)))

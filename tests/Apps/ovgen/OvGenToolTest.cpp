@@ -337,7 +337,9 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
           "f50831e236f218af2526cccd5a8135c7d5bf1b23b7732f7f1017a846c175f70b" },
         { cOvGenDocuments + QStringLiteral("Tischplatte.ldf"),
           "d1e301f6f67dbb98d34b4acb96f340623577061bd6cd4251b002390c89b09ba8" },
-        { drilled, "5bb59547a44738d5d894f641489df64bf86ad3d8d7341b127e1d9679fb1ff401" },
+        // Made without the settings, the panel parks at the end as the settings' defaults
+        // ask (the stored documents above keep their own flags).
+        { drilled, "50392a769c8cd606fc41d4dab5760353de97824cac3ea9d69cda6e69abc1cc28" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Document.toStdString());
@@ -570,6 +572,13 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
         return QStringLiteral("line %1 (%2 %3 %4)").arg(M.Line).arg(M.X).arg(M.Y).arg(M.Z);
     };
     Drillings = 0;
+    // The rapids after the last feed move go to the park position the settings give (a
+    // document converted without them parks as the settings' defaults ask), which lies
+    // where the machine has it, not near the panel.
+    size_t parking = Moves.size();
+    while (parking > 1 && Moves[parking - 1].Kind != QLatin1String("G1") && Moves[parking - 1].Kind != QLatin1String("G2")
+        && Moves[parking - 1].Kind != QLatin1String("G3"))
+        --parking;
     const TSimMove *feedFrom = nullptr; // the start of the feed move just made
     for (size_t i = 1; i < Moves.size(); ++i) {
         const TSimMove &a = Moves[i - 1];
@@ -609,7 +618,7 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
         }
         if (b.Z < -Panel.DZ - 1)
             faults << QStringLiteral("below the panel's underside: ") + where(b);
-        if (b.X < -300 || b.X > Panel.DX + 300 || b.Y < -300 || b.Y > Panel.DY + 300)
+        if (i < parking && (b.X < -300 || b.X > Panel.DX + 300 || b.Y < -300 || b.Y > Panel.DY + 300))
             faults << QStringLiteral("far outside the panel: ") + where(b);
     }
     return faults;
@@ -1461,6 +1470,61 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         EXPECT_TRUE(drilled) << nc.toStdString();
         EXPECT_TRUE(moved("G1", { 210, 285, -5 }, { 255, 285, -5 })) << nc.toStdString();
         EXPECT_TRUE(moved("G1", { 255, 285, -5 }, { 255, 270, -5 })) << nc.toStdString();
+    }
+
+    // component/Drehplatte.mpr places its items in systems turned by 90 and 30 degrees
+    // (worked out by hand in the MPR cases test). The program, simulated: the router of
+    // diameter 10 runs on the left of contour 1 (from (400, 100) up to (400, 200)): at x
+    // 395, 5 deep, and counter-clockwise round (350, 200) with radius 45 to (350, 245); on
+    // the right of contour 2 (along 30 degrees from (100, 300)): 5 to the right of it,
+    // from (102.5, 295.67) to (189.103, 345.67), 3 deep; on the left of the component's
+    // contour, turned with it: from (285, 110) up to y 155, 5 deep. The holes are drilled
+    // at (186.603, 350), (580, 310) and (290, 120); the horizontal drilling along +Y
+    // into the face y = 0 at x 350. Nothing is cut on the other side of any contour.
+    {
+        const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+        RunToolChecked(OVCONV_EXE, { cases + QStringLiteral("Spiegelteil.mpr"), Path(QStringLiteral("Spiegelteil.ldf")) });
+        ASSERT_TRUE(OvGenCopy(cases + QStringLiteral("Drehplatte.mpr"), Path(QStringLiteral("Drehplatte.mpr"))));
+        TForeignProgram p = OvGenForeign(QDir(FDir.path()), Path(QStringLiteral("Drehplatte.mpr")));
+        nc = p.Nc;
+        moves = p.Moves;
+        // The component placed at (300, 100) and turned about it: its drilling (20, 10) at
+        // (290, 120), its contour (10, 10), (60, 10), (60, 30) at (290, 110), (290, 160),
+        // (270, 160), the tool on its left as in the component. The horizontal drilling
+        // along 30 degrees is named.
+        EXPECT_TRUE(p.Converted.contains(QString::fromUtf8("im gedrehten Koordinatensystem 02 auf keine Plattenkante "
+                                                           "gerichtet (30°): nicht übernommen")))
+            << p.Converted.toStdString();
+        EXPECT_EQ(p.Messages, QString());
+        // Converted without the settings (ovconv without --ini), the panel takes the
+        // settings' defaults: the program ends with the park move (it ended without).
+        EXPECT_TRUE(nc.contains(QLatin1String("G53 G0 X0 Y0")) && nc.contains(QLatin1String("OV_END(0,0,")))
+            << nc.toStdString();
+        EXPECT_FALSE(nc.contains(QLatin1String("OV_END(,,)"))) << nc.toStdString();
+#ifdef LDFGEOM_EXE
+        for (const char *line : { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 290,120,0 R 0,0,-1 D 8 T 10",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 290,110,5 -> 290,160,5",
+                 "Linie TItemLine #8 Seite 0 Nr 0: 290,160,5 -> 270,160,5" })
+            EXPECT_TRUE(p.Traced.contains(QLatin1String(line))) << line << "\n" << p.Traced.join(u'\n').toStdString();
+#endif
+        const auto drilledAt = [&moves](double X, double Y, double Depth) {
+            for (const TSimMove &m : moves)
+                if (std::abs(m.X - X) <= 0.002 && std::abs(m.Y - Y) <= 0.002 && std::abs(m.Z + Depth) <= 0.002)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(drilledAt(186.603, 350, 10)) << nc.toStdString();
+        EXPECT_TRUE(drilledAt(580, 310, 10)) << nc.toStdString();
+        EXPECT_TRUE(drilledAt(290, 120, 10)) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 395, 100, -5 }, { 395, 200, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G3", { 395, 200, -5 }, { 350, 245, -5 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 102.5, 295.67, -3 }, { 189.103, 345.67, -3 })) << nc.toStdString();
+        EXPECT_TRUE(moved("G1", { 285, 110, -5 }, { 285, 155, -5 })) << nc.toStdString();
+        for (const TSimMove &m : moves) {
+            // Right of contour 1's line, left of contour 2's, right of the component's.
+            EXPECT_FALSE(m.Z < 0 && m.X > 400.002 && m.Y > 100 && m.Y < 200) << "line " << m.Line;
+            EXPECT_FALSE(m.Z < 0 && m.X > 290.002 && m.X < 296 && m.Y > 110 && m.Y < 160) << "line " << m.Line;
+        }
     }
 
     // SIN(30) in degrees: the hole of angles.mpr at x 360 + 50, y 100 + 50 + 45.

@@ -364,6 +364,22 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
             B.AddElement(std::move(p));
         };
     };
+    // The item Add adds, with Set applied to it.
+    const auto with = [](std::function<void(TItemPlatte &)> Add, std::function<void(TItemBase &)> Set) {
+        return [Add, Set](TItemPlatte &B) {
+            Add(B);
+            Set(*B.Items(B.Count() - 1));
+        };
+    };
+    const auto toolDiameter = [](TItemBase &I) { static_cast<TItemTasche &>(I).ToolDiam().SetValue(12); };
+    const auto toolId = [](TItemBase &I) {
+        if (auto *k = dynamic_cast<TItemKontur *>(&I))
+            k->ToolId().SetValue(QStringLiteral("T7"));
+        else if (auto *p = dynamic_cast<TItemTasche *>(&I))
+            p->ToolId().SetValue(QStringLiteral("T7"));
+        else
+            static_cast<TItemNut &>(I).ToolId().SetValue(QStringLiteral("T7"));
+    };
     constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     const struct {
         const char *What;
@@ -385,6 +401,16 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
         { "wide groove, right", groove(2, 6), "5", nullptr },
         { "wide groove, centred", groove(0, 6), "5", "Nut als Umriss geschrieben" },
         { "wide groove, left", groove(1, 6), "5", "Nut als Umriss geschrieben" },
+        // A layer has no field for a pocket's tool diameter, nor a drawing for a tool id:
+        // the tool is chosen otherwise when the drawing is read, which is named. A
+        // contour's diameter is its start circle's.
+        { "rectangular pocket by diameter", with(pocket(0, true), toolDiameter), "5",
+          "Werkzeugdurchmesser nicht geschrieben" },
+        { "round pocket by diameter", with(pocket(0, false), toolDiameter), "5",
+          "Werkzeugdurchmesser nicht geschrieben" },
+        { "round pocket by id", with(pocket(0, false), toolId), "5", "Werkzeug-ID nicht geschrieben" },
+        { "contour by id", with(contour(0), toolId), "5", "Werkzeug-ID nicht geschrieben" },
+        { "groove by id", with(groove(2, 6), toolId), "5", "Werkzeug-ID nicht geschrieben" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -395,7 +421,7 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
         EXPECT_EQ(e->Dxf().Entities().Item(1)->Layer().section(u'_', 0, 0), QString::fromLatin1(c.Layer));
         QStringList named;
         for (const TExportOmission &o : e->Omissions())
-            if (o.Reason.contains(digit) || o.Reason.contains(edge)) {
+            if (o.Reason.contains(digit) || o.Reason.contains(edge) || o.Reason.startsWith(QStringLiteral("Werkzeug"))) {
                 EXPECT_TRUE(o.Changed) << o.Reason.toStdString();
                 named << o.Reason;
             }

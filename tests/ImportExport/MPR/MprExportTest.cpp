@@ -471,3 +471,141 @@ TEST(MprExport, AnItemOutsideABoardGivesNoWorkpiece)
     EXPECT_THROW(exporter->Export(out, &drilling), Exception);
     EXPECT_FALSE(QFile::exists(out));
 }
+
+// A pocket that chooses its router by diameter (tool type 0) keeps the diameter as DU, as a
+// contour milling does, and reads it back: without it generation finds no tool and leaves
+// the pocket out. One of tool type 5 and no diameter writes none. The format's pocket is
+// cleared: one whose wall only is cut is named.
+TEST(MprExport, APocketsToolDiameterIsWrittenAndReadBack)
+{
+    auto board = MprExportBoard();
+    auto *rt = static_cast<TItemRT *>(board->AddElement(std::make_unique<TItemRT>()));
+    rt->P0().SetRef({ 300, 200, 0 });
+    rt->Width().SetValue(120);
+    rt->Height().SetValue(60);
+    rt->Depth().SetValue(8);
+    rt->Tooltype().SetValue(0);
+    rt->ToolDiam().SetValue(12);
+    rt->Pocket().SetValue(true);
+    auto *kt = static_cast<TItemKT *>(board->AddElement(std::make_unique<TItemKT>()));
+    kt->P0().SetRef({ 600, 400, 0 });
+    kt->Diameter().SetValue(80);
+    kt->Depth().SetValue(15);
+    kt->Tooltype().SetValue(5);
+    auto *side = static_cast<TItemRT *>(board->AddElement(std::make_unique<TItemRT>()));
+    side->SetSide(2);
+    side->P0().SetRef({ 300, 9.5, 0 });
+    side->Width().SetValue(30);
+    side->Height().SetValue(8);
+    side->Depth().SetValue(10);
+    side->ToolDiam().SetValue(6);
+    side->Pocket().SetValue(true);
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    EXPECT_TRUE(MprItemLines(lines, QStringLiteral("<112 \\Tasche\\")).contains(QStringLiteral("DU=\"12\"")))
+        << lines.join(u'\n').toStdString();
+    for (const QString &l : MprItemLines(lines, QStringLiteral("<112 \\Tasche\\"), 1))
+        EXPECT_FALSE(l.startsWith(QStringLiteral("DU="))) << l.toStdString();
+    EXPECT_TRUE(MprItemLines(lines, QStringLiteral("<123 \\HTasc\\")).contains(QStringLiteral("DU=\"6\"")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(omitted, QStringList({ kt->GetDefaultCaption()
+                           + QStringLiteral(": nur der Rand gefräst: als ausgeräumte Tasche geschrieben") }));
+
+    QTemporaryDir dir;
+    const QString mpr = dir.filePath(QStringLiteral("pockets.mpr"));
+    QFile f(mpr);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    f.close();
+    QString name = mpr;
+    const std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(mpr)->Import(name);
+    auto *read = dynamic_cast<TItemPlatte *>(back.get());
+    ASSERT_TRUE(read);
+    // The pockets of the top (the side pocket, placed off the face's edge here, is read by
+    // the same code).
+    std::vector<double> diameters;
+    for (int i = 0; i < read->Count(); ++i)
+        if (auto *p = dynamic_cast<TItemTasche *>(read->Items(i)); p && p->Side() == 0)
+            diameters.push_back(p->ToolDiam().Value());
+    EXPECT_EQ(diameters, (std::vector<double> { 12, 0 }));
+}
+
+// A line and an arc of the underside beside a contour of the top are no elements of it,
+// also where their points, counted in the underside's frame, meet the contour's: taken in,
+// the arc was milled on the top, mirrored, ending 134 mm from its drawn end. They are left
+// out and named.
+TEST(MprExport, UndersideElementsBesideATopContourAreNamedNotTakenIn)
+{
+    auto board = MprExportBoard();
+    auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+    k->Position().SetRef({ 100, 100, 0 });
+    MprAddLine(*k, { 100, 100, 0 }, { 300, 100, 0 });
+    auto *line = static_cast<TItemLine *>(board->AddElement(std::make_unique<TItemLine>()));
+    line->SetSide(5);
+    line->P0().SetRef({ 300, 100, 0 });
+    line->P1().SetRef({ 300, 200, 0 });
+    auto *arc = static_cast<TItemArc *>(board->AddElement(std::make_unique<TItemArc>()));
+    arc->SetSide(5);
+    arc->SetData2(TVektor { 300, 250, 0 }, false, 90, 0, 50);
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    const qsizetype c = lines.indexOf(QStringLiteral("]1"));
+    ASSERT_GE(c, 0);
+    QStringList ends;
+    for (qsizetype i = c; i < lines.size() && !lines[i].startsWith(u'<'); ++i)
+        if (lines[i].startsWith(QStringLiteral("X=")))
+            ends.append(lines[i] + u',' + lines[i + 1]);
+    EXPECT_EQ(ends, QStringList({ "X=100,Y=100", "X=300,Y=100" })) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(omitted.size(), 2) << omitted.join(u'\n').toStdString();
+    for (const QString &o : omitted)
+        EXPECT_TRUE(o.contains(QStringLiteral("ohne Kontur"))) << o.toStdString();
+}
+
+// Items of a group turned by 90 degrees about (300, 100) are written where the group puts
+// them, as generation makes them and the drawing export writes them: a drilling at (320,
+// 110) at (290, 120), a contour from (310, 110) to (360, 110) from (290, 110) to (290,
+// 160), a rectangular pocket at (400, 150) turned by 10 at (250, 200) turned by 100, a
+// groove from (320, 200) to (420, 200) from (200, 120) to (200, 220). They were written
+// unturned.
+TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
+{
+    auto board = MprExportBoard();
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    g->RotPunkt().SetRef(TVektor { 300, 100, 0 });
+    g->RotGrad().SetValue(90);
+    auto *d = static_cast<TItemBohrung *>(g->AddElement(std::make_unique<TItemBohrung>()));
+    d->Pos().SetRef(TVektor { 320, 110, 0 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(10);
+    auto *k = static_cast<TItemKontur *>(g->AddElement(std::make_unique<TItemKontur>()));
+    k->Position().SetRef({ 310, 110, 5 });
+    MprAddLine(*k, { 310, 110, 5 }, { 360, 110, 5 });
+    auto *rt = static_cast<TItemRT *>(g->AddElement(std::make_unique<TItemRT>()));
+    rt->P0().SetRef({ 400, 150, 0 });
+    rt->Width().SetValue(60);
+    rt->Height().SetValue(40);
+    rt->Angle().SetValue(10);
+    rt->Depth().SetValue(8);
+    rt->Pocket().SetValue(true);
+    auto *groove = static_cast<TItemNut *>(g->AddElement(std::make_unique<TItemNut>()));
+    groove->P0().SetRef({ 320, 200, 5 });
+    groove->P1().SetRef({ 420, 200, 5 });
+    groove->Width().SetValue(4);
+    const QStringList lines = MprExportLines(*board);
+    const QStringList drilling = MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"));
+    EXPECT_TRUE(drilling.contains(QStringLiteral("XA=\"290\"")) && drilling.contains(QStringLiteral("YA=\"120\"")))
+        << drilling.join(u'|').toStdString();
+    const qsizetype c = lines.indexOf(QStringLiteral("]1"));
+    ASSERT_GE(c, 0);
+    QStringList ends;
+    for (qsizetype i = c; i < lines.size() && !lines[i].startsWith(u'<'); ++i)
+        if (lines[i].startsWith(QStringLiteral("X=")))
+            ends.append(lines[i] + u',' + lines[i + 1]);
+    EXPECT_EQ(ends, QStringList({ "X=290,Y=110", "X=290,Y=160" })) << lines.join(u'\n').toStdString();
+    const QStringList pocket = MprItemLines(lines, QStringLiteral("<112 \\Tasche\\"));
+    for (const char *l : { "XA=\"250\"", "YA=\"200\"", "WI=\"100\"" })
+        EXPECT_TRUE(pocket.contains(QString::fromLatin1(l))) << l << ": " << pocket.join(u'|').toStdString();
+    const QStringList nut = MprItemLines(lines, QStringLiteral("<109 \\Nuten\\"));
+    for (const char *l : { "XA=\"200\"", "YA=\"120\"", "XE=\"200\"", "YE=\"220\"" })
+        EXPECT_TRUE(nut.contains(QString::fromLatin1(l))) << l << ": " << nut.join(u'|').toStdString();
+}

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -94,18 +95,57 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
     const Case cases[] = {
         // System 05 is moved by 566.2 in X: -10.8 lands at 555.4. System 06 mirrors both
         // axes about (576, 461): (20, 30) lands at (556, 431) and its row along +X runs
-        // along -X. System 07 is turned: its drilling is left out with a comment. System
-        // 08 mirrors X only (x becomes 576 - x): the contour from (20, 30) along +X and
-        // the counter-clockwise half circle round (120, 80) come out from (556, 30) along
-        // -X and clockwise round (456, 80).
+        // along -X. System 07 at (100, 100) is turned by 90 degrees: (10, 10) lands at
+        // (100 - 10, 100 + 10) = (90, 110). System 08 mirrors X only (x becomes 576 - x):
+        // the contour from (20, 30) along +X and the counter-clockwise half circle round
+        // (120, 80) come out from (556, 30) along -X and clockwise round (456, 80).
         { "coordinate-systems.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 555.4,455,0 R 0,0,-1 D 5 T 10",
             "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 556,431,0 R 0,0,-1 D 8 T 12",
             "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 524,431,0 R 0,0,-1 D 8 T 12",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 90,110,0 R 0,0,-1 D 5 T 10",
             "Linie TItemLine #8 Seite 0 Nr 0: 556,30,0 -> 456,30,0",
             "Bogen TItemArc #12 Seite 0 Nr 0: M 456,80,0 S 456,30,0 E 456,130,0 R 50 "
             "W -3.141592654 T 0,0" },
-          { "TMprItemBohrVert in turned coordinate system 07 not implemented" } },
+          {} },
+        // Turned systems: 01 at (400, 0) by 90 degrees puts (x, y) at (400 - y, x); 02 at
+        // (100, 300) by 30 degrees at (100 + x cos 30 - y sin 30, 300 + x sin 30 + y cos 30);
+        // 03 at (600, 300) by D1 60 and D2 30, 90 in all, at (600 - y, 300 + x).
+        // - contour 1 in 01, 5 deep, tool on the left: from (100, 0) to (200, 0), then
+        //   counter-clockwise round (200, 50) to (250, 50): from (400, 100) to (400, 200),
+        //   then counter-clockwise round (350, 200) to (350, 250), the tool still on the
+        //   left (a turn keeps the side, unlike a mirror);
+        // - contour 2 in 02, 3 deep, tool on the right: (0, 0) to (100, 0) from (100, 300)
+        //   to (186.603, 350);
+        // - the groove in 01, 4 wide, 5 deep, tool on the right: (20, 100) to (120, 100)
+        //   runs from (300, 20) to (300, 120), the band on its right from x 300 to 304;
+        // - the horizontal drilling along +X in 01 at (0, 50), 9.5 above the underside,
+        //   drills along +Y: into the face y = 0 (side 2) at (350, 0), 19 - 9.5 = 9.5 deep
+        //   below the top; the same in 02 drills along 30 degrees, square to no face: left
+        //   out and named;
+        // - the drilling at (100, 0) in 02 lands at (186.603, 350), the one at (10, 20) in 03
+        //   at (580, 310);
+        // - the pocket 80 x 40 turned by 15 in 02 at (200, 0) lies round (273.205, 400)
+        //   turned by 45: its corners at the centre -+ (28.284, 28.284) -+ (-14.142,
+        //   14.142);
+        // - the component Spiegelteil in 01 (its document is not beside the file here: it
+        //   comes empty; the generation test places its items).
+        { "component/Drehplatte.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 400,100,5 -> 400,200,5",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 350,200,5 S 400,200,5 E 350,250,5 R 50 W 1.570796327 T 0,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 100,300,3 -> 186.6025404,350,3",
+            "Linie TItemNut #13 Seite 0 Nr 0: 304,20,5 -> 304,120,5",
+            "Linie TItemNut #13 Seite 0 Nr 0: 304,120,5 -> 300,120,5",
+            "Linie TItemNut #13 Seite 0 Nr 0: 300,120,5 -> 300,20,5",
+            "Linie TItemNut #13 Seite 0 Nr 0: 300,20,5 -> 304,20,5",
+            "Bohrung TItemBohrung #19 Seite 2 Index 0: P 350,0,9.5 R 0,-1,0 D 8 T 20",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 186.6025404,350,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 580,310,0 R 0,0,-1 D 5 T 10",
+            "Linie TItemRT #11 Seite 0 Nr 1: 259.0629451,357.5735931,8 -> 315.6314876,414.1421356,8",
+            "Linie TItemRT #11 Seite 0 Nr 2: 315.6314876,414.1421356,8 -> 287.3472164,442.4264069,8",
+            "Linie TItemRT #11 Seite 0 Nr 3: 287.3472164,442.4264069,8 -> 230.7786739,385.8578644,8",
+            "Linie TItemRT #11 Seite 0 Nr 4: 230.7786739,385.8578644,8 -> 259.0629451,357.5735931,8" },
+          { "TMprItemBohrHoriz in turned coordinate system 02 square to no panel face not implemented" } },
         // "@" adds to the previous point; a point without Z keeps the previous Z (0 at
         // the start). Z counts up: Z @-2 lies 2 deeper.
         { "incremental-contour.mpr",
@@ -275,7 +315,8 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.File);
-        const QString ldf = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".ldf"));
+        const QString name = QFileInfo(QString::fromLatin1(c.File)).fileName();
+        const QString ldf = dir.filePath(name + QStringLiteral(".ldf"));
         const TToolRun import = RunTool(OVMPR_EXE, { QStringLiteral("import"), CaseFile(c.File), ldf });
         ASSERT_EQ(import.Code, 0) << import.Err.toStdString();
         for (const char *m : c.Messages)
@@ -288,7 +329,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         EXPECT_EQ(imported, expected);
 
         // Exported and read back: the same drillings, lines and arcs in the same order.
-        const QString back = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".back.mpr"));
+        const QString back = dir.filePath(name + QStringLiteral(".back.mpr"));
         const TToolRun exported = RunTool(OVMPR_EXE, { QStringLiteral("export"), ldf, back });
         ASSERT_EQ(exported.Code, 0) << exported.Err.toStdString();
         QFile written(back);

@@ -153,3 +153,32 @@ TEST_F(XmlDetailTest, DrillingKindsAsTheirBaseAndGrainOnlyWhenSet)
     EXPECT_NE(dynamic_cast<TItemBohrung *>(back->Items(0)), nullptr);
     EXPECT_EQ(back->GrainDirection(), 0);
 }
+
+// The XML written for a damaged document (a drilling without its board) holds no
+// workpiece: reading it back is refused naming the file and what the document holds
+// instead of a workpiece, not with a bare "cannot be read".
+TEST_F(XmlDetailTest, ADocumentWithoutAWorkpieceIsRefusedNamingWhatItHolds)
+{
+    TItemBohrung drilling;
+    const QByteArray text = XmlText(drilling);
+    ASSERT_FALSE(text.contains("<workpiece")) << text.toStdString();
+    const struct {
+        const char *What;
+        QByteArray Text;
+        const char *Named;
+    } cases[] = {
+        { "a drilling without its board", text, "<ldffile> enthält <drilling> statt <workpiece>" },
+        { "nothing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"/>\n",
+          "<ldffile> enthält kein Element <workpiece>" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            ReadText(c.Text);
+            ADD_FAILURE() << "read";
+        } catch (const Exception &x) {
+            EXPECT_TRUE(x.Message().startsWith(QStringLiteral("detail.OvLdx: kein Werkstück: "))) << x.Message().toStdString();
+            EXPECT_TRUE(x.Message().contains(QString::fromUtf8(c.Named))) << x.Message().toStdString();
+        }
+    }
+}
