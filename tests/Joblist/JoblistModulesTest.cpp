@@ -566,8 +566,9 @@ TEST_F(JoblistModulesTest, ShowingCupsOrTheGridDrawsTheViewsAgain)
     FModule->Joblist().RemoveClient(&viewer);
 }
 
-// "Aktiv" of a table beyond the count is unchecked and disabled; while table control is
-// suspended (or the main form does not allow it) only an active table can be switched.
+// "Aktiv" of a table beyond the count is unchecked, disabled and not offered (no caption,
+// hidden: a two-table machine shows two table keys); while table control is suspended (or
+// the main form does not allow it) only an active table can be switched.
 TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
 {
     TdmTableControlModule module;
@@ -590,6 +591,10 @@ TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
         EXPECT_EQ(states, QLatin1String(c.States)) << c.Suspended << c.Allowed;
     }
     EXPECT_EQ(module.ActActive(3)->isChecked(), false);
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(module.ActActive(t)->isVisible(), t <= 2) << t;
+        EXPECT_EQ(module.ActActive(t)->text().isEmpty(), t > 2) << t;
+    }
     // Switching the active table off still works while suspended.
     module.ActActive(1)->trigger();
     EXPECT_FALSE(tables.GetActive(1));

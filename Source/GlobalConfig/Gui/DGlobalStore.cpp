@@ -253,7 +253,7 @@ TdmGlobalStore::TdmGlobalStore(
     });
     connect(ActInfo, &QAction::triggered, this, [] {
         if (const TFormFactory &about = GlobalStoreForms().AboutBox) {
-            QDialog *box = about(nullptr);
+            QDialog *box = about(Instance() ? Instance()->DialogOwner() : nullptr);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->show();
             box->activateWindow();
@@ -500,12 +500,15 @@ void TdmGlobalStore::DrawPictures()
         QPointF(w * 2.0 / 5, h / 2.0))); // Portuguese
 }
 
-void TdmGlobalStore::RunForm(const TFormFactory &Factory, QDialog *&Kept)
+void TdmGlobalStore::RunForm(const TFormFactory &Factory, QPointer<QDialog> &Kept)
 {
+    QWidget *owner = DialogOwner();
     if (!Kept && Factory)
-        Kept = Factory(nullptr);
+        Kept = Factory(owner);
     if (Kept) {
-        Kept->setParent(nullptr);
+        // Owned by the window it is opened from (a window, not a child widget).
+        if (Kept->parentWidget() != owner)
+            Kept->setParent(owner, Kept->windowFlags() | Qt::Dialog);
         Kept->exec();
     }
 }

@@ -225,7 +225,7 @@ private:
     void RetranslateUi();
     // The configuration command shows the file title of the machine's configuration.
     void UpdateConfigCaption();
-    void RunForm(const TFormFactory &Factory, QDialog *&Kept);
+    void RunForm(const TFormFactory &Factory, QPointer<QDialog> &Kept);
     void RunOwnedDialog(const TFormFactory &Factory);
     void DrawPictures();
 
@@ -247,7 +247,8 @@ private:
     bool FAllowManualForm = false;
     bool FControlAbsent = false;
     QDateTime FLastShow;
-    QDialog *FBackupForm = nullptr; // kept from the first use
-    QDialog *FRestoreForm = nullptr;
+    // Kept from the first use, owned by the window they were opened from.
+    QPointer<QDialog> FBackupForm;
+    QPointer<QDialog> FRestoreForm;
     std::unique_ptr<QPrinter> FPrinter; // made at the first print
 };

@@ -130,6 +130,9 @@ void TdmTableControlModule::UpdateActions()
         QAction *a = FActActive[size_t(t - 1)];
         const bool exists = t <= FTableControl->GetTableCount();
         const bool checked = exists && FTableControl->GetActive(t);
+        // A table the machine does not have is not offered: its key stays blank.
+        a->setText(exists ? tr("Aktiv") : QString());
+        a->setVisible(exists);
         a->setChecked(checked);
         a->setEnabled(exists && (checked || (!FTableControl->GetSuspended() && ActiveEnabled)));
     }

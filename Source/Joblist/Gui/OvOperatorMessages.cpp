@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,13 @@ void TOperatorMessages::ShowInFront()
     // input stays where it is (a count typed into the grid, a scan into its field): the
     // box is shown without taking the keyboard.
     FBox->raise();
+    // A window manager puts a window that does not take the focus where it does not
+    // disturb (below the active one in its layer) when it maps it: raised again once it
+    // is on the screen.
+    if (QWindow *window = FBox->windowHandle()) {
+        window->installEventFilter(this);
+        FRaiseWhenExposed = true;
+    }
 }
 
 QWidget *TOperatorMessages::CurrentOwner() const
@@ -94,6 +102,11 @@ void TOperatorMessages::Rehome(QWidget *NewOwner)
 
 bool TOperatorMessages::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (FBox && FRaiseWhenExposed && Event->type() == QEvent::Expose && Watched == FBox->windowHandle()
+        && FBox->windowHandle()->isExposed()) {
+        FRaiseWhenExposed = false;
+        FBox->raise();
+    }
     // The modal window the box went to goes: the box, with its messages, goes back to
     // the main window (or the next modal window) before the window takes it along.
     if (Watched == FBorrowed && FBox && Event->type() == QEvent::Hide) {
@@ -128,6 +141,12 @@ void TOperatorMessages::MakeBox()
     // A box that arrives by itself never takes the keyboard: shown in front, it is
     // answered by a click, or by a key once the operator clicked into it.
     FBox->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The window manager restacks the windows of the one that gets the keyboard (the main
+    // window again after a dialog closed, with its alarm list): the box stays in front.
+    connect(qApp, &QGuiApplication::focusWindowChanged, FBox, [this] {
+        if (FBox && FBox->isVisible())
+            FBox->raise();
+    });
     // Answered, the box is done with: the next message makes a new one (never the closed
     // box that is about to be deleted).
     connect(FBox, &QDialog::finished, this, [this] {

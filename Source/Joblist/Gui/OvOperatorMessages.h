@@ -67,6 +67,8 @@ private:
     QPointer<QMessageBox> FBox;
     // The modal window the box belongs to while it is open (null: the main window).
     QPointer<QWidget> FBorrowed;
+    // The box is raised once more when the window system shows it.
+    bool FRaiseWhenExposed = false;
     std::vector<TEntry> FEntries;
 };
 

@@ -112,6 +112,18 @@ protected:
         QTest::qWait(300); // the window manager restacks
         if (!FManaged)
             return ::testing::AssertionSuccess();
+        // The window manager restacks as it handles the requests: waited for a while.
+        const auto inFront = [&] {
+            const QList<WId> order = StackingOrder();
+            const qsizetype at = order.indexOf(Front.winId());
+            if (at < 0)
+                return false;
+            for (const QWidget *other : Others)
+                if (order.indexOf(other->winId()) > at)
+                    return false;
+            return true;
+        };
+        (void)QTest::qWaitFor(inFront, 3000);
         const QList<WId> order = StackingOrder();
         const qsizetype front = order.indexOf(Front.winId());
         if (front < 0)
@@ -301,7 +313,7 @@ TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
     ASSERT_NE(grid, nullptr);
     FModule->Joblist().SetDocument(1, FModule->Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
     QTableWidget *table = grid->Grid();
-    QTableWidgetItem *count = table->item(1, 10);
+    QTableWidgetItem *count = table->item(0, 10); // edge 1's count
     ASSERT_NE(count, nullptr);
     table->setFocus();
     table->setCurrentItem(count);
