@@ -102,14 +102,16 @@ void TOperatorMessages::Rehome(QWidget *NewOwner)
 
 bool TOperatorMessages::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (FBox && FRaiseWhenExposed && Event->type() == QEvent::Expose && Watched == FBox->windowHandle()
-        && FBox->windowHandle()->isExposed()) {
+    // (The box is reached as a widget here: these events come also while it is being
+    // destroyed, when it is no longer a message box.)
+    if (FBoxWidget && FRaiseWhenExposed && Event->type() == QEvent::Expose
+        && Watched == FBoxWidget->windowHandle() && FBoxWidget->windowHandle()->isExposed()) {
         FRaiseWhenExposed = false;
-        FBox->raise();
+        FBoxWidget->raise();
     }
     // The modal window the box went to goes: the box, with its messages, goes back to
     // the main window (or the next modal window) before the window takes it along.
-    if (Watched == FBorrowed && FBox && Event->type() == QEvent::Hide) {
+    if (Watched == FBorrowed && !FBox.isNull() && Event->type() == QEvent::Hide) {
         QWidget *borrowed = FBorrowed;
         borrowed->removeEventFilter(this);
         FBorrowed = nullptr;
@@ -143,9 +145,10 @@ void TOperatorMessages::MakeBox()
     FBox->setAttribute(Qt::WA_ShowWithoutActivating);
     // The window manager restacks the windows of the one that gets the keyboard (the main
     // window again after a dialog closed, with its alarm list): the box stays in front.
+    FBoxWidget = FBox.data();
     connect(qApp, &QGuiApplication::focusWindowChanged, FBox, [this] {
-        if (FBox && FBox->isVisible())
-            FBox->raise();
+        if (FBoxWidget && FBoxWidget->isVisible())
+            FBoxWidget->raise();
     });
     // Answered, the box is done with: the next message makes a new one (never the closed
     // box that is about to be deleted).

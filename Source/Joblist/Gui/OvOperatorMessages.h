@@ -65,6 +65,7 @@ private:
     void Fit();
 
     QPointer<QMessageBox> FBox;
+    QPointer<QWidget> FBoxWidget; // the same box, as a widget (also while it is destroyed)
     // The modal window the box belongs to while it is open (null: the main window).
     QPointer<QWidget> FBorrowed;
     // The box is raised once more when the window system shows it.

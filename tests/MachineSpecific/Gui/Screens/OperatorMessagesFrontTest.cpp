@@ -330,21 +330,23 @@ TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(InFront(*box, { &form, alarms }));
-    // The window manager left the keyboard with the main window and its cell.
-    QTest::qWait(300);
-    EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
-    EXPECT_EQ(QApplication::focusWidget(), editor);
+    // Where the keyboard goes is the window system's: the offscreen platform hands it to
+    // every window shown, a window manager only where the program asks. Checked there.
     if (FManaged) {
+        // The window manager left the keyboard with the main window and its cell.
+        QTest::qWait(300);
+        EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
         EXPECT_EQ(ActiveWindow(), form.winId());
+        // The rest of the count and Return go where the keyboard is: into the cell.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
+        EXPECT_EQ(editor->text(), "45");
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        EXPECT_EQ(FModule->Joblist().GetCounter(1), 45);
+        EXPECT_EQ(messages->Box(), box);
+        ASSERT_TRUE(box->isVisible()) << "the box was closed by a key meant for the grid";
+        Screenshot(QStringLiteral("messages-typing"));
     }
-    // The rest of the count and Return go where the keyboard is: into the cell.
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
-    EXPECT_EQ(editor->text(), "45");
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-    EXPECT_EQ(FModule->Joblist().GetCounter(1), 45);
-    EXPECT_EQ(messages->Box(), box);
-    ASSERT_TRUE(box->isVisible()) << "the box was closed by a key meant for the grid";
-    Screenshot(QStringLiteral("messages-typing"));
 
     // The machine configuration as the program opens it: a modal window of its own size
     // (full screen on the small panel), owned by the main window.
