@@ -49,8 +49,10 @@ TJoblistFormSources MainFormSources()
         const TGlbCfgPathes *pathes = GlbCfgPathes();
         const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
         QTimer::singleShot(0, dmJoblistModule, [folder] {
-            if (dmJoblistModule)
+            if (dmJoblistModule) {
+                dmJoblistModule->TellCutRuns(folder);
                 dmJoblistModule->ReopenKept(folder);
+            }
         });
     }
     TJoblistFormSources sources;
@@ -98,6 +100,11 @@ void KeepChangedWork()
     const TGlbCfgPathes *pathes = GlbCfgPathes();
     const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
     if (dmJoblistModule) {
+        try {
+            dmJoblistModule->NoteCutRuns(folder);
+        } catch (const Exception &error) {
+            std::fprintf(stderr, "OvValmor: the run cut short could not be noted: %s\n", qPrintable(error.Message()));
+        }
         try {
             const QString kept = dmJoblistModule->KeepModified(folder);
             if (!kept.isEmpty())

@@ -161,6 +161,11 @@ bool TBarcodeHandler::HandleBarcode(const QString &Text)
     if (Text.trimmed().isEmpty())
         return true;
     const TBarcodeScan scan = ParseBarcode(Text);
+    // A scan that names a part switches its table on only when the part was placed: a
+    // refused scan (a document missing, a size refused, no free edge) changes nothing,
+    // and the control would otherwise run what already lies on that table. A scan of a
+    // table number alone switches that table.
+    bool placed = scan.Name.isEmpty();
     if (!scan.Name.isEmpty())
         if (const std::shared_ptr<IZelvDoc> doc = Load(scan.Name, true)) {
             // The scan's sizes belong to the placed part, not to its document: the edge
@@ -186,10 +191,10 @@ bool TBarcodeHandler::HandleBarcode(const QString &Text)
             }
             if (sized) {
                 ApplyPartPlacement(*doc, placement);
-                Place(doc, scan.Code, placement);
+                placed = Place(doc, scan.Code, placement);
             }
         }
-    if ((scan.Table == 1 || scan.Table == 2) && FTableControl)
+    if (placed && (scan.Table == 1 || scan.Table == 2) && FTableControl)
         FTableControl->SetActive(scan.Table, true);
     return true;
 }
@@ -337,7 +342,7 @@ void TBarcodeHandler::JobDone(ITableControl *, int Table)
         const auto edge = FJoblist.GetEdge(i);
         const auto doc = FJoblist.GetDocument(i);
         if (edge && doc && edge->TableIndex() == Table && edge->Counter() > 0)
-            left << QCoreApplication::translate("TBarcodeHandler", "%1 auf Nullpunkt \"%2\": noch %3 Stück")
+            left << QCoreApplication::translate("TBarcodeHandler", "%1 auf \"%2\": noch %3 Stück")
                         .arg(QFileInfo(doc->AktFileName()).fileName(), edge->Name())
                         .arg(edge->Counter());
     }

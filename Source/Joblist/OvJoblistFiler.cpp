@@ -77,7 +77,12 @@ constexpr double cJoblistValueTolerance = 0.0005;
 
 [[noreturn]] void JoblistBadLine(const QString &FileName, int Line, const QString &What)
 {
-    throw EJoblistError(QStringLiteral("%1, line %2: %3").arg(FileName).arg(Line).arg(What));
+    throw EJoblistError(QCoreApplication::translate("TJoblistFiler", "%1, Zeile %2: %3").arg(FileName).arg(Line).arg(What));
+}
+
+QString BadFormatText()
+{
+    return QCoreApplication::translate("TJoblistFiler", "ungültiges Datenformat");
 }
 
 } // namespace
@@ -172,9 +177,9 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
         TJoblistEdgePlan edge;
         edge.Edge = int(plan.size()) + 1;
         if (f.size() < 6 || JoblistInt(f.at(0)) != edge.Edge)
-            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid data format"));
+            JoblistBadLine(FileName, lineNo, BadFormatText());
         if (edge.Edge > Joblist.GetEdgeCount())
-            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid edge nr"));
+            JoblistBadLine(FileName, lineNo, QCoreApplication::translate("TJoblistFiler", "ungültige Kantennummer"));
         // Every part is a document to load: a count beyond what an edge holds is refused
         // at its edge line, before its part lines are read or any document loads.
         bool countRead = false;
@@ -183,7 +188,7 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
             JoblistBadLine(FileName, lineNo, RepeatCountTooLargeText(count, cMaxEdgeParts));
         edge.PartCount = countRead ? int(std::max<qlonglong>(0, count)) : 0;
         if (f.at(2) != QStringLiteral("0"))
-            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid data format"));
+            JoblistBadLine(FileName, lineNo, BadFormatText());
         edge.MirrorX = f.at(3) != QStringLiteral("0");
         edge.MirrorY = f.at(4) != QStringLiteral("0");
         // A count that is none, or out of bounds, would let the table run without end
@@ -194,11 +199,11 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
             TJoblistPartPlan part;
             QStringList pf;
             if (!next(pf, part.Line))
-                JoblistBadLine(FileName, part.Line, QStringLiteral("invalid data format"));
+                JoblistBadLine(FileName, part.Line, BadFormatText());
             if (pf.size() < 3)
-                JoblistBadLine(FileName, part.Line, QStringLiteral("invalid data format"));
+                JoblistBadLine(FileName, part.Line, BadFormatText());
             if (JoblistInt(pf.at(2)) != k)
-                JoblistBadLine(FileName, part.Line, QStringLiteral("invalid part nr"));
+                JoblistBadLine(FileName, part.Line, QCoreApplication::translate("TJoblistFiler", "ungültige Teilenummer"));
             if (pf.size() >= 11) {
                 part.HasDocument = true;
                 part.FileName = pf.at(3);
@@ -210,6 +215,11 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                         continue;
                     bool ok = false;
                     const double d = text.toDouble(&ok);
+                    // Lists written before wrote a size the board does not have (a
+                    // DXF without thickness) as 0: it is the board's own, as an empty
+                    // field is.
+                    if (ok && v < 3 && d == 0)
+                        continue;
                     const QString error = ok ? PanelValueError(v, d) : NotANumberText(text);
                     if (!error.isEmpty())
                         JoblistBadLine(FileName, part.Line, QStringLiteral("%1: %2").arg(PanelValueName(v), error));
@@ -218,7 +228,7 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                 part.Comment = pf.at(10);
                 if (pf.size() >= 12 && pf.at(11).startsWith(QLatin1Char('P'))) {
                     if (!TPartPlacement::ReadTurnsText(pf.at(11), part.Turns, part.Fixed))
-                        JoblistBadLine(FileName, part.Line, QStringLiteral("invalid placement \"%1\"").arg(pf.at(11)));
+                        JoblistBadLine(FileName, part.Line, QCoreApplication::translate("TJoblistFiler", "ungültige Lage \"%1\"").arg(pf.at(11)));
                     part.HasPlacement = true;
                 }
             }

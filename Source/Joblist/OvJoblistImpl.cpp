@@ -364,8 +364,7 @@ void TJoblist::RebuildEdges()
                 doc->SetEdge(nullptr); // the old edge goes with its machine
                 if (OnPartRemoved)
                     OnPartRemoved(QCoreApplication::translate("TJoblist",
-                        "%1 wurde aus der Jobliste genommen: Tisch %2 hat den Nullpunkt \"%3\" "
-                        "nicht mehr")
+                        "%1 wurde aus der Jobliste genommen: Tisch %2 hat \"%3\" nicht mehr")
                                       .arg(QDir::toNativeSeparators(doc->AktFileName()))
                                       .arg(placement.Key.Table)
                                       .arg(placement.Key.Name));
@@ -456,15 +455,15 @@ std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
     if (!factory)
         factory = ZelvDocModule().ZelvDocFactory();
     if (!factory)
-        throw EJoblistError(QStringLiteral("No document can be made for \"%1\"").arg(FileName));
+        throw EJoblistError(QCoreApplication::translate("TJoblist", "Für \"%1\" kann kein Dokument angelegt werden").arg(FileName));
     std::shared_ptr<IZelvDoc> doc = factory->CreateZelvDoc();
     if (!doc)
-        throw EJoblistError(QStringLiteral("No document can be made for \"%1\"").arg(FileName));
+        throw EJoblistError(QCoreApplication::translate("TJoblist", "Für \"%1\" kann kein Dokument angelegt werden").arg(FileName));
     // The name is resolved once, as the document resolves it when it reads: the file
     // looked for is the file read.
     QString name = TSimpleZelvDoc::MakeFullLdfFileName(ForceDefaultExt(FileName, QStringLiteral("ldf")));
     if (!QFileInfo(name).isFile())
-        throw EJoblistError(QStringLiteral("File %1 not found").arg(name));
+        throw EJoblistError(QCoreApplication::translate("TJoblist", "Datei %1 nicht gefunden").arg(QDir::toNativeSeparators(name)));
     bool loaded = false;
     QString reason;
     try {

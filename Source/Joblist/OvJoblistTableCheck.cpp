@@ -50,7 +50,7 @@ QStringList JoblistOffTables(const TJoblist &Joblist, IMachine *Machine)
         const TVektor at = edge->Position();
         if (!OffTableInside(double(at.x), double(low.x), double(high.x))
             || !OffTableInside(double(at.y), double(low.y), double(high.y))) {
-            found << QCoreApplication::translate("Joblist", "Der Nullpunkt \"%1\" liegt außerhalb seines Tisches (X %2, "
+            found << QCoreApplication::translate("Joblist", "\"%1\" liegt außerhalb seines Tisches (X %2, "
                                                             "Y %3; %4)")
                          .arg(edge->Name(), OffTableNumber(double(at.x)), OffTableNumber(double(at.y)), range);
         }
@@ -65,7 +65,7 @@ QStringList JoblistOffTables(const TJoblist &Joblist, IMachine *Machine)
                 && OffTableInside(double(r.P1.y), double(low.y), double(high.y))
                 && OffTableInside(double(r.P2.y), double(low.y), double(high.y));
             if (!on)
-                found << QCoreApplication::translate("Joblist", "Das Teil %1 auf Nullpunkt \"%2\" liegt nicht auf dem "
+                found << QCoreApplication::translate("Joblist", "Das Teil %1 auf \"%2\" liegt nicht auf dem "
                                                                 "Tisch (X %3 bis %4, Y %5 bis %6; %7)")
                              .arg(QFileInfo(doc->AktFileName()).fileName(), edge->Name(),
                                  OffTableNumber(double(std::min(r.P1.x, r.P2.x))),

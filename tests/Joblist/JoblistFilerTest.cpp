@@ -213,10 +213,10 @@ TEST_F(JoblistFileTest, ABadLineStopsTheReadNamingItAndLeavesTheListAsItWas)
         const char *What;
     };
     const std::vector<TBadCase> cases {
-        { "2,0,1,0,0,0\r\n", 3, "invalid data format" },
-        { "3,0,0,0,0,0\r\n", 3, "invalid data format" },
-        { "2,1,0,0,0,0\r\n2,1,2\r\n", 4, "invalid part nr" },
-        { "2,0,0,0,0,0\r\n3,0,0,0,0,0\r\n4,0,0,0,0,0\r\n5,0,0,0,0,0\r\n", 6, "invalid edge nr" },
+        { "2,0,1,0,0,0\r\n", 3, "ungültiges Datenformat" },
+        { "3,0,0,0,0,0\r\n", 3, "ungültiges Datenformat" },
+        { "2,1,0,0,0,0\r\n2,1,2\r\n", 4, "ungültige Teilenummer" },
+        { "2,0,0,0,0,0\r\n3,0,0,0,0,0\r\n4,0,0,0,0,0\r\n5,0,0,0,0,0\r\n", 6, "ungültige Kantennummer" },
         { "2,1,0,0,0,0\r\n2,1,1,\"/no/such/file.ldf\",1,1,1,0,0,0,\r\n", 4, "/no/such/file.ldf" },
     };
     for (const TBadCase &c : cases) {
@@ -225,7 +225,7 @@ TEST_F(JoblistFileTest, ABadLineStopsTheReadNamingItAndLeavesTheListAsItWas)
             TJoblistFiler().LoadFromFile(Joblist(), file);
             ADD_FAILURE() << c.What;
         } catch (const EJoblistError &E) {
-            EXPECT_TRUE(E.Message().contains(QStringLiteral("line %1").arg(c.Line))) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("Zeile %1").arg(c.Line))) << E.Message().toStdString();
             EXPECT_TRUE(E.Message().contains(c.What)) << E.Message().toStdString();
             EXPECT_TRUE(E.Message().contains(file)) << E.Message().toStdString();
         }
@@ -236,8 +236,9 @@ TEST_F(JoblistFileTest, ABadLineStopsTheReadNamingItAndLeavesTheListAsItWas)
 
 // Sizes and offsets in a file are held to the bounds of typed ones: a size above 0 up to
 // the longest board, an offset within that length to either side, and a number where
-// the field is not empty (empty: the document's own). A refused value names file, line
-// and field, and the job list keeps what it had.
+// the field is not empty (empty: the document's own, as a size of 0 is, which lists
+// written before gave a board without thickness). A refused value names file, line and
+// field, and the job list keeps what it had.
 TEST_F(JoblistFileTest, SizesAndOffsetsOutOfTheirBoundsAreRefusedWithFileLineAndField)
 {
     const auto a = Load("a.ldf");
@@ -245,14 +246,21 @@ TEST_F(JoblistFileTest, SizesAndOffsetsOutOfTheirBoundsAreRefusedWithFileLineAnd
     Joblist().SetCounter(1, 9);
     const QString doc = SampleCopy("Seitenwand.ldf", "b.ldf");
     const char *const names[6] = { "Größe X", "Größe Y", "Größe Z", "Versatz X", "Versatz Y", "Versatz Z" };
+    const std::shared_ptr<IZelvDoc> ownDoc = Joblist().LoadDocument(doc);
+    const TItemPanel *ownPanel = ownDoc->ItemPanel();
+    ASSERT_NE(ownPanel, nullptr);
+    const double own[3] = { ownPanel->DX(), ownPanel->DY(), ownPanel->DZ() };
     struct TValueCase {
         const char *Text;
         bool Size; // taken as a size
         bool Offset; // taken as an offset
+        bool SizeIsOwn = false; // a size read as the document's own, as an empty field
     };
+    // A size of 0 is what lists written before gave a board without thickness.
     const TValueCase cases[] = {
         { "-500", false, true },
-        { "0", false, true },
+        { "0", false, true, true },
+        { "0.000", false, true, true },
         { "1000000000", false, false },
         { "abc", false, false },
         { "nan", false, false },
@@ -266,7 +274,7 @@ TEST_F(JoblistFileTest, SizesAndOffsetsOutOfTheirBoundsAreRefusedWithFileLineAnd
             values[v] = QString::fromLatin1(c.Text);
             const QString file = Write("values.ovj",
                 QStringLiteral("1,1,0,0,0,2\r\n1,1,1,\"%1\",%2,\r\n").arg(doc, values.join(',')).toUtf8());
-            const bool taken = v < 3 ? c.Size : c.Offset;
+            const bool taken = v < 3 ? c.Size || c.SizeIsOwn : c.Offset;
             try {
                 TJoblistFiler().LoadFromFile(Joblist(), file);
                 EXPECT_TRUE(taken);
@@ -274,10 +282,10 @@ TEST_F(JoblistFileTest, SizesAndOffsetsOutOfTheirBoundsAreRefusedWithFileLineAnd
                 ASSERT_NE(read, nullptr);
                 const TItemPanel *panel = read->ItemPanel();
                 const double got[6] = { panel->DX(), panel->DY(), panel->DZ(), panel->OX(), panel->OY(), panel->OZ() };
-                EXPECT_DOUBLE_EQ(got[v], QString::fromLatin1(c.Text).toDouble());
+                EXPECT_DOUBLE_EQ(got[v], v < 3 && c.SizeIsOwn ? own[v] : QString::fromLatin1(c.Text).toDouble());
             } catch (const EJoblistError &E) {
                 EXPECT_FALSE(taken) << E.Message().toStdString();
-                EXPECT_TRUE(E.Message().contains(file) && E.Message().contains("line 2")
+                EXPECT_TRUE(E.Message().contains(file) && E.Message().contains(QStringLiteral("Zeile 2"))
                     && E.Message().contains(QString::fromUtf8(names[v])))
                     << E.Message().toStdString();
                 EXPECT_EQ(Joblist().GetDocument(1), a);
@@ -302,6 +310,30 @@ TEST_F(JoblistFileTest, AValueOutOfBoundsIsWrittenAsTheDocumentsOwn)
     TJoblistFiler().LoadFromFile(Joblist(), file);
     ASSERT_NE(Joblist().GetDocument(1), nullptr);
     EXPECT_DOUBLE_EQ(Joblist().GetDocument(1)->ItemPanel()->DX(), 800.0);
+}
+
+// Lists written before wrote a board without thickness (a DXF without one, an MPR with
+// DI="0") as 0.000: such a list opens, its part without thickness, as the empty field
+// the program writes now.
+TEST_F(JoblistFileTest, AListWrittenBeforeWithAThicknessOfZeroOpensItsPartWithoutThickness)
+{
+    const auto thin = Load("thin.ldf");
+    thin->ItemPlatte()->SetSize(800, 400, 0);
+    ASSERT_TRUE(thin->SaveToFile(thin->AktFileName()));
+    const QString file = Write("before.ovj",
+        QStringLiteral("1,1,0,0,0,2\r\n1,1,1,\"%1\",800.000,400.000,0.000,0.000,0.000,0.000,\r\n")
+            .arg(thin->AktFileName())
+            .toUtf8());
+    Joblist().SetDocument(1, nullptr);
+    EXPECT_NO_THROW(TJoblistFiler().LoadFromFile(Joblist(), file));
+    const auto read = Joblist().GetDocument(1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_DOUBLE_EQ(read->ItemPanel()->DX(), 800.0);
+    EXPECT_DOUBLE_EQ(read->ItemPanel()->DZ(), 0.0);
+    EXPECT_EQ(Joblist().GetCounter(1), 2);
+    // Written again, the thickness is the empty field, and it reads back the same.
+    TJoblistFiler().SaveToFile(Joblist(), file);
+    EXPECT_TRUE(ReadFile(file).contains(",800.000,400.000,,")) << ReadFile(file).toStdString();
 }
 
 // Hostile lists of a million lines: a part count beyond what an edge holds is refused at
@@ -339,10 +371,10 @@ TEST_F(JoblistFileTest, AMillionLinesAreRefusedAtTheFirstLineBeyondTheBounds)
         { "one part above the bound",
             [&] { return numbered("1,101,0,0,0,1\r\n", "1,101,%1,none.ldf,1,1,1,0,0,0,\r\n", 101); }, 1,
             "Anzahl 101 ist größer als 100" },
-        { "a million edges", [&] { return numbered({}, "%1,0,0,0,0,0\r\n"); }, 5, "invalid edge nr" },
+        { "a million edges", [&] { return numbered({}, "%1,0,0,0,0,0\r\n"); }, 5, "ungültige Kantennummer" },
         { "a million lines after the last edge",
             [&] { return numbered(numbered({}, "%1,0,0,0,0,0\r\n", 4), "1,0,0,0,0,%1\r\n"); }, 5,
-            "invalid data format" },
+            "ungültiges Datenformat" },
     };
     for (const THostileCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -351,7 +383,7 @@ TEST_F(JoblistFileTest, AMillionLinesAreRefusedAtTheFirstLineBeyondTheBounds)
             TJoblistFiler().LoadFromFile(Joblist(), file);
             ADD_FAILURE() << "taken";
         } catch (const EJoblistError &E) {
-            EXPECT_TRUE(E.Message().contains(file) && E.Message().contains(QStringLiteral("line %1:").arg(c.Line))
+            EXPECT_TRUE(E.Message().contains(file) && E.Message().contains(QStringLiteral("Zeile %1:").arg(c.Line))
                 && E.Message().contains(QString::fromUtf8(c.Told)))
                 << E.Message().left(300).toStdString();
         }
@@ -384,7 +416,7 @@ TEST_F(JoblistFileTest, ARelativeDocumentNameIsLookedForWhereItIsRead)
     const TNameCase cases[] = {
         { "rel.ldf", "" },
         { "rel", "" },
-        { "here.ldf", "not found" },
+        { "here.ldf", "nicht gefunden" },
         { "odd.xyz", "no reader takes files of type \"xyz\"" },
     };
     for (const TNameCase &c : cases) {

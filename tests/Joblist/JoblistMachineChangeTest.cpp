@@ -252,7 +252,7 @@ TEST_F(JoblistMachineChangeTest, AZeroPointOffItsTableIsTold)
     setX(QStringLiteral("-5000"));
     ASSERT_EQ(offTable().size(), 1) << FMessages.join('\n').toStdString();
     const QString told = offTable().first();
-    EXPECT_TRUE(told.contains(QStringLiteral("Der Nullpunkt \"%1\" liegt außerhalb").arg(name))
+    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" liegt außerhalb").arg(name))
         && told.contains("X -5000.0") && told.contains("Das Teil PART1.LDF") && told.contains("X 0.0 bis 1600.0"))
         << told.toStdString();
     EXPECT_FALSE(told.contains("PART3.LDF")) << told.toStdString();

@@ -260,10 +260,51 @@ TEST_F(JoblistModulesTest, TheNextStartOpensTheKeptJobListAndSaysSo)
     ASSERT_EQ(told.size(), 1);
 }
 
+// Ended by a termination signal while a table runs: that run never reaches the count.
+// The next start says so, naming the table and its parts, once; an end while no table
+// runs notes nothing.
+TEST_F(JoblistModulesTest, TheNextStartSaysThatARunWasCutShortAndNotCounted)
+{
+    const QString folder = Path("kept");
+    const QString note = QDir(folder).filePath(TdmJoblistModule::CutRunsNote());
+    FTables.SetTableCount(2);
+    {
+        TdmJoblistModule ending(FTables);
+        TJoblist &joblist = ending.Joblist();
+        int edge = 0;
+        for (int i = 1; i <= joblist.GetEdgeCount() && !edge; ++i)
+            if (joblist.GetEdge(i)->TableIndex() == 2)
+                edge = i;
+        ASSERT_GT(edge, 0);
+        joblist.SetDocument(edge, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+        joblist.SetCounter(edge, 3);
+        ending.NoteCutRuns(folder); // no table runs
+        EXPECT_FALSE(QFile::exists(note));
+        for (const int mode : { trmRunning, trmHalted }) {
+            FTables.SetRunningMode(2, mode);
+            ending.NoteCutRuns(folder);
+            EXPECT_TRUE(QFile::exists(note)) << mode;
+        }
+    }
+    FTables.SetRunningMode(2, trmFinished);
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    QStringList told;
+    QObject::connect(FModule.get(), &TdmJoblistModule::Message, [&told](const QString &T) { told << T; });
+    FModule->TellCutRuns(folder);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains("nicht gezählt") && told.first().contains("Tisch 2")
+        && told.first().contains("PART1.LDF") && told.first().contains("Stückzahl 3"))
+        << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains("Tisch 1")) << told.first().toStdString();
+    FModule->TellCutRuns(folder);
+    EXPECT_EQ(told.size(), 1);
+}
+
 // A job list opened from its own file and changed, then ended by a termination signal:
 // the next start opens the kept copy, names the list's own file, and "Speichern" (and
-// "Ja" at the question on leaving) writes that file, not the copy. A note naming as the
-// list's own file what is no job-list file leaves saving at the copy.
+// "Ja" at the question on leaving) writes that file, not the copy, and removes the copy
+// (copies do not pile up in the folder). A note naming as the list's own file what is no
+// job-list file leaves saving at the copy.
 TEST_F(JoblistModulesTest, TheKeptJobListIsSavedUnderItsOwnNameAgain)
 {
     const QString folder = Path("kept");
@@ -324,7 +365,8 @@ TEST_F(JoblistModulesTest, TheKeptJobListIsSavedUnderItsOwnNameAgain)
         EXPECT_FALSE(FModule->Joblist().GetModified());
         if (c.SavesOwn) {
             EXPECT_TRUE(ReadFile(own).contains("PART3.LDF")) << ReadFile(own).toStdString();
-            EXPECT_EQ(ReadFile(kept), keptBefore);
+            EXPECT_FALSE(keptBefore.isEmpty());
+            EXPECT_FALSE(QFile::exists(kept));
         } else {
             EXPECT_EQ(ReadFile(own), ownBefore);
             EXPECT_TRUE(ReadFile(kept).contains("PART3.LDF"));
@@ -524,8 +566,9 @@ TEST_F(JoblistModulesTest, ShowingCupsOrTheGridDrawsTheViewsAgain)
     FModule->Joblist().RemoveClient(&viewer);
 }
 
-// "Aktiv" of a table beyond the count is unchecked and disabled; while table control is
-// suspended (or the main form does not allow it) only an active table can be switched.
+// "Aktiv" of a table beyond the count is unchecked, disabled and not offered (no caption,
+// hidden: a two-table machine shows two table keys); while table control is suspended (or
+// the main form does not allow it) only an active table can be switched.
 TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
 {
     TdmTableControlModule module;
@@ -548,6 +591,10 @@ TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
         EXPECT_EQ(states, QLatin1String(c.States)) << c.Suspended << c.Allowed;
     }
     EXPECT_EQ(module.ActActive(3)->isChecked(), false);
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(module.ActActive(t)->isVisible(), t <= 2) << t;
+        EXPECT_EQ(module.ActActive(t)->text().isEmpty(), t > 2) << t;
+    }
     // Switching the active table off still works while suspended.
     module.ActActive(1)->trigger();
     EXPECT_FALSE(tables.GetActive(1));

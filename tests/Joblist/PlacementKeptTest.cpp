@@ -224,7 +224,7 @@ TEST_F(PlacementKeptTest, CountsAndSizesOutOfBoundsAreRefusedWithAMessage)
             EXPECT_EQ(Joblist().GetCounter(2), QString::fromLatin1(e.Text).toInt());
         } catch (const EJoblistError &E) {
             EXPECT_FALSE(e.Count);
-            EXPECT_TRUE(E.Message().contains(list) && E.Message().contains("line 3")
+            EXPECT_TRUE(E.Message().contains(list) && E.Message().contains(QStringLiteral("Zeile 3"))
                 && E.Message().contains("Stückzahl") && E.Message().contains("9999"))
                 << E.Message().toStdString();
             // Nothing of the file was taken.
@@ -274,8 +274,8 @@ TEST_F(PlacementKeptTest, CountsAndSizesOutOfBoundsAreRefusedWithAMessage)
 
 // A size the label gives that is no number (a comma for the decimal point, letters)
 // refuses the scan, naming the field and the text: nothing is placed, and the table
-// number of the scan still switches its table on. A size the label leaves out (or gives
-// empty) is the board's own.
+// number of the scan switches no table on. A size the label leaves out (or gives empty)
+// is the board's own.
 TEST_F(PlacementKeptTest, AScannedSizeThatIsNoNumberRefusesTheScan)
 {
     struct TScanCase {
@@ -311,7 +311,59 @@ TEST_F(PlacementKeptTest, AScannedSizeThatIsNoNumberRefusesTheScan)
         EXPECT_TRUE(Told.first().contains(QString::fromUtf8(c.Scan)) && Told.first().contains(QString::fromUtf8(c.Field))
             && Told.first().contains(QString::fromUtf8(c.Text)) && Told.first().contains("nichts wurde aufgelegt"))
             << Told.first().toStdString();
-        EXPECT_EQ(FTables.GetActive(2), QByteArray(c.Scan).contains("/2"));
+        EXPECT_FALSE(FTables.GetActive(2));
+    }
+    FTables.SetActive(2, false);
+}
+
+// A scan that places nothing changes nothing: its table stays off and the control is
+// sent nothing, not the parts already on that table (which would run without end at a
+// count of 0). A scan of a table number alone switches that table, and one that placed
+// its part switches the part's table.
+TEST_F(PlacementKeptTest, AScanThatPlacesNothingSwitchesNoTable)
+{
+    const std::shared_ptr<IZelvDoc> lying = Joblist().LoadDocument(FTemplate);
+    struct TScanCase {
+        const char *Scan;
+        const char *Told;
+    };
+    const TScanCase cases[] = {
+        { "PART1 /1 /Xabc", "\"abc\" ist keine Zahl" },
+        { "Nichtda /1", "nicht gefunden" },
+        { "PART1 /2 /X-600", "Größe X" },
+        { "PART1 /1 /Z0", "Größe Z" },
+        { "Nichtda /2 /Y400", "nicht gefunden" },
+        { "../PART1 /1", "Ordner" },
+    };
+    for (const TScanCase &c : cases) {
+        SCOPED_TRACE(c.Scan);
+        for (int i = 1; i <= Joblist().GetEdgeCount(); ++i)
+            Joblist().SetDocument(i, nullptr);
+        // A part already on each table, count 0: switched on, it would run without end.
+        Joblist().SetDocument(1, lying);
+        Joblist().SetCounter(1, 0);
+        FTables.SetActive(1, false);
+        FTables.SetActive(2, false);
+        FTransfer->Sent.clear();
+        Told.clear();
+        ASSERT_TRUE(FBarcode->HandleBarcode(QString::fromUtf8(c.Scan)));
+        EXPECT_EQ(FBarcode->LastEdge(), 0);
+        EXPECT_FALSE(FTables.GetActive(1));
+        EXPECT_FALSE(FTables.GetActive(2));
+        EXPECT_TRUE(FTransfer->Sent.empty());
+        ASSERT_EQ(Told.size(), 1);
+        EXPECT_TRUE(Told.first().contains(QString::fromUtf8(c.Told))) << Told.first().toStdString();
+        for (int i = 2; i <= Joblist().GetEdgeCount(); ++i)
+            EXPECT_EQ(Joblist().GetDocument(i), nullptr) << i;
+    }
+    // The same scans that place their part, and a table number alone, do switch.
+    for (const char *scan : { "PART1 /2 /X600", "/2" }) {
+        SCOPED_TRACE(scan);
+        FTables.SetActive(2, false);
+        for (int i = 1; i <= Joblist().GetEdgeCount(); ++i)
+            Joblist().SetDocument(i, nullptr);
+        ASSERT_TRUE(FBarcode->HandleBarcode(QString::fromUtf8(scan)));
+        EXPECT_TRUE(FTables.GetActive(2));
     }
     FTables.SetActive(2, false);
 }

@@ -281,7 +281,7 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // Emptied on the control: M30 first, then the sub program removed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF") == "M30\r\n"; }, 10000));
     for (const QString &m : messages)
-        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.startsWith("PLC-Signal")) << m.toStdString();
+        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.contains("Der Befehl hat die Maschine nicht erreicht")) << m.toStdString();
     messages.clear();
 
     // The control's NC service goes: the server is no longer ready, the objects are

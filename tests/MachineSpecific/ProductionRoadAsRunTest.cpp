@@ -246,7 +246,7 @@ TEST_F(ProductionRoadAsRunTest, LogInThenATableRunsTwiceAndEachRunCountsOnce)
     EXPECT_EQ(runs, expected) << FRunLog->Text().toStdString();
     EXPECT_EQ(Joblist().GetCounter(1), 0);
     for (const QString &m : messages)
-        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.startsWith("PLC-Signal")) << m.toStdString();
+        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.contains("Der Befehl hat die Maschine nicht erreicht")) << m.toStdString();
 
     FValmorOpc->Finalize();
     FOpc->Finalize();

@@ -173,7 +173,7 @@ TEST_F(ProductionRoadTest, AScanEndsInAReleasedRunThatIsCountedDownAndCleared)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(1); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ControlFile("n", "\\MPF.DIR\\OVPRGA.MPF") == "M30\r\n"; }, 10000));
     for (const QString &m : messages)
-        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.startsWith("PLC-Signal")) << m.toStdString();
+        EXPECT_TRUE(m.startsWith("Saugnapf ") || m.contains("Der Befehl hat die Maschine nicht erreicht")) << m.toStdString();
 
     FSerial->SetEnabled(false);
     FConsoles->Finalize();

@@ -134,7 +134,10 @@ TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
         // No PLC access: the console-positioning pulse of an activated table is reported.
         Tables.SetActive(1, true);
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.front().startsWith("PLC-Signal DB99.DBX8.3 nicht gesendet")) << messages.front().toStdString();
+        // Told as the operator's command, with what to do (the signal goes to the log).
+        EXPECT_TRUE(messages.front().startsWith("Tisch 1 einschalten: Der Befehl hat die Maschine nicht erreicht")
+            && messages.front().contains("OvValmor.OPC") && !messages.front().contains("DB99"))
+            << messages.front().toStdString();
         EXPECT_FALSE(valmor.ActReset());
         // A tick without a connection keeps the words pending and tries again.
         opc.WriteTick();
@@ -239,7 +242,8 @@ TEST_F(ValmorModuleTest, TheLaserPointerFollowsThePlcAndIsSwitchedByAPulse)
         EXPECT_TRUE(messages.isEmpty());
         pointer->SetActive(false);
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.front().startsWith("PLC-Signal DB60.DBX0.3 nicht gesendet")) << messages.front().toStdString();
+        EXPECT_TRUE(messages.front().startsWith("Laserbetrieb umschalten: Der Befehl hat die Maschine nicht erreicht"))
+            << messages.front().toStdString();
         valmor.PlcData().LoadMachineControl({0});
         EXPECT_FALSE(lasers.GetActive());
         lasers.SetActive(false);

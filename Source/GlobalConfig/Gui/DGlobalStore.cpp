@@ -253,7 +253,7 @@ TdmGlobalStore::TdmGlobalStore(
     });
     connect(ActInfo, &QAction::triggered, this, [] {
         if (const TFormFactory &about = GlobalStoreForms().AboutBox) {
-            QDialog *box = about(nullptr);
+            QDialog *box = about(Instance() ? Instance()->DialogOwner() : nullptr);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->show();
             box->activateWindow();
@@ -352,33 +352,46 @@ bool TdmGlobalStore::AllowConfigEdit()
     return allow;
 }
 
-void TdmGlobalStore::UpdateActions()
+QString TdmGlobalStore::AccessRefusal()
+{
+    if (Access().AccessLevel() <= cMaxEditAccessLevel)
+        return {};
+    return tr("Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
+        .arg(cMaxEditAccessLevel)
+        .arg(Access().AccessLevel());
+}
+
+QString TdmGlobalStore::OptionsRefusal()
 {
     // The settings choose the machine, its files, the post-processor and the NC folder:
     // what the control is sent. Only a user the control let in at level 0 to 3 changes
     // them; while no control answers nobody can log in, and they wait.
-    const bool mayEdit = Access().AccessLevel() <= cMaxEditAccessLevel && !FControlAbsent;
+    if (FControlAbsent)
+        return tr("Die Einstellungen können erst geändert werden, wenn die Steuerung antwortet und dort "
+                  "ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist (jetzt Stufe %2).")
+            .arg(cMaxEditAccessLevel)
+            .arg(Access().AccessLevel());
+    if (const QString refusal = AccessRefusal(); !refusal.isEmpty())
+        return refusal;
+    if (!AllowConfigEdit())
+        return tr("Die Einstellungen können nicht geändert werden, solange ein Tisch aktiv ist oder "
+                  "Programme erzeugt werden.");
+    return {};
+}
+
+void TdmGlobalStore::UpdateActions()
+{
+    const QString optionsRefusal = OptionsRefusal();
     const bool allow = AllowConfigEdit();
     const TGlobalStoreForms &forms = GlobalStoreForms();
-    ActOptionDialog->setEnabled(mayEdit && allow && bool(forms.OptionsDialog));
+    ActOptionDialog->setEnabled(optionsRefusal.isEmpty() && bool(forms.OptionsDialog));
     // A greyed command says why: which access level it needs, or what keeps it back.
-    QString optionsHint = tr("Globale Programmoptionen ändern");
-    if (FControlAbsent)
-        optionsHint = tr("Die Einstellungen können erst geändert werden, wenn die Steuerung antwortet und dort "
-                         "ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist (jetzt Stufe %2).")
-                          .arg(cMaxEditAccessLevel)
-                          .arg(Access().AccessLevel());
-    else if (!mayEdit)
-        optionsHint = tr("Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
-                          .arg(cMaxEditAccessLevel)
-                          .arg(Access().AccessLevel());
-    else if (!allow)
-        optionsHint = tr("Die Einstellungen können nicht geändert werden, solange ein Tisch aktiv ist oder "
-                         "Programme erzeugt werden.");
+    const QString optionsHint = optionsRefusal.isEmpty() ? tr("Globale Programmoptionen ändern") : optionsRefusal;
     ActOptionDialog->setToolTip(optionsHint);
     ActOptionDialog->setStatusTip(optionsHint);
-    // Only the settings open without a control: the configuration (and a restore of it)
-    // waits until the control answers, as the machine's tools are kept in step with it.
+    // Neither the settings nor the configuration (nor a restore of it) open without a
+    // control: the configuration waits until the control answers, as the machine's tools
+    // are kept in step with it; an open settings dialog locks itself when the level drops.
     const bool configAllowed = allow && !FControlAbsent;
     ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && Access().CanEdit() && configAllowed);
     ActBackup->setEnabled(FBackupForm || forms.BackupForm);
@@ -487,14 +500,39 @@ void TdmGlobalStore::DrawPictures()
         QPointF(w * 2.0 / 5, h / 2.0))); // Portuguese
 }
 
-void TdmGlobalStore::RunForm(const TFormFactory &Factory, QDialog *&Kept)
+void TdmGlobalStore::RunForm(const TFormFactory &Factory, QPointer<QDialog> &Kept)
 {
+    QWidget *owner = DialogOwner();
     if (!Kept && Factory)
-        Kept = Factory(nullptr);
+        Kept = Factory(owner);
     if (Kept) {
-        Kept->setParent(nullptr);
+        // Owned by the window it is opened from (a window, not a child widget).
+        if (Kept->parentWidget() != owner)
+            Kept->setParent(owner, Kept->windowFlags() | Qt::Dialog);
         Kept->exec();
     }
+}
+
+QWidget *TdmGlobalStore::DialogOwner() const
+{
+    // The screen the command came from, else the main window: never a passing window (a
+    // message box that closes would take the dialog with it).
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *screen : { FEditorForm.data(), FJoblistForm.data(), FManualForm.data(), FMainForm.data() })
+        if (screen && screen == active)
+            return screen;
+    return FMainForm;
+}
+
+void TdmGlobalStore::RunOwnedDialog(const TFormFactory &Factory)
+{
+    // Owned by its screen, the dialog stands in front of it as the window manager keeps
+    // transients; the operator's message box belongs to the dialog while it is open.
+    QPointer<QDialog> dialog(Factory(DialogOwner()));
+    if (!dialog)
+        return;
+    dialog->exec();
+    delete dialog.data();
 }
 
 void TdmGlobalStore::EditOptions()
@@ -502,16 +540,13 @@ void TdmGlobalStore::EditOptions()
     UpdateActions();
     if (!ActOptionDialog->isEnabled())
         return;
-    std::unique_ptr<QDialog> dialog(GlobalStoreForms().OptionsDialog(nullptr));
-    dialog->exec();
+    RunOwnedDialog(GlobalStoreForms().OptionsDialog);
 }
 
 void TdmGlobalStore::EditConfig()
 {
-    if (const TFormFactory &editor = GlobalStoreForms().ConfigEditor) {
-        std::unique_ptr<QDialog> dialog(editor(nullptr));
-        dialog->exec();
-    }
+    if (const TFormFactory &editor = GlobalStoreForms().ConfigEditor)
+        RunOwnedDialog(editor);
 }
 
 void TdmGlobalStore::LoadExtras()

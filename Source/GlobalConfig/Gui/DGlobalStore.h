@@ -143,11 +143,20 @@ public:
     // greyed commands say so).
     bool ControlAbsent() const { return FControlAbsent; }
     void SetControlAbsent(bool Value) { FControlAbsent = Value; }
+    // Why the settings cannot be changed now (the access level, a control that does not
+    // answer, a table that is active); empty when they can. The command that opens them
+    // and an open settings dialog both follow it.
+    QString OptionsRefusal();
+    // The part of it that is the access level alone (what holds without a store).
+    static QString AccessRefusal();
     // The enabled state of the actions from the access level and the slots.
     void UpdateActions();
 
+    // The settings and the machine configuration, each a modal dialog owned by the
+    // screen the command came from (the main window otherwise).
     void EditOptions();
     void EditConfig();
+    QWidget *DialogOwner() const;
     // Reads "EXTRAS.MNU" of the configuration folder into the extras menu, or into the
     // given menu (a screen's own extras menu), in the language in force.
     void LoadExtras();
@@ -216,7 +225,8 @@ private:
     void RetranslateUi();
     // The configuration command shows the file title of the machine's configuration.
     void UpdateConfigCaption();
-    void RunForm(const TFormFactory &Factory, QDialog *&Kept);
+    void RunForm(const TFormFactory &Factory, QPointer<QDialog> &Kept);
+    void RunOwnedDialog(const TFormFactory &Factory);
     void DrawPictures();
 
     std::unique_ptr<QMenu> FGlobalMenu;
@@ -237,7 +247,8 @@ private:
     bool FAllowManualForm = false;
     bool FControlAbsent = false;
     QDateTime FLastShow;
-    QDialog *FBackupForm = nullptr; // kept from the first use
-    QDialog *FRestoreForm = nullptr;
+    // Kept from the first use, owned by the window they were opened from.
+    QPointer<QDialog> FBackupForm;
+    QPointer<QDialog> FRestoreForm;
     std::unique_ptr<QPrinter> FPrinter; // made at the first print
 };

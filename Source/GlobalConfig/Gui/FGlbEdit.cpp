@@ -1,6 +1,7 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -89,6 +90,10 @@ TFormGlbEdit::TFormGlbEdit(
     connect(FOk, &QPushButton::clicked, this, &TFormGlbEdit::ActOKExecute);
     connect(FApply, &QPushButton::clicked, this, &TFormGlbEdit::ActApplyExecute);
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The level may drop while the dialog is open (the control's log-in ends): what waits
+    // for it is greyed at once.
+    FGate = new TSettingsEditGate(this);
+    connect(FGate, &TSettingsEditGate::Changed, this, &TFormGlbEdit::UpdateOk);
 
     auto *right = new QVBoxLayout;
     right->addWidget(FCaption);
@@ -243,13 +248,27 @@ bool TFormGlbEdit::SavePages()
     return false;
 }
 
+bool TFormGlbEdit::RefusedNow()
+{
+    UpdateOk();
+    if (FEditRefusal.isEmpty())
+        return false;
+    TellUser(tr("Die Einstellungen wurden nicht geändert. %1").arg(FEditRefusal));
+    return true;
+}
+
 void TFormGlbEdit::ActApplyExecute()
 {
-    SavePages();
+    if (!RefusedNow())
+        SavePages();
 }
 
 void TFormGlbEdit::ActOKExecute()
 {
+    // A level that dropped since the dialog opened takes nothing of it: the pages stay
+    // as they are (Cancel drops them).
+    if (RefusedNow())
+        return;
     // Every page validates before anything is written: a refused page leaves the
     // settings and the INI file as they were.
     for (size_t i = 0; i < FCfgFrames.size(); ++i)
@@ -313,9 +332,17 @@ void TFormGlbEdit::UpdateOk()
 {
     const QString refusal = FList ? FList->WriteRefusal() : QString();
     const bool readOnly = !refusal.isEmpty();
-    FOk->setEnabled(!readOnly);
-    FReadOnlyNote->setVisible(readOnly);
-    if (readOnly && !FList->ReadOnly())
+    FEditRefusal = FGate->Refusal();
+    const bool waiting = !FEditRefusal.isEmpty();
+    FData->setEnabled(!waiting);
+    FOk->setEnabled(!readOnly && !waiting);
+    FApply->setEnabled(!waiting);
+    FReadOnlyNote->setVisible(readOnly || waiting);
+    if (waiting)
+        FReadOnlyNote->setText(tr("Die Einstellungen sind gesperrt: %1 Abbruch schließt das Fenster, ohne etwas "
+                                  "zu ändern.")
+                                   .arg(FEditRefusal));
+    else if (readOnly && !FList->ReadOnly())
         // The program's own file, write-protected (or on a read-only file system).
         FReadOnlyNote->setText(
             tr("Die Einstellungen sind schreibgeschützt: %1 kann nicht geschrieben werden (%2). "

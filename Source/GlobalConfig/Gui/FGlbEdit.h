@@ -4,6 +4,9 @@
 // settings and writes the application INI file; Apply copies and writes without
 // validating; Cancel drops what was not applied. A settings file that cannot be written
 // is said at once (OK is disabled), and a write that fails is told with its reason.
+// While the settings may not be changed (the access level dropped since the dialog
+// opened, the control stopped answering, a table was switched on) the pages, OK and
+// Apply are greyed with the reason shown, and an OK at that moment changes nothing.
 // The dialog's place and size are kept in the program's settings file ("TFormGlbEdit").
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
@@ -20,6 +23,7 @@ class QToolBox;
 class TGlbCfgList;
 class TGlbCfgSystem;
 class TCustomIniFile;
+class TSettingsEditGate;
 
 class TFormGlbEdit : public QDialog
 {
@@ -44,7 +48,8 @@ public:
     QPushButton *ApplyButton() const { return FApply; }
     QPushButton *CancelButton() const { return FCancel; }
     QString CaptionStrip() const;
-    // Why OK is disabled: shown while the settings cannot be written (empty otherwise).
+    // Why OK is disabled: shown while the settings cannot be written or wait for the
+    // access level (empty otherwise).
     QString ReadOnlyNote() const;
     // Whether side-bar group 0..2 is shown, and the captions of its pages.
     bool GroupVisible(int Group) const;
@@ -69,6 +74,9 @@ private:
     // when the file was not written.
     bool SavePages();
     void UpdateOk();
+    // The settings may not be changed now (the level dropped since the dialog opened):
+    // the user is told, and true.
+    bool RefusedNow();
     void RestoreFormState();
     void SaveFormState();
 
@@ -86,4 +94,6 @@ private:
     QPushButton *FOk;
     QPushButton *FCancel;
     QPushButton *FApply;
+    TSettingsEditGate *FGate;
+    QString FEditRefusal; // why the pages are greyed, as of the last UpdateOk
 };

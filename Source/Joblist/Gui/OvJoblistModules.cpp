@@ -130,6 +130,9 @@ void TdmTableControlModule::UpdateActions()
         QAction *a = FActActive[size_t(t - 1)];
         const bool exists = t <= FTableControl->GetTableCount();
         const bool checked = exists && FTableControl->GetActive(t);
+        // A table the machine does not have is not offered: its key stays blank.
+        a->setText(exists ? tr("Aktiv") : QString());
+        a->setVisible(exists);
         a->setChecked(checked);
         a->setEnabled(exists && (checked || (!FTableControl->GetSuspended() && ActiveEnabled)));
     }
@@ -363,6 +366,57 @@ QString TdmJoblistModule::KeptJoblistNote()
     return QStringLiteral(".Jobliste-behalten");
 }
 
+QString TdmJoblistModule::CutRunsNote()
+{
+    return QStringLiteral(".Lauf-abgebrochen");
+}
+
+void TdmJoblistModule::NoteCutRuns(const QString &Folder)
+{
+    QStringList runs;
+    for (int t = 1; t <= FTableControl.GetTableCount(); ++t) {
+        if (!FTableControl.GetRunning(t) && !FTableControl.GetHalted(t))
+            continue;
+        QStringList parts;
+        for (int i = 1; i <= FJoblist->GetEdgeCount(); ++i) {
+            const std::shared_ptr<IEdge> edge = FJoblist->GetEdge(i);
+            const std::shared_ptr<IZelvDoc> doc = FJoblist->GetDocument(i);
+            if (edge && doc && edge->TableIndex() == t)
+                parts << tr("%1 auf \"%2\" (Stückzahl %3)")
+                             .arg(QFileInfo(doc->AktFileName()).fileName(), edge->Name())
+                             .arg(edge->Counter());
+        }
+        runs << tr("Tisch %1: %2").arg(t).arg(parts.isEmpty() ? tr("ohne Teile") : parts.join(QStringLiteral(", ")));
+    }
+    if (runs.isEmpty())
+        return;
+    QDir().mkpath(Folder);
+    if (const QString error = SaveFileContent(QDir(Folder).filePath(CutRunsNote()), runs.join(QLatin1Char('\n')).toUtf8());
+        !error.isEmpty())
+        throw EJoblistError(error);
+}
+
+void TdmJoblistModule::TellCutRuns(const QString &Folder)
+{
+    const QString note = QDir(Folder).filePath(CutRunsNote());
+    const QFileInfo noteInfo(note);
+    if (!noteInfo.isFile() || noteInfo.isSymLink())
+        return;
+    QByteArray content;
+    const QString readError = ReadFileContent(note, 64 * 1024, content);
+    QFile::remove(note); // told once
+    if (!readError.isEmpty()) {
+        Q_EMIT Message(readError);
+        return;
+    }
+    const QString runs = QString::fromUtf8(content).trimmed();
+    if (runs.isEmpty())
+        return;
+    Q_EMIT Message(tr("Das Programm wurde zuletzt mitten in einem Lauf beendet. Dieser Lauf wurde abgebrochen und "
+                      "nicht gezählt; die Stückzahl steht wie vor dem Lauf. Bitte die Teile auf dem Tisch prüfen:\n%1")
+                       .arg(runs));
+}
+
 QString TdmJoblistModule::ReopenKept(const QString &Folder)
 {
     const QString note = QDir(Folder).filePath(KeptJoblistNote());
@@ -392,6 +446,7 @@ QString TdmJoblistModule::ReopenKept(const QString &Folder)
     }
     try {
         QStringList notes = FController->LoadFromFile(name, own);
+        FKeptCopy = kept.absoluteFilePath();
         // Still the operator's unsaved change: leaving asks to save it, and another
         // forced end keeps it again (the note that reopened it is gone).
         FJoblist->SetModified(true);
@@ -419,6 +474,15 @@ bool TdmJoblistModule::WriteTo(const QString &FileName)
 {
     try {
         FController->SaveToFile(FileName);
+        // The copy kept at a forced end has done its work once its list is saved under
+        // its own name: it does not pile up in the documents folder.
+        if (!FKeptCopy.isEmpty()) {
+            const QFileInfo copy(FKeptCopy);
+            if (copy.absoluteFilePath() != QFileInfo(FileName).absoluteFilePath() && copy.isFile()
+                && !copy.isSymLink())
+                QFile::remove(FKeptCopy);
+            FKeptCopy.clear();
+        }
         return true;
     } catch (const Exception &E) {
         Q_EMIT Message(E.Message());

@@ -158,11 +158,21 @@ public:
     QString KeepModified(const QString &Folder);
     // At the next start: the job list kept by KeepModified in Folder is opened and the
     // operator told (once; a list kept earlier and already opened is not opened again).
-    // A list that had its own file is saved there again: the message names it. Answers
-    // the kept file's name, empty when there was none.
+    // A list that had its own file is saved there again: the message names it, and the
+    // kept copy is removed once the list is saved there. Answers the kept file's name,
+    // empty when there was none.
     QString ReopenKept(const QString &Folder);
     // The note in the folder that names the kept job list.
     static QString KeptJoblistNote();
+    // When the program must end without asking: a table that runs (or stands halted in
+    // its run) now loses that run, whose end never reaches the count. Noted in Folder
+    // with the parts on the table; nothing when no table runs. Raises when the note
+    // cannot be written.
+    void NoteCutRuns(const QString &Folder);
+    // At the next start: the operator is told which runs the last end cut short and that
+    // they were not counted (once: the note goes).
+    void TellCutRuns(const QString &Folder);
+    static QString CutRunsNote();
     // The question and the save dialog (tests answer them): the answer Yes, No or
     // Cancel; the chosen file name, empty when cancelled.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
@@ -197,6 +207,8 @@ private:
     bool FGenerating = false;
     bool FConnected = true;
     bool FCloseAnswered = false;
+    // The copy ReopenKept opened, removed once the list is saved under another name.
+    QString FKeptCopy;
     QStringList FOffTables; // the zero points and parts last told off their tables
     std::unique_ptr<ITransferHandler> FTransfer;
     std::unique_ptr<TJoblist> FJoblist;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,21 +55,83 @@ void TOperatorMessages::Show(const QString &Text)
     FEntries.push_back(entry);
     while (FEntries.size() > size_t(MaxLines))
         FEntries.erase(FEntries.begin());
+    ShowInFront();
+}
+
+void TOperatorMessages::ShowInFront()
+{
     FBox->show();
     Fit();
     // In front again, also of windows opened since the last message; the operator's
-    // input stays where it is (a scan goes on into its field).
+    // input stays where it is (a count typed into the grid, a scan into its field): the
+    // box is shown without taking the keyboard.
     FBox->raise();
+    // A window manager puts a window that does not take the focus where it does not
+    // disturb (below the active one in its layer) when it maps it: raised again once it
+    // is on the screen.
+    if (QWindow *window = FBox->windowHandle()) {
+        window->installEventFilter(this);
+        FRaiseWhenExposed = true;
+    }
+}
+
+QWidget *TOperatorMessages::CurrentOwner() const
+{
+    // A modal window (the machine configuration, the settings) blocks the input of every
+    // window that is not its own: while one is open the box belongs to the topmost, so it
+    // stands in front of it and its OK answers.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != FBox && modal->isVisible())
+        return modal;
+    return Owner ? Owner() : nullptr;
+}
+
+void TOperatorMessages::Rehome(QWidget *NewOwner)
+{
+    if (!FBox || FBox->parentWidget() == NewOwner)
+        return;
+    if (FBorrowed)
+        FBorrowed->removeEventFilter(this);
+    // A box exists only while it is open (closing deletes it): shown again at once.
+    FBox->setParent(NewOwner, FBox->windowFlags());
+    FBorrowed = NewOwner == (Owner ? Owner() : nullptr) ? nullptr : NewOwner;
+    if (FBorrowed)
+        FBorrowed->installEventFilter(this);
+    ShowInFront();
+}
+
+bool TOperatorMessages::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // (The box is reached as a widget here: these events come also while it is being
+    // destroyed, when it is no longer a message box.)
+    if (FBoxWidget && FRaiseWhenExposed && Event->type() == QEvent::Expose
+        && Watched == FBoxWidget->windowHandle() && FBoxWidget->windowHandle()->isExposed()) {
+        FRaiseWhenExposed = false;
+        FBoxWidget->raise();
+    }
+    // The modal window the box went to goes: the box, with its messages, goes back to
+    // the main window (or the next modal window) before the window takes it along.
+    if (Watched == FBorrowed && !FBox.isNull() && Event->type() == QEvent::Hide) {
+        QWidget *borrowed = FBorrowed;
+        borrowed->removeEventFilter(this);
+        FBorrowed = nullptr;
+        QWidget *next = Owner ? Owner() : nullptr;
+        if (QWidget *modal = QApplication::activeModalWidget();
+            modal && modal != borrowed && modal != FBox && modal->isVisible())
+            next = modal;
+        Rehome(next);
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 void TOperatorMessages::MakeBox()
 {
-    QWidget *owner = Owner ? Owner() : nullptr;
+    QWidget *owner = CurrentOwner();
     if (FBox) {
-        // A box made before the main window existed joins it now. (Never the active
-        // window: a file dialog that goes would take the box and its messages with it.)
-        if (owner && FBox->parentWidget() != owner)
-            FBox->setParent(owner, FBox->windowFlags());
+        // A box made before the main window existed joins it now, and one made before a
+        // modal window opened joins that. (Never just the active window: a file dialog
+        // that goes would take the box and its messages with it.)
+        Rehome(owner);
         return;
     }
     FEntries.clear();
@@ -77,6 +140,27 @@ void TOperatorMessages::MakeBox()
     FBox->setObjectName(QStringLiteral("OperatorMessages"));
     FBox->setAttribute(Qt::WA_DeleteOnClose);
     FBox->setWindowModality(Qt::NonModal);
+    // A box that arrives by itself never takes the keyboard: shown in front, it is
+    // answered by a click, or by a key once the operator clicked into it.
+    FBox->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The window manager restacks the windows of the one that gets the keyboard (the main
+    // window again after a dialog closed, with its alarm list): the box stays in front.
+    FBoxWidget = FBox.data();
+    connect(qApp, &QGuiApplication::focusWindowChanged, FBox, [this] {
+        if (FBoxWidget && FBoxWidget->isVisible())
+            FBoxWidget->raise();
+    });
+    // Answered, the box is done with: the next message makes a new one (never the closed
+    // box that is about to be deleted).
+    connect(FBox, &QDialog::finished, this, [this] {
+        if (FBorrowed)
+            FBorrowed->removeEventFilter(this);
+        FBorrowed = nullptr;
+        FBox.clear();
+    });
+    FBorrowed = owner && owner != (Owner ? Owner() : nullptr) ? owner : nullptr;
+    if (FBorrowed)
+        FBorrowed->installEventFilter(this);
     // The main window is transient parent; the alarm list stays on top of all windows,
     // and the box must stand in front of it too.
     FBox->setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -9,7 +9,11 @@
 // left out and counted. Each message also goes to standard error, the program's log.
 // The box belongs to the program's main window and stays in front of the program's
 // windows (the maximised main window, the always-on-top alarm list, a dialog over them):
-// it comes to the front again with each new message, wherever the operator is.
+// it comes to the front again with each new message, wherever the operator is, without
+// taking the keyboard: what the operator types goes on where it went. While a modal
+// window is open (the machine configuration, the settings) the box belongs to it, so
+// that it stands in front of it and can be answered; it goes back to the main window
+// when that window closes.
 
 #include <QObject>
 #include <QMessageBox>
@@ -43,8 +47,14 @@ public:
     QStringList Lines() const;
 
 private:
-    // The box, made on the first message after the last one was closed, owned by Owner.
+    // The box, made on the first message after the last one was closed, owned by Owner
+    // (or by the topmost modal window while one is open).
     void MakeBox();
+    QWidget *CurrentOwner() const;
+    // The box goes to NewOwner (shown again if it was).
+    void Rehome(QWidget *NewOwner);
+    void ShowInFront();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     struct TEntry {
         QString Text;
         int Count = 1;
@@ -55,6 +65,11 @@ private:
     void Fit();
 
     QPointer<QMessageBox> FBox;
+    QPointer<QWidget> FBoxWidget; // the same box, as a widget (also while it is destroyed)
+    // The modal window the box belongs to while it is open (null: the main window).
+    QPointer<QWidget> FBorrowed;
+    // The box is raised once more when the window system shows it.
+    bool FRaiseWhenExposed = false;
     std::vector<TEntry> FEntries;
 };
 

@@ -6,6 +6,7 @@
 #include "MachineSpecific/OvTransferTypes.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <QtDebug>
 
 #include <utility>
@@ -192,10 +193,20 @@ void TdmValmor::PushRunningModes()
 void TdmValmor::ActiveChanged(ITableControl *TableControl, int Table)
 {
     if (TableControl && TableControl->GetActive(Table))
-        SignalBit(99, 8, 3);
+        SignalBit(99, 8, 3, QCoreApplication::translate("TdmValmor", "Tisch %1 einschalten").arg(Table));
 }
 
-bool TdmValmor::SignalBit(int DbNr, int ByteNr, int BitNr)
+bool TdmValmor::SignalLaserbetrieb()
+{
+    return SignalBit(60, 0, 3, QCoreApplication::translate("TdmValmor", "Laserbetrieb umschalten"));
+}
+
+bool TdmValmor::ActReset()
+{
+    return SignalBit(60, 0, 7, QCoreApplication::translate("TdmValmor", "Reset"));
+}
+
+bool TdmValmor::SignalBit(int DbNr, int ByteNr, int BitNr, const QString &Command)
 {
     if (BitNr > 7) {
         ByteNr += BitNr / 8;
@@ -208,6 +219,11 @@ bool TdmValmor::SignalBit(int DbNr, int ByteNr, int BitNr)
     } catch (const Exception &e) {
         why = e.Message();
     }
-    Message(QCoreApplication::translate("TdmValmor", "PLC-Signal DB%1.DBX%2.%3 nicht gesendet: %4").arg(DbNr).arg(ByteNr).arg(BitNr).arg(why));
+    // The log gets the signal; the operator what it means and what to do.
+    std::fprintf(stderr, "OvValmor: PLC signal DB%d.DBX%d.%d not sent: %s\n", DbNr, ByteNr, BitNr, qPrintable(why));
+    Message(QCoreApplication::translate("TdmValmor", "%1: Der Befehl hat die Maschine nicht erreicht (%2). Bitte "
+                                                     "prüfen, ob die Steuerung läuft und die Verbindung zu ihr "
+                                                     "eingeschaltet ist (OvValmor.OPC), dann den Befehl wiederholen.")
+                .arg(Command, why));
     return false;
 }

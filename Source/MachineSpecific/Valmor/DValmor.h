@@ -68,10 +68,12 @@ public:
     void ControlLost() { FControlAnswered = false; }
     bool Answered() const { return FControlAnswered; }
 
-    // PLC pulses; a pulse that cannot be written is reported, and answers false.
-    bool SignalBit(int DbNr, int ByteNr, int BitNr);
-    bool SignalLaserbetrieb() { return SignalBit(60, 0, 3); }
-    bool ActReset() { return SignalBit(60, 0, 7); }
+    // PLC pulses; a pulse that cannot be written is reported, and answers false: the
+    // operator is told which command (Command, in the operator's words) did not reach
+    // the machine and what to do, the log gets the signal's address.
+    bool SignalBit(int DbNr, int ByteNr, int BitNr, const QString &Command);
+    bool SignalLaserbetrieb();
+    bool ActReset();
     bool Laserbetrieb() const { return FPlcData.Laserbetrieb(); }
 
     std::function<void(const QString &)> OnMessage;

@@ -1,4 +1,6 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
+#include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
@@ -413,6 +415,79 @@ TEST_F(GlbEditTest, ApplyCancelOkAndARestartKeepEveryPage)
     ASSERT_EQ(GlbCfgMachine()->Count(), 1);
     EXPECT_EQ(GlbCfgMachine()->Items(0)->Ext(), "MPF");
     EXPECT_EQ(GlbCfgWorkListManager()->WorkListManager().WorkListList().Count(), 1);
+}
+
+// The settings opened at level 2, then the control's log-in ends while they are open
+// (the level falls to 7), or the control stops answering: the pages, OK and Apply are
+// greyed with the reason, and an OK at that moment changes no machine value (the INI
+// file stays as it was, also across a restart). Cancel still closes; the level back at
+// 2 opens the pages again.
+TEST_F(GlbEditTest, TheLevelDroppingWhileTheDialogIsOpenGreysItAndOkChangesNothing)
+{
+    Open("[Machines]\r\nList=Sample,SampleXL\r\nSelected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\nExt=SPF\r\n"
+         "[SampleXL]\r\nKennung=SampleXL.OvMDF\r\nExt=SPF\r\n");
+    QDir().mkpath(Path("A/LDF"));
+    struct TLevel {
+        ~TLevel() { Access().SetAccessLevel(2); }
+    } level;
+    Access().SetAccessLevel(2);
+    const QByteArray before = ReadFile(IniName());
+    const int selected = GlbCfgMachine()->Selected();
+    for (const bool absent : { false, true }) {
+        SCOPED_TRACE(absent ? "the control stops answering" : "the level falls to 7");
+        std::unique_ptr<TdmGlobalStore> store;
+        if (absent)
+            store = std::make_unique<TdmGlobalStore>(nullptr, Path("A/bin/Prog"));
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        QStringList told;
+        dlg.TellUser = [&told](const QString &Text) { told << Text; };
+        TFrGlbCfgMachine *machines = Page<TFrGlbCfgMachine>(dlg);
+        ASSERT_NE(machines, nullptr);
+        ASSERT_EQ(machines->List()->count(), 2);
+        EXPECT_TRUE(machines->isEnabled());
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        // The operator chooses the other machine, then the control's log-in ends.
+        machines->List()->item(1)->setCheckState(Qt::Checked);
+        machines->ExtField()->setText("MPF");
+        if (absent) {
+            store->SetControlAbsent(true);
+            store->UpdateActions();
+        } else {
+            Access().SetAccessLevel(7);
+        }
+        for (TFrGlbCfgBase *page : dlg.CfgFrames())
+            EXPECT_FALSE(page->isEnabled()) << page->FrameCaption().toStdString();
+        EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
+        EXPECT_TRUE(dlg.CancelButton()->isEnabled());
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(absent ? "Steuerung antwortet" : "jetzt Stufe 7"))
+            << dlg.ReadOnlyNote().toStdString();
+        // An OK (or Apply) at that moment: nothing taken, the operator told why.
+        dlg.ActOKExecute();
+        dlg.ActApplyExecute();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_TRUE(told.first().contains("nicht geändert")
+            && told.first().contains(absent ? "Steuerung antwortet" : "jetzt Stufe 7"))
+            << told.first().toStdString();
+        EXPECT_EQ(GlbCfgMachine()->Selected(), selected);
+        EXPECT_EQ(GlbCfgMachine()->Items(0)->Ext(), "SPF");
+        EXPECT_EQ(ReadFile(IniName()), before);
+        // The level (the control) back: the pages open again.
+        if (absent) {
+            store->SetControlAbsent(false);
+            store->UpdateActions();
+        } else {
+            Access().SetAccessLevel(2);
+        }
+        EXPECT_TRUE(machines->isEnabled());
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        dlg.CancelButton()->click();
+    }
+    Reopen();
+    EXPECT_EQ(GlbCfgMachine()->Selected(), selected);
+    EXPECT_EQ(GlbCfgMachine()->Items(0)->Ext(), "SPF");
 }
 
 // A fresh installation has only the read-only default: the dialog says why OK is

@@ -45,9 +45,10 @@ bool TFrSoftkeysJoblist::Disconnect()
 
 void TFrSoftkeysJoblist::UpdateManualKey()
 {
-    bool available = ManualForm() != nullptr;
-    if (FManualAction)
-        available = available || (FManualAction->isVisible() && FManualAction->isEnabled());
+    // The key follows the menu's "Einrichten": where that command is greyed (no control
+    // ready for manual mode) the key is too. Without the command the form alone decides.
+    const bool available
+        = FManualAction ? FManualAction->isVisible() && FManualAction->isEnabled() : ManualForm() != nullptr;
     FActDummy->setEnabled(available);
 }
 

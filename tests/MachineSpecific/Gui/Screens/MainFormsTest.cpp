@@ -80,15 +80,23 @@ TEST(JoblistSoftkeys, KeysRunTheirCommandsAndTheManualMode)
     EXPECT_FALSE(bar.FormKeyDown(f12));
     EXPECT_EQ(manualRuns, 1);
 
-    // The program's manual-mode form is brought to the front.
+    // The program's manual-mode form: the key follows the menu's "Einrichten" as well;
+    // greyed there, the key does not open the form either.
     {
         QWidget form;
         TManualFormScope registered(&form);
+        bar.UpdateGlobal();
+        EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
+        EXPECT_FALSE(bar.FormKeyDown(f12));
+        EXPECT_FALSE(form.isVisible());
+        // Available again, the form is brought to the front.
+        manual.setEnabled(true);
         bar.UpdateGlobal();
         EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
         EXPECT_TRUE(bar.FormKeyDown(f12));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(manualRuns, 1);
+        manual.setEnabled(false);
     }
     bar.UpdateGlobal();
     EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());

@@ -14,7 +14,9 @@
 #include "Joblist/Gui/OvOperatorMessages.h"
 #include "JoblistTestEnv.h"
 #include "MachineSpecific/DSinumerik.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,8 +24,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -69,6 +75,14 @@ WId TransientFor(const QWidget &Window)
     return match.hasMatch() ? WId(match.captured().toULongLong(nullptr, 16)) : 0;
 }
 
+// The window the window manager made active (0 when none tells).
+WId ActiveWindow()
+{
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QRegularExpressionMatch match = id.match(RootProperty(QStringLiteral("_NET_ACTIVE_WINDOW")));
+    return match.hasMatch() ? WId(match.captured().toULongLong(nullptr, 16)) : 0;
+}
+
 // Whether a window manager runs on this X server (waits for one started with the test).
 bool WindowManagerRuns()
 {
@@ -98,6 +112,18 @@ protected:
         QTest::qWait(300); // the window manager restacks
         if (!FManaged)
             return ::testing::AssertionSuccess();
+        // The window manager restacks as it handles the requests: waited for a while.
+        const auto inFront = [&] {
+            const QList<WId> order = StackingOrder();
+            const qsizetype at = order.indexOf(Front.winId());
+            if (at < 0)
+                return false;
+            for (const QWidget *other : Others)
+                if (order.indexOf(other->winId()) > at)
+                    return false;
+            return true;
+        };
+        (void)QTest::qWaitFor(inFront, 3000);
         const QList<WId> order = StackingOrder();
         const qsizetype front = order.indexOf(Front.winId());
         if (front < 0)
@@ -118,6 +144,41 @@ protected:
                                        .arg(QString::fromLocal8Bit(dir), Name)
                                        .arg(screen->geometry().width())
                                        .arg(screen->geometry().height()));
+    }
+
+    // The main form of the panel variant, shown as the program shows it, with the alarm
+    // list open over it.
+    TOperatorMessages *OpenMainForm(TdmSinumerik &State, bool OP15)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        FModule = std::make_unique<TdmJoblistModule>(FTables.TableControl());
+        TOperatorMessages *messages = ShowJoblistMessages(*FModule);
+        TJoblistFormSources sources;
+        sources.Joblist = FModule.get();
+        sources.TableControl = &FTables;
+        sources.MachineState = &State;
+        sources.Panel.OP15 = OP15;
+        sources.Panel.OP15Width = std::min(1024, screen.width());
+        sources.Panel.OP15Height = std::min(768, screen.height());
+        if (OP15)
+            FForm = std::make_unique<TFormJoblistValmorMMC>(sources);
+        else
+            FForm = std::make_unique<TFormJoblistValmor>(sources);
+        if (OP15)
+            FForm->show();
+        else
+            FForm->showMaximized();
+        return messages;
+    }
+    // A left click on the box's OK as the window system delivers it: a window blocked by
+    // a modal one does not get it.
+    static void ClickOk(QMessageBox &Box)
+    {
+        QAbstractButton *ok = Box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(Box.windowHandle(), nullptr);
+        const QPoint at = ok->mapTo(&Box, ok->rect().center());
+        QTest::mouseClick(Box.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
     TdmTableControlModule FTables;
@@ -219,4 +280,135 @@ TEST_F(OperatorMessagesFront, TheBoxBelongsToTheMainWindowAndComesToTheFrontWith
         FModule.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The operator types a count into the grid while a message arrives: the box comes to the
+// front without taking the keyboard, and what is typed next goes on into the cell. A
+// modal full-screen window over the main window (the machine configuration as F11 opens
+// it, owned by the main window): the box stands in front of it and of the alarm list and
+// its OK answers; when the window closes the box goes back to the main window, in front.
+TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
+{
+    if (qEnvironmentVariableIsSet("OV_TEST_WINDOW_MANAGER")) {
+        ASSERT_TRUE(FManaged) << "no window manager answers on this X server";
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const bool op15 = screen.width() <= 1024;
+    TOperatorMessages *messages = OpenMainForm(state, op15);
+    QWidget &form = *FForm;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    FForm->ActShowAlarmList()->trigger();
+    QWidget *alarms = AlarmList();
+    ASSERT_NE(alarms, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alarms));
+    form.raise();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // A count typed into the grid: the cell's editor has the keyboard.
+    TFrJobListGrid *grid = FForm->FrJobListGrid();
+    ASSERT_NE(grid, nullptr);
+    FModule->Joblist().SetDocument(1, FModule->Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+    QTableWidget *table = grid->Grid();
+    QTableWidgetItem *count = table->item(0, 10); // edge 1's count
+    ASSERT_NE(count, nullptr);
+    table->setFocus();
+    table->setCurrentItem(count);
+    table->editItem(count);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; }, 5000));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_4);
+    ASSERT_EQ(editor->text(), "4");
+
+    Q_EMIT FModule->Message(QStringLiteral("Datei /daten/PART7.LDF nicht gefunden"));
+    QMessageBox *box = messages->Box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(InFront(*box, { &form, alarms }));
+    // Where the keyboard goes is the window system's: the offscreen platform hands it to
+    // every window shown, a window manager only where the program asks. Checked there.
+    if (FManaged) {
+        // The window manager left the keyboard with the main window and its cell.
+        QTest::qWait(300);
+        EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(ActiveWindow(), form.winId());
+        // The rest of the count and Return go where the keyboard is: into the cell.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
+        EXPECT_EQ(editor->text(), "45");
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        EXPECT_EQ(FModule->Joblist().GetCounter(1), 45);
+        EXPECT_EQ(messages->Box(), box);
+        ASSERT_TRUE(box->isVisible()) << "the box was closed by a key meant for the grid";
+        Screenshot(QStringLiteral("messages-typing"));
+    }
+
+    // The machine configuration as the program opens it: a modal window of its own size
+    // (full screen on the small panel), owned by the main window.
+    TdmGlobalStore store(nullptr, root.filePath(QStringLiteral("Prog")));
+    store.SetMainForm(&form);
+    QPointer<QDialog> config;
+    const TFormFactory before = GlobalStoreForms().ConfigEditor;
+    GlobalStoreForms().ConfigEditor = [&config](QWidget *Parent) -> QDialog * {
+        config = new QDialog(Parent);
+        config->setWindowTitle(QStringLiteral("Maschinenkonfiguration"));
+        if (QGuiApplication::primaryScreen()->geometry().width() <= 1024)
+            config->setWindowState(Qt::WindowFullScreen);
+        else
+            config->resize(1200, 800);
+        return config;
+    };
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        const auto check = [&] {
+            ASSERT_TRUE(config);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(config));
+            EXPECT_EQ(config->parentWidget(), &form);
+            EXPECT_TRUE(config->isModal());
+            // The box open before the window stands before it, and answers.
+            Q_EMIT FModule->Message(QStringLiteral("Tisch 1: Verbindung zur Steuerung verloren"));
+            ASSERT_EQ(messages->Box(), box);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            EXPECT_EQ(box->parentWidget(), config.data());
+            EXPECT_TRUE(InFront(*box, { &form, alarms, config }));
+            Screenshot(QStringLiteral("messages-config"));
+            ClickOk(*box);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !messages->Box() || !messages->Box()->isVisible(); }, 5000))
+                << "the OK did not answer";
+            // A new message while the window is open: in front of it; the window closes,
+            // and the box goes back to the main window, in front of it and the alarm list.
+            Q_EMIT FModule->Message(QStringLiteral("Datei /daten/PART8.LDF nicht gefunden"));
+            box = messages->Box();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            EXPECT_TRUE(InFront(*box, { &form, alarms, config }));
+            checked = true;
+        };
+        check();
+        if (config)
+            config->reject();
+    });
+    store.EditConfig();
+    GlobalStoreForms().ConfigEditor = before;
+    EXPECT_TRUE(checked);
+    ASSERT_NE(messages->Box(), nullptr) << "the box went with the window";
+    box = messages->Box();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->parentWidget(), &form);
+    EXPECT_EQ(box->windowHandle()->transientParent(), form.windowHandle());
+    EXPECT_TRUE(InFront(*box, { &form, alarms }));
+    Screenshot(QStringLiteral("messages-after-config"));
+    ClickOk(*box);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages->Box() || !messages->Box()->isVisible(); }, 5000))
+                << "the OK did not answer";
+
+    alarms->close();
+    FForm.reset();
+    FModule.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
