@@ -1,10 +1,12 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/OvRangeEntry.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -243,13 +245,31 @@ bool TFormGlbEdit::SavePages()
     return false;
 }
 
+bool TFormGlbEdit::RefuseOutOfRange()
+{
+    QString text;
+    QAbstractSpinBox *field = FirstRangeRefusal(*this, text);
+    if (!field)
+        return false;
+    for (size_t i = 0; i < FCfgFrames.size(); ++i)
+        if (FCfgFrames[i]->isAncestorOf(field))
+            SetSelectedFrame(int(i));
+    TellUser(tr("Die Einstellungen wurden nicht gespeichert.") + u'\n' + text);
+    field->setFocus();
+    return true;
+}
+
 void TFormGlbEdit::ActApplyExecute()
 {
-    SavePages();
+    if (!RefuseOutOfRange())
+        SavePages();
 }
 
 void TFormGlbEdit::ActOKExecute()
 {
+    // A number beyond a field's range stays in its field, and nothing is saved.
+    if (RefuseOutOfRange())
+        return;
     // Every page validates before anything is written: a refused page leaves the
     // settings and the INI file as they were.
     for (size_t i = 0; i < FCfgFrames.size(); ++i)
