@@ -97,6 +97,19 @@ QString TGlbCfgList::OwnIniFileName(const QString &AProgramFileName)
     return ChangeFileExt(program, QStringLiteral(".ini"));
 }
 
+QString TGlbCfgList::WritableOwnIniFileName(const QString &AProgramFileName)
+{
+    const QString own = OwnIniFileName(AProgramFileName);
+    const QString name = QFileInfo(own).fileName();
+    CheckUserDataFolder();
+    for (const QString &dir : { FolderOf(own), CommonAppDataDir() }) {
+        const QFileInfo folder(dir);
+        if (!dir.isEmpty() && folder.isDir() && folder.isWritable())
+            return AbsolutePath(dir, name);
+    }
+    return AbsolutePath(UserAppDataDir(), name);
+}
+
 QString TGlbCfgList::CreateOwnIniFile(const QString &AProgramFileName, QString *Error)
 {
     const QString own = OwnIniFileName(AProgramFileName);

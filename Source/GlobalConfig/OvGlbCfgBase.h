@@ -80,6 +80,10 @@ public:
     static QString CreateOwnIniFile(const QString &AProgramFileName, QString *Error = nullptr);
     // The name of the program's own settings file (the program's name with ".ini").
     static QString OwnIniFileName(const QString &AProgramFileName);
+    // Where the user can make that file so that the program finds it: beside the
+    // program, else in the common, else in the user's application-data folder, whichever
+    // the user may write first (the user's folder when none is).
+    static QString WritableOwnIniFileName(const QString &AProgramFileName);
 
 private:
     std::unique_ptr<TCustomIniFile> FIni;

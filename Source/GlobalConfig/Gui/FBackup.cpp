@@ -605,6 +605,8 @@ void TFormRestore::RunRestore()
                 Finish(tr("Datenrücksicherung war erfolgreich!"), QMessageBox::Information);
         }
     } catch (const Exception &e) {
+        // A refused archive restored nothing: no bar at 100 %.
+        FProgress->setValue(0);
         FProgressLabel->setText(e.Message());
         AskUser(e.Message(), QMessageBox::Ok, QMessageBox::Critical);
     }

@@ -347,7 +347,7 @@ void TFormGlbEdit::UpdateOk()
                "gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder "
                "schreibbar machen und das Programm neu starten.")
                 .arg(QDir::toNativeSeparators(FList->FileName()),
-                    QDir::toNativeSeparators(TGlbCfgList::OwnIniFileName(FList->ProgramFileName()))));
+                    QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(FList->ProgramFileName()))));
 }
 
 QString TFormGlbEdit::ReadOnlyNote() const

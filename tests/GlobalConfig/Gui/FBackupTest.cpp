@@ -380,6 +380,7 @@ TEST_F(BackupFormTest, ARestoreIsASuccessOnlyWhenEverythingItPutBackReads)
     EXPECT_TRUE(script.Told[0].contains(archive + ": Conf/Sample.OvTLS (Zeile 1, Spalte 1): "))
         << script.Told[0].toStdString();
     EXPECT_EQ(restore.ProgressText(), script.Told[0]);
+    EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
     EXPECT_FALSE(restore.HasRestored());
     EXPECT_EQ(ReadFile(Path("A/Conf/Sample.OvTLS")), "kept");
     EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "kept machine");

@@ -478,6 +478,31 @@ TEST_F(GlbEditTest, ApplyCancelOkAndARestartKeepEveryPage)
     EXPECT_EQ(GlbCfgWorkListManager()->WorkListManager().WorkListList().Count(), 1);
 }
 
+// The read-only notice names a file the user can make: a user who may not write the
+// program's folder is sent to a folder of the user's own, which the program reads too.
+TEST_F(GlbEditTest, ReadOnlySettingsNameAFolderTheUserCanWrite)
+{
+    if (RanAsOtherUser())
+        return;
+    WriteFile(Path("A/bin/Orvano.ini"), "[System]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::ExeOwner));
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    const QString suggested = TGlbCfgList::WritableOwnIniFileName(Path("A/bin/Prog"));
+    EXPECT_FALSE(suggested.startsWith(Path("A/bin"))) << suggested.toStdString();
+    EXPECT_TRUE(QFileInfo(QFileInfo(suggested).absolutePath()).isWritable()) << suggested.toStdString();
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "Prog.ini");
+    {
+        TFormGlbEdit dlg;
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(suggested))) << dlg.ReadOnlyNote().toStdString();
+    }
+    // Made there, it is the program's settings file.
+    WriteFile(suggested, "[System]\r\n");
+    EXPECT_EQ(TGlbCfgList::LocateIniFile(Path("A/bin/Prog.ini")), suggested);
+    QFile::remove(suggested);
+    GlobalConfigFinalize();
+    QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // A fresh installation has only the read-only default: the dialog says why OK is
 // disabled and which file would keep the settings.
 TEST_F(GlbEditTest, ReadOnlySettingsSayWhy)
