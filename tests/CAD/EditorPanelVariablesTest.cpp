@@ -151,7 +151,13 @@ TEST_F(EditorDocPanesTest, MaterialGroupWaitsForNesting)
 // what it held when the pane was made.
 TEST_F(EditorDocPanesTest, TheMaterialChoiceFollowsTheDatabaseAfterARestore)
 {
+    // The configuration again, with the backup page that tells its clients of a restore.
+    FDoc.reset();
+    GlobalConfigFinalize();
     RegisterBackupPage();
+    struct TUnregister {
+        ~TUnregister() { RegisterGlbCfgPageCreator(TGlbCfgPageId::Backup, nullptr); }
+    } unregister;
     StartConfiguration();
     ASSERT_NE(GlbCfgBackup(), nullptr);
     QStringList database { "Buche" };
