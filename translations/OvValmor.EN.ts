@@ -1417,6 +1417,10 @@ Back up anyway?</translation>
 <context>
     <name>TFormRestore</name>
     <message>
+        <source>Nach der Rücksicherung nicht lesbar:</source>
+        <translation>Not readable after the restore:</translation>
+    </message>
+    <message>
         <source>Nicht zurückgesichert:</source>
         <translation>Not restored:</translation>
     </message>
@@ -6533,6 +6537,10 @@ Replace them?</translation>
 </context>
 <context>
     <name>ovcfgeditor</name>
+    <message>
+        <source>&quot;%1&quot; liegt in der Kopie, die beim Beenden gelöscht wird; die Datei ginge verloren. Bitte einen anderen Ordner wählen.</source>
+        <translation>&quot;%1&quot; lies in the copy, which is deleted at exit; the file would be lost. Please choose another folder.</translation>
+    </message>
     <message>
         <source>%1 - Kopie von %2</source>
         <translation>%1 - copy of %2</translation>

@@ -36,6 +36,8 @@
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ZelvDoc/OvEditorConsoleServer.h"
+#include "ZelvDoc/OvSaugerDefs.h"
+#include "GlobalConfig/OvRestoreReaders.h"
 #include "ImportExport/MPR/MprSupport.h"
 #include "ImportExport/XML/OvXmlSupport.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -281,6 +283,9 @@ int RunValmor(int &argc, char *argv[])
         // The consoles of the current machine and the suction-cup definitions for the
         // clamping items.
         InitEditorConsoleServer();
+        // A restore reads every configuration file it brings before it replaces anything.
+        AddMachineRestoreReaders(RestoreReaders());
+        AddSaugerRestoreReader(RestoreReaders(), [] { return GlbCfgPathes()->FullConfDxfDir(); });
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());

@@ -59,12 +59,14 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
 
 // The version block of the programs (the language choice is kept under their name).
 extern const char OvVersionResource[];
@@ -242,6 +244,50 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
     return ok;
 }
 
+// The window's title and notice name the copy: set in the language in force, and again
+// after every switch of the language (no catalogue holds the composed texts).
+class TCopyTexts : public QObject
+{
+public:
+    TCopyTexts(QWidget &Window, std::function<void()> Apply)
+        : QObject(&Window)
+        , FApply(std::move(Apply))
+    {
+        Window.installEventFilter(this);
+        FApply();
+    }
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::LanguageChange)
+            FApply();
+        return false;
+    }
+
+private:
+    std::function<void()> FApply;
+};
+
+// "Speichern unter..." of the fitting: starts where the user keeps files (see
+// LastingSaveFolder) and refuses a file inside the copy, which goes at the end.
+QString SaveFittingOutsideCopy(QWidget &Window, const QString &Initial, const QString &Source, const QString &Copy)
+{
+    const QString start = LastingSaveFolder(Source);
+    for (;;) {
+        const std::unique_ptr<QFileDialog> dialog = CreateToolFittingDialog(
+            true, QDir(start).filePath(QFileInfo(Initial.isEmpty() ? QStringLiteral("Neu.OvTCF") : Initial).fileName()), &Window);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return {};
+        const QString file = dialog->selectedFiles().constFirst();
+        if (!LiesBelow(file, Copy))
+            return file;
+        QMessageBox::warning(&Window, Window.windowTitle(),
+            QCoreApplication::translate("ovcfgeditor",
+                "\"%1\" liegt in der Kopie, die beim Beenden gelöscht wird; die Datei ginge verloren. "
+                "Bitte einen anderen Ordner wählen.")
+                .arg(QDir::toNativeSeparators(file)));
+    }
+}
+
 // Edits the selected machine of Machines, a copy of the folder Source in Copy (or grabs
 // the screenshots into ShotFolder).
 int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QString &Copy, const QString &ShotFolder)
@@ -253,16 +299,25 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QStr
         std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
         return 1;
     }
-    // "Speichern unter..." asks where the fitting goes, as in the program.
+    // "Speichern unter..." asks where the fitting goes, as in the program, but never into
+    // the copy: it is deleted when the editor ends.
     InstallToolFittingDialogs(global);
     TFormCfgEditor window(TFormCfgEditor::TContext { &global, &Machines, &tools });
+    global.SetFittingDialogs(
+        [&window, Source, Copy](const QString &Initial) { return SaveFittingOutsideCopy(window, Initial, Source, Copy); },
+        &ToolFittingOpenDialog);
     const QString source = QDir::toNativeSeparators(QDir(Source).absolutePath());
-    window.setWindowTitle(QCoreApplication::translate("ovcfgeditor", "%1 - Kopie von %2").arg(window.windowTitle(), source));
-    window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
-                                                                "sie wird beim Beenden gelöscht. \"Speichern unter...\" "
-                                                                "schreibt nur die Bestückung: Änderungen an Maschine "
-                                                                "und Werkzeugen gehen mit der Kopie verloren.")
-                         .arg(source, QDir::toNativeSeparators(Copy)));
+    new TCopyTexts(window, [&window, source, Copy] {
+        window.setWindowTitle(QCoreApplication::translate("ovcfgeditor", "%1 - Kopie von %2")
+                                  .arg(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
+                                           QCoreApplication::translate("TFormCfgEditor", "Maschinenkonfiguration")),
+                                      source));
+        window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
+                                                                    "sie wird beim Beenden gelöscht. \"Speichern unter...\" "
+                                                                    "schreibt nur die Bestückung: Änderungen an Maschine "
+                                                                    "und Werkzeugen gehen mit der Kopie verloren.")
+                             .arg(source, QDir::toNativeSeparators(Copy)));
+    });
     if (ShotFolder.isEmpty()) {
         const TEventLoopExitGuard lostDisplay;
         window.exec();

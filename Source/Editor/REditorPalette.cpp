@@ -122,9 +122,11 @@ void TFrEditorPalette::ReloadPalette()
     QString name = GlbCfgPathes()->UserPalette().trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Palette.plt");
+    FLoadError.clear();
     try {
         LoadPalette(PaletteFileName(name));
     } catch (const Exception &e) {
+        FLoadError = e.Message();
         ShowError(e.Message());
     }
 }

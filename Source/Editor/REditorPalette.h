@@ -54,6 +54,7 @@ public:
     void AddFileButton(const QString &FileName) override;
     // INotifyReload
     void ReloadConfig() override { ReloadPalette(); }
+    QString ReloadFailure() const override { return FLoadError; }
     // INotifyBackup: without automatic saving the palette is saved first.
     void AllowBackup(bool &Allow) override;
     // INotifyFileNameChanged, INotifyDirChanged
@@ -76,6 +77,7 @@ private:
     void ReadLegacy(const QString &FileName);
     void BeginOwnUpdate() { ++FUpdateCnt; }
     void EndOwnUpdate();
+    QString FLoadError; // why the last ReloadPalette could not read the palette
 
     std::unique_ptr<TEditorPaletteStorage> FStorage;
     int FUpdateCnt = 0;

@@ -163,10 +163,14 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     EnabledEdges = [this] { return EnabledEdgesOf(*FMachineInfo); };
     RefreshEdges();
     RefreshMaterials();
+    if (TGlbCfgBackup *backup = GlbCfgBackup())
+        backup->RegisterNotify(this);
 }
 
 TFrEditorPanel::~TFrEditorPanel()
 {
+    if (TGlbCfgBackup *backup = GlbCfgBackup())
+        backup->DeregisterNotify(this);
     SetItemPlatte(nullptr);
     Clear();
 }
@@ -202,6 +206,10 @@ bool TFrEditorPanel::event(QEvent *Event)
         && static_cast<QDynamicPropertyChangeEvent *>(Event)->propertyName() == BesideDrawingProperty)
         FGroupRow->setDirection(property(BesideDrawingProperty).toBool() ? QBoxLayout::TopToBottom
                                                                          : QBoxLayout::LeftToRight);
+    // The material database may have changed while the pane was away (the settings'
+    // nesting page, a restore).
+    if (Event->type() == QEvent::Show && MaterialNames)
+        RefreshMaterials();
     return QWidget::event(Event);
 }
 

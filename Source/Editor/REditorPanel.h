@@ -5,6 +5,7 @@
 // expressions and follow the display unit.
 
 #include "Editor/OvEditorTypes.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,7 +34,7 @@ struct TPanelEdgeEntry {
     int EdgeId = 0;
 };
 
-class TFrEditorPanel : public QWidget, public virtual IPanelData
+class TFrEditorPanel : public QWidget, public virtual IPanelData, public virtual INotifyReload
 {
     Q_OBJECT
 public:
@@ -58,9 +59,13 @@ public:
     static std::vector<TPanelEdgeEntry> EnabledEdgesOf(const TBaseMachineInfo &Info);
     // The material database's names; the material group shows only when nesting is
     // available. Until the nesting pane lands nobody sets them and the group stays hidden.
+    // Asked again whenever the pane is shown and after a restore, so that the list
+    // offers what the material database now holds.
     std::function<QStringList()> MaterialNames;
     std::function<bool()> NestingAvailable;
     void RefreshMaterials();
+    // INotifyReload: a restore may have replaced the material database.
+    void ReloadConfig() override { RefreshMaterials(); }
 
     QLineEdit *Field(const QString &Name) const;
     QComboBox *FldEdge() const { return FFldEdge; }

@@ -765,6 +765,7 @@ void CheckRestoreSpace(
 struct TStaged {
     QString Staged;
     QString Target;
+    QString Entry; // as stored in the archive
 };
 
 // Flushes the file system of the staging folder; raises EBackupError naming the folder
@@ -823,8 +824,8 @@ void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout)
     ReadKind(zip.Get(), ArchiveName, Kind, Layout);
 }
 
-TRestoreResult RestoreBackup(
-    const QString &ArchiveName, const TBackupFolders &Folders, TBackupReporter &Reporter)
+TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &Folders,
+    TBackupReporter &Reporter, const TRestoreReaders &Readers)
 {
     TRestoreResult result;
     TZip zip(ArchiveName, ZIP_RDONLY | ZIP_CHECKCONS);
@@ -851,8 +852,10 @@ TRestoreResult RestoreBackup(
     if (!staging.isValid())
         throw EBackupError(QStringLiteral("%1: %2").arg(base, staging.errorString()));
 
+    // Every entry comes out first and is read as the program will read it; only then is
+    // the user asked about files that exist, so that an archive refused for one of its
+    // entries never asks a question first, and a refusal changes nothing.
     zip_uint64_t done = 0;
-    bool overwriteAll = false;
     std::vector<TStaged> staged;
     for (const TPlannedEntry &entry : plan.Entries) {
         const QString &target = entry.Target;
@@ -860,21 +863,9 @@ TRestoreResult RestoreBackup(
             result.Aborted = true;
             return result;
         }
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             if (FileIsSystem(target) || QFileInfo(target).isDir())
                 continue; // never overwritten
-            if (!overwriteAll) {
-                const TBackupReporter::TOverwriteAnswer answer = Reporter.AskOverwrite(target);
-                if (answer == TBackupReporter::oaNo)
-                    continue;
-                if (answer == TBackupReporter::oaCancel) {
-                    result.Aborted = true;
-                    return result;
-                }
-                if (answer == TBackupReporter::oaAll)
-                    overwriteAll = true;
-            }
-        }
         // Staged files are numbered, so no entry name decides where they are written.
         const QString stagedFile = QDir(staging.path()).filePath(QString::number(staged.size()));
         bool extracted = false;
@@ -900,7 +891,7 @@ TRestoreResult RestoreBackup(
             break;
         }
         if (extracted)
-            staged.push_back({ stagedFile, target });
+            staged.push_back({ stagedFile, target, entry.Entry });
         done += entry.Size;
         if (!Reporter.OverallProgress(
                 plan.Total ? int(qRound(100.0 * double(done) / double(plan.Total))) : 100)) {
@@ -908,12 +899,34 @@ TRestoreResult RestoreBackup(
             return result;
         }
     }
+    // A configuration file that does not read would be restored only to fail when the
+    // program reads it again: the archive is refused, naming the file and the reason.
+    for (const TStaged &file : staged)
+        if (const QString reason = Readers.Check(file.Entry, file.Staged); !reason.isEmpty())
+            throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, reason));
+
+    bool overwriteAll = false;
+    std::vector<TStaged> taken;
+    for (const TStaged &file : staged) {
+        if (!overwriteAll && (QFileInfo::exists(file.Target) || QFileInfo(file.Target).isSymLink())) {
+            const TBackupReporter::TOverwriteAnswer answer = Reporter.AskOverwrite(file.Target);
+            if (answer == TBackupReporter::oaNo)
+                continue;
+            if (answer == TBackupReporter::oaCancel) {
+                result.Aborted = true;
+                return result;
+            }
+            if (answer == TBackupReporter::oaAll)
+                overwriteAll = true;
+        }
+        taken.push_back(file);
+    }
     // The staged files are moved into place only when every byte reached the disk: one
     // flush of the file system for all of them, not one wait for the disk per file.
     SyncStagingFolder(staging.path());
 
     // Every entry came out: move the files into place.
-    for (const TStaged &file : staged) {
+    for (const TStaged &file : taken) {
         for (;;) {
             std::error_code error;
             QDir().mkpath(QFileInfo(file.Target).absolutePath());

@@ -11,6 +11,7 @@
 // land outside the base folder (absolute paths, "..") and program files are refused.
 
 #include "Common/EkCommon.h"
+#include "GlobalConfig/OvRestoreReaders.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -152,9 +153,11 @@ QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStan
 bool IsProgramFileName(const QString &Entry);
 
 // Restores the archive into the current installation. An archive of neither kind
-// restores nothing (Kind bkNone in the result). Raises EBackupError for an unreadable
-// or damaged archive, for one beyond the bounds of its kind (the message names the
-// entry and the bound) and for one whose entries would land on one file (naming them);
-// nothing is changed then.
-TRestoreResult RestoreBackup(
-    const QString &ArchiveName, const TBackupFolders &Folders, TBackupReporter &Reporter);
+// restores nothing (Kind bkNone in the result). Every entry is unpacked and each file
+// Readers take is read before the user is asked to overwrite anything. Raises
+// EBackupError for an unreadable or damaged archive, for one beyond the bounds of its
+// kind (the message names the entry and the bound), for one whose entries would land on
+// one file (naming them) and for one holding a file that does not read (naming the
+// entry and the reason); nothing is changed then.
+TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &Folders,
+    TBackupReporter &Reporter, const TRestoreReaders &Readers = RestoreReaders());

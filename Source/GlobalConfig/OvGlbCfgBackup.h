@@ -17,6 +17,10 @@ class INotifyReload : public virtual IInterface
 {
 public:
     virtual void ReloadConfig() = 0;
+    // Why the last ReloadConfig could not read what it holds (naming the file); empty
+    // when it read everything. A restore that reads back a file that does not read is
+    // no success.
+    virtual QString ReloadFailure() const { return QString(); }
 };
 
 class TGlbCfgBackup : public TGlbCfgBase

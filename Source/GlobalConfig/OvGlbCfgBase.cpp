@@ -1,4 +1,5 @@
 #include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
@@ -96,6 +97,19 @@ QString TGlbCfgList::OwnIniFileName(const QString &AProgramFileName)
     return ChangeFileExt(program, QStringLiteral(".ini"));
 }
 
+QString TGlbCfgList::WritableOwnIniFileName(const QString &AProgramFileName)
+{
+    const QString own = OwnIniFileName(AProgramFileName);
+    const QString name = QFileInfo(own).fileName();
+    CheckUserDataFolder();
+    for (const QString &dir : { FolderOf(own), CommonAppDataDir() }) {
+        const QFileInfo folder(dir);
+        if (!dir.isEmpty() && folder.isDir() && folder.isWritable())
+            return AbsolutePath(dir, name);
+    }
+    return AbsolutePath(UserAppDataDir(), name);
+}
+
 QString TGlbCfgList::CreateOwnIniFile(const QString &AProgramFileName, QString *Error)
 {
     const QString own = OwnIniFileName(AProgramFileName);
@@ -121,11 +135,16 @@ QString TGlbCfgList::CreateOwnIniFile(const QString &AProgramFileName, QString *
     return error.isEmpty() ? own : QString();
 }
 
-void TGlbCfgList::Reload()
+QStringList TGlbCfgList::Reload()
 {
     LoadFromFile(OwnIniFileName(FProgramFileName));
     for (TGlbCfgBase *page : FList)
         page->AfterReload();
+    QStringList failures;
+    for (TGlbCfgBase *page : FList)
+        page->AddReloadFailures(failures);
+    failures.removeDuplicates();
+    return failures;
 }
 
 void TGlbCfgList::LoadFromFile(const QString &AFileName)
@@ -314,6 +333,17 @@ void TGlbCfgBase::UpdateStateChanged(bool) { }
 void TGlbCfgBase::CanBackup(bool &) { }
 
 void TGlbCfgBase::AfterReload() { }
+
+void TGlbCfgBase::AddReloadFailures(QStringList &Target)
+{
+    if (!FNotifier)
+        return;
+    FNotifier->IterateClients([&Target](IInterface *Client) {
+        if (auto *client = Supports<INotifyReload>(Client))
+            if (const QString failure = client->ReloadFailure(); !failure.isEmpty())
+                Target << failure;
+    });
+}
 
 void TGlbCfgBase::AddFavorites(QStringList &) { }
 

@@ -32,8 +32,9 @@ public:
     TGlbCfgList &operator=(const TGlbCfgList &) = delete;
 
     // The program's name with ".ini" is loaded (LoadFromFile), then every page is told
-    // AfterReload.
-    void Reload();
+    // AfterReload. Answers what could not be read again (each naming the file and the
+    // reason), empty when everything was.
+    QStringList Reload();
     // Locates the file, opens it (or the read-only fallback "Orvano.ini" beside it),
     // follows `Foreign` one level and loads every page. An empty name keeps the current
     // INI object and only loads the pages.
@@ -79,6 +80,10 @@ public:
     static QString CreateOwnIniFile(const QString &AProgramFileName, QString *Error = nullptr);
     // The name of the program's own settings file (the program's name with ".ini").
     static QString OwnIniFileName(const QString &AProgramFileName);
+    // Where the user can make that file so that the program finds it: beside the
+    // program, else in the common, else in the user's application-data folder, whichever
+    // the user may write first (the user's folder when none is).
+    static QString WritableOwnIniFileName(const QString &AProgramFileName);
 
 private:
     std::unique_ptr<TCustomIniFile> FIni;
@@ -120,6 +125,9 @@ public:
     virtual void UpdateStateChanged(bool Updating);
     virtual void CanBackup(bool &Allow);
     virtual void AfterReload();
+    // Adds to Target why the page's clients could not read again what they hold after
+    // the last AfterReload (see INotifyReload::ReloadFailure).
+    virtual void AddReloadFailures(QStringList &Target);
     virtual void AddFavorites(QStringList &Target);
     void RegisterNotify(IInterface *Value) override;
     void DeregisterNotify(IInterface *Value) override;

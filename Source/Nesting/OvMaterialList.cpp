@@ -117,10 +117,12 @@ void TMaterialList::Reload()
     // Made with the editor's panes at start and on every change of the settings: a list
     // that cannot be written where it belongs still serves (the program says itself when
     // its configuration folder is read-only), and the log names the file.
+    FReloadError.clear();
     try {
         LoadFromFile(FPathes->FullCutStockFileName());
     } catch (const Exception &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+        FReloadError = error.Message();
+        std::fprintf(stderr, "%s\n", qPrintable(FReloadError));
     }
 }
 
@@ -129,9 +131,11 @@ void TMaterialList::LoadFromFile(const QString &FileName)
     FItems.clear();
     QString text;
     bool created = false;
+    QString readError;
     if (QFile::exists(FileName)) {
         QByteArray bytes;
-        if (ReadFileContent(FileName, cMaxTextFileSize, bytes).isEmpty())
+        readError = ReadFileContent(FileName, cMaxTextFileSize, bytes);
+        if (readError.isEmpty())
             text = DecodeAnsiText(bytes);
     } else {
         text = QString::fromLatin1(MaterialDBDefaultText);
@@ -165,6 +169,9 @@ void TMaterialList::LoadFromFile(const QString &FileName)
     }
     if (OnChanged)
         OnChanged(this);
+    // A list that could not be read is empty, and says why.
+    if (!readError.isEmpty())
+        throw EInOutError(readError);
     // The default list is in use even when it cannot be written (a configuration folder
     // the user may not write); the failure is the caller's to tell.
     if (created)

@@ -59,7 +59,8 @@ public:
 
     // A missing file is created with the default content; unreadable lines are skipped.
     // A file that cannot be created raises EInOutError naming it, after the default
-    // content has been taken into the list.
+    // content has been taken into the list; so does a file that cannot be read (too
+    // large, no permission), after the list was emptied.
     void LoadFromFile(const QString &FileName);
     // LoadFromFile with the folder settings' file; a file that cannot be created is named
     // on standard error, and the default content serves.
@@ -68,6 +69,8 @@ public:
     void MaterialDBChanged() override { Reload(); }
     void FileNameChanged(int Code) override;
     void ReloadConfig() override { Reload(); }
+    // Why the last Reload could not read the list; empty after a good one.
+    QString ReloadFailure() const override { return FReloadError; }
 
     std::function<void(TMaterialList *Sender)> OnChanged;
 
@@ -76,4 +79,5 @@ private:
     TGlbCfgNesting *FNesting;
     TGlbCfgBackup *FBackup;
     std::vector<TMaterialRec> FItems;
+    QString FReloadError;
 };

@@ -42,6 +42,7 @@ public:
     void FileNameChanged(int Code) override;
     // A restore may have replaced the cup file under its name: read again.
     void ReloadConfig() override;
+    QString ReloadFailure() const override { return FSaugerError; }
 
     QString GetInterfaceName() const override { return QStringLiteral("TEditorConsoleServer"); }
 

@@ -2,6 +2,7 @@
 #include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
+#include "GlobalConfig/OvRestoreReaders.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/OvDXFFileSupport.h"
 
@@ -172,4 +173,11 @@ TSaugerDefList ReadSaugerDefs(const QString &FileName, const QString &DxfDir)
         result.push_back(std::move(def));
     }
     return result;
+}
+
+void AddSaugerRestoreReader(TRestoreReaders &Readers, std::function<QString()> DxfDir)
+{
+    Readers.Add({ QStringLiteral(".OvCUP") }, [DxfDir = std::move(DxfDir)](const QString &File) {
+        ReadSaugerDefs(File, DxfDir ? DxfDir() : QString());
+    });
 }

@@ -7,6 +7,7 @@
 #include "Common/EkInifilesExt.h"
 #include "ItemTypes/OvConsoleTypes.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,3 +84,8 @@ std::optional<qint32> SaugerSectionTyp(const QString &Section);
 // (DXF files) are resolved against DxfDir. A value that is present but no number (a
 // decimal comma, for example) raises ESaugerDefError rather than taking the default.
 TSaugerDefList ReadSaugerDefs(const QString &FileName, const QString &DxfDir);
+
+class TRestoreReaders;
+// Adds to Readers the suction-cup definition files (".OvCUP"), read as the program reads
+// them again after a restore, their outlines against the folder DxfDir answers.
+void AddSaugerRestoreReader(TRestoreReaders &Readers, std::function<QString()> DxfDir);

@@ -3,6 +3,7 @@
 
 #include "Editor/FEditorVariables.h"
 #include "Editor/REditorPanel.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -143,6 +144,43 @@ TEST_F(EditorDocPanesTest, MaterialGroupWaitsForNesting)
     // A change of the board from elsewhere shows at once.
     FDoc->ItemPlatte()->SetComment({ "von außen" });
     EXPECT_EQ(pane.EdtInfo()->toPlainText(), "von außen");
+}
+
+// The material choice offers what the material database holds now: after a restore
+// (the backup page tells its clients) and whenever the pane is shown again, not only
+// what it held when the pane was made.
+TEST_F(EditorDocPanesTest, TheMaterialChoiceFollowsTheDatabaseAfterARestore)
+{
+    // The configuration again, with the backup page that tells its clients of a restore.
+    FDoc.reset();
+    GlobalConfigFinalize();
+    RegisterBackupPage();
+    struct TUnregister {
+        ~TUnregister() { RegisterGlbCfgPageCreator(TGlbCfgPageId::Backup, nullptr); }
+    } unregister;
+    StartConfiguration();
+    ASSERT_NE(GlbCfgBackup(), nullptr);
+    QStringList database { "Buche" };
+    TFrEditorPanel pane;
+    pane.MaterialNames = [&database] { return database; };
+    pane.NestingAvailable = [] { return true; };
+    pane.RefreshMaterials();
+    pane.show();
+    const auto offered = [&pane] {
+        QStringList names;
+        for (int i = 0; i < pane.CbxMaterial()->count(); ++i)
+            names << pane.CbxMaterial()->itemText(i);
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList({ "Buche" }));
+    database << "Zurückgesicherte Eiche";
+    GlbCfgBackup()->AfterReload(); // as after a restore
+    EXPECT_EQ(offered(), QStringList({ "Buche", "Zurückgesicherte Eiche" }));
+    // Left and opened again: the list is read again.
+    database << "Ahorn";
+    pane.hide();
+    pane.show();
+    EXPECT_EQ(offered(), QStringList({ "Buche", "Zurückgesicherte Eiche", "Ahorn" }));
 }
 
 TEST_F(EditorDocPanesTest, VariablesWindowStaysOpenOnAParseError)

@@ -693,6 +693,8 @@ TEST_F(BackupTest, AnArchiveBeyondItsBoundsIsRefusedBeforeAnythingIsReplaced)
         if (c.BeforeTheFirstFile) {
             EXPECT_EQ(reporter.Files, 0);
         }
+        // Refused before the user is asked about a single file.
+        EXPECT_TRUE(reporter.Asked.isEmpty()) << reporter.Asked.join(' ').toStdString();
         EXPECT_TRUE(reporter.Failures.isEmpty()) << reporter.Failures.join('\n').toStdString();
         EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/A.INI"), "old a");
         EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/B.INI"), "old b");
@@ -880,4 +882,57 @@ TEST_F(BackupTest, MoreEntriesThanABackupHoldsAreRefusedAtOnce)
     }
     EXPECT_EQ(reporter.Files, 0);
     EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir + "/0"));
+}
+
+// Every configuration file of an archive is read as the program will read it before
+// anything is replaced: a file that does not read refuses the archive, naming the file
+// and the reason, before the user is asked anything; a good one is restored.
+TEST_F(BackupTest, AConfigurationFileThatDoesNotReadRefusesTheArchive)
+{
+    const QByteArray good = ReadFile(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvTLS"));
+    ASSERT_GT(good.size(), 1000);
+    struct TCase {
+        const char *What;
+        const char *Entry;
+        QByteArray Data;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        { "a tool file of zeros", "Config/Sample.OvTLS", QByteArray(2 * 1024 * 1024, '\0'), true },
+        { "a tool file cut off", "Config/Sample.OvTLS", good.left(good.size() / 2), true },
+        { "an editor palette that is no XML", "Config/Orvano.plt", "no palette", true },
+        { "a good tool file", "Config/Sample.OvTLS", good, false },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString target = FStandard.CommonAppDir + u'/' + QString::fromLatin1(c.Entry);
+        MakeZip(Path("CONFIG.ZIP"), { { "A.INI", "[S]\r\nK=new\r\n" }, { c.Entry, c.Data } }, "Config=1");
+        WriteFile(FStandard.CommonAppDir + "/A.INI", "old a");
+        WriteFile(target, "old tools");
+        TScriptedReporter reporter;
+        reporter.Overwrite = TBackupReporter::oaAll;
+        if (c.Refused) {
+            try {
+                RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter, StandardRestoreReaders());
+                ADD_FAILURE() << "not refused";
+            } catch (const EBackupError &e) {
+                // The archive and the entry, then why it does not read.
+                const QString prefix = QStringLiteral("CONFIG.ZIP: %1").arg(QString::fromLatin1(c.Entry));
+                EXPECT_TRUE(e.Message().contains(prefix)) << e.Message().toStdString();
+                EXPECT_GT(e.Message().size(), e.Message().indexOf(prefix) + prefix.size() + 3)
+                    << e.Message().toStdString();
+                EXPECT_FALSE(e.Message().contains(".restore-")) << e.Message().toStdString();
+            }
+            EXPECT_TRUE(reporter.Asked.isEmpty());
+            EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/A.INI"), "old a");
+            EXPECT_EQ(ReadFile(target), "old tools");
+            EXPECT_EQ(QDir(FStandard.CommonAppDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList({ "A.INI", "Config" }));
+        } else {
+            const TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter, StandardRestoreReaders());
+            EXPECT_EQ(result.Restored, 2);
+            EXPECT_EQ(ReadFile(target), good);
+            EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/A.INI"), "[S]\r\nK=new\r\n");
+        }
+    }
 }

@@ -19,7 +19,9 @@ public:
         Value = Allow;
     }
     void ReloadConfig() override { ++Reloaded; }
+    QString ReloadFailure() const override { return Failure; }
     bool Allow;
+    QString Failure;
     int Asked = 0;
     int Reloaded = 0;
 };
@@ -49,6 +51,13 @@ TEST(BackupPageTest, EveryClientIsAskedAndOneRefusalStopsTheBackup)
 
     page.AfterReload();
     EXPECT_EQ(first.Reloaded + refusing.Reloaded + last.Reloaded, 3);
+    // What a client could not read again is told, so that a restore is no success.
+    QStringList failures;
+    page.AddReloadFailures(failures);
+    EXPECT_TRUE(failures.isEmpty());
+    last.Failure = "Sample.OvTLS: Öffnendes Element erwartet";
+    page.AddReloadFailures(failures);
+    EXPECT_EQ(failures, QStringList { last.Failure });
     for (auto *client : { &first, &refusing, &last })
         page.DeregisterNotify(client);
 }

@@ -177,9 +177,18 @@ TEST(NestingSettings, TheMaterialDatabaseIsReadAgainAfterARestore)
     EXPECT_EQ(names, QStringList { "Eiche" });
 
     write("A/Conf/MaterialDB.csv", header + "Buche,2800,2070,19,10,10,0,0,X,,\r\nAhorn,2800,2070,8,,,,,,,\r\n");
-    settings.Reload();
+    EXPECT_EQ(settings.Reload(), QStringList());
     materials.LoadNames(names);
     EXPECT_EQ(names, QStringList({ "Buche", "Ahorn" }));
+
+    // A list that cannot be read again is named in what the reload tells the restore,
+    // which is then no success.
+    ASSERT_TRUE(QFile::remove(dir.filePath("A/Conf/MaterialDB.csv")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("A/Conf/MaterialDB.csv"));
+    const QStringList unread = settings.Reload();
+    ASSERT_EQ(unread.size(), 1) << unread.join('\n').toStdString();
+    EXPECT_TRUE(unread[0].contains("MaterialDB.csv")) << unread[0].toStdString();
+    EXPECT_EQ(materials.Count(), 0);
 }
 
 } // namespace

@@ -200,9 +200,30 @@ TEST_F(SaugerDefsServerTest, ARestoredCupFileIsReadAgainUnderItsName)
     EXPECT_DOUBLE_EQ(double(open->GetNcPosition().x), 0);
     EXPECT_DOUBLE_EQ(double(open->MaxX()), 62.5);
 
-    const TRestoreResult restored = RestoreBackup(archive, TBackupFolders::FromPathes(*GlbCfgPathes()), quiet);
+    // An archive whose cup file does not read (a decimal comma) is refused before
+    // anything is replaced, naming the file, the line and the key.
+    TRestoreReaders readers = StandardRestoreReaders();
+    AddSaugerRestoreReader(readers, [] { return GlbCfgPathes()->FullConfDxfDir(); });
+    {
+        const QByteArray good = ReadFile(file);
+        WriteFile(file, "[Sauger12]\r\nCode=12\r\nDimMinX=-80,5\r\n");
+        const QString damaged = Path("DAMAGED.ZIP");
+        ASSERT_TRUE(WriteBackup(damaged, bkConfig, TBackupFolders::FromPathes(*GlbCfgPathes()), quiet).Skipped.isEmpty());
+        WriteFile(file, good);
+        try {
+            RestoreBackup(damaged, TBackupFolders::FromPathes(*GlbCfgPathes()), quiet, readers);
+            ADD_FAILURE() << "not refused";
+        } catch (const EBackupError &e) {
+            EXPECT_TRUE(e.Message().contains(QFileInfo(file).fileName())) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("DimMinX")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ReadFile(file), good);
+    }
+
+    const TRestoreResult restored
+        = RestoreBackup(archive, TBackupFolders::FromPathes(*GlbCfgPathes()), quiet, readers);
     ASSERT_FALSE(restored.HasErrors);
-    GlbCfgList()->Reload();
+    EXPECT_EQ(GlbCfgList()->Reload(), QStringList());
     ASSERT_NE(server.GetSauger(12), nullptr);
     EXPECT_DOUBLE_EQ(double(server.GetSauger(12)->GetMaxX()), 80);
     for (TItemSaugerKontur *cup : { addCup(), open }) {

@@ -2,7 +2,12 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
 #include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 
 void SizeFileDialog(QFileDialog &Dialog)
 {
@@ -13,4 +18,25 @@ void SizeFileDialog(QFileDialog &Dialog)
         size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));
     }
     Dialog.resize(size.expandedTo(Dialog.minimumSizeHint()));
+    // The detail view's columns share the width by what they show: Qt's defaults cut
+    // the names and leave the type and the date clipped.
+    if (auto *view = Dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = view->header();
+        const QFontMetrics metrics = view->fontMetrics();
+        const int pad = 3 * metrics.averageCharWidth();
+        const int sizeColumn = metrics.horizontalAdvance(QStringLiteral("9.999,9 KiB")) + pad;
+        // As the model writes a date ("17 Dec 2026 01:02:43" in the C locale).
+        const QString longestDate = QLocale::system().toString(
+            QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), QLocale::ShortFormat);
+        const int dateColumn = std::max(metrics.horizontalAdvance(longestDate),
+                                   metrics.horizontalAdvance(QStringLiteral("31.12.2099 23:59:59"))) + 2 * pad;
+        const int typeColumn = metrics.horizontalAdvance(QStringLiteral("Werkzeugbestückung-Datei")) + pad;
+        const int room = Dialog.width() * 3 / 4; // the list beside the side bar
+        if (header->count() >= 4) {
+            header->resizeSection(1, sizeColumn);
+            header->resizeSection(2, typeColumn);
+            header->resizeSection(3, dateColumn);
+            header->resizeSection(0, std::max(room - sizeColumn - typeColumn - dateColumn, 16 * metrics.averageCharWidth()));
+        }
+    }
 }

@@ -22,10 +22,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSet>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 // ----- TPaletteButton ---------------------------------------------------------------------
@@ -64,6 +67,16 @@ void TPaletteButton::ApplyFallbackCaption()
         setText(OnFallbackCaption(action));
     else if (text() != action->iconText())
         setText(action->iconText());
+}
+
+void TPaletteButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const int room = option.rect.width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, std::max(room, 0));
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
 void TPaletteButton::actionEvent(QActionEvent *event)

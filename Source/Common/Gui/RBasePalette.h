@@ -49,6 +49,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     // A click runs the action: the palette may run it on its target.
     void nextCheckState() override;
+    // The buttons are of one square size: a caption wider than the button ends in "…"
+    // instead of being cut on both sides ("er 13 offi"); its tooltip shows it whole.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     TEkImageList FImages { 32, 32 };

@@ -168,7 +168,10 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
     nameLayout->addWidget(FWithDate);
     nameLayout->addWidget(FWithTime);
 
+    // A refusal names the archive, the entry and the reason: shown whole, on more lines.
     FProgressLabel = new QLabel(this);
+    FProgressLabel->setWordWrap(true);
+    FProgressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FProgress = new QProgressBar(this);
     FProgress->setRange(0, 100);
     FStart = new QPushButton(this);
@@ -324,6 +327,9 @@ void TFormBackup::Start()
 
 void TFormBackup::RunBackup()
 {
+    // The last run's result goes, also when this one ends at a question.
+    FProgressLabel->clear();
+    FProgress->setValue(0);
     const QString archive = ArchiveName();
     const QString folder = QFileInfo(archive).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -390,7 +396,10 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
     FBackupDir = new QPushButton(this);
     FFiles = new QListWidget(this);
     FStatus = new QLabel(this);
+    // A refusal names the archive, the entry and the reason: shown whole, on more lines.
     FProgressLabel = new QLabel(this);
+    FProgressLabel->setWordWrap(true);
+    FProgressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FProgress = new QProgressBar(this);
     FProgress->setRange(0, 100);
     FStart = new QPushButton(this);
@@ -433,7 +442,14 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
         if (!folder.isEmpty() && QDir(folder).absolutePath() != QDir(FListedFolder).absolutePath())
             SetFolder(folder);
     });
-    connect(FFiles, &QListWidget::currentRowChanged, this, &TFormRestore::UpdateState);
+    connect(FFiles, &QListWidget::currentRowChanged, this, [this] {
+        // Another archive: the last run's result is not its result.
+        if (!FBusy) {
+            FProgressLabel->clear();
+            FProgress->setValue(0);
+        }
+        UpdateState();
+    });
     connect(FStart, &QPushButton::clicked, this, &TFormRestore::Start);
     connect(FExit, &QPushButton::clicked, this, &TFormRestore::reject);
     UpdateState();
@@ -570,21 +586,27 @@ void TFormRestore::RunRestore()
                 QMessageBox::Warning);
         } else {
             FProgress->setValue(100);
+            // The program reads everything again before the result is told: what it
+            // cannot read makes the restore one with errors, never a success.
+            const QStringList unread = FList ? FList->Reload() : QStringList();
+            FHasRestored = true;
             // Entries left out (outside the target folder, program files, links) are
             // named: the archive was not restored as a whole.
             QString refused;
             if (!FResult.Refused.isEmpty())
                 refused = u'\n' + tr("Nicht zurückgesichert:") + u'\n'
                     + RefusedList(FResult.Refused);
-            if (FResult.HasErrors || !FResult.Refused.isEmpty())
+            if (!unread.isEmpty())
+                refused += u'\n' + tr("Nach der Rücksicherung nicht lesbar:") + u'\n'
+                    + RefusedList(unread);
+            if (FResult.HasErrors || !FResult.Refused.isEmpty() || !unread.isEmpty())
                 Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused, QMessageBox::Warning);
             else
                 Finish(tr("Datenrücksicherung war erfolgreich!"), QMessageBox::Information);
-            if (FList)
-                FList->Reload();
-            FHasRestored = true;
         }
     } catch (const Exception &e) {
+        // A refused archive restored nothing: no bar at 100 %.
+        FProgress->setValue(0);
         FProgressLabel->setText(e.Message());
         AskUser(e.Message(), QMessageBox::Ok, QMessageBox::Critical);
     }

@@ -1,11 +1,13 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/OvRangeEntry.h"
 #include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -257,17 +259,32 @@ bool TFormGlbEdit::RefusedNow()
     return true;
 }
 
+bool TFormGlbEdit::RefuseOutOfRange()
+{
+    QString text;
+    QAbstractSpinBox *field = FirstRangeRefusal(*this, text);
+    if (!field)
+        return false;
+    for (size_t i = 0; i < FCfgFrames.size(); ++i)
+        if (FCfgFrames[i]->isAncestorOf(field))
+            SetSelectedFrame(int(i));
+    TellUser(tr("Die Einstellungen wurden nicht gespeichert.") + u'\n' + text);
+    field->setFocus();
+    return true;
+}
+
 void TFormGlbEdit::ActApplyExecute()
 {
-    if (!RefusedNow())
+    if (!RefusedNow() && !RefuseOutOfRange())
         SavePages();
 }
 
 void TFormGlbEdit::ActOKExecute()
 {
     // A level that dropped since the dialog opened takes nothing of it: the pages stay
-    // as they are (Cancel drops them).
-    if (RefusedNow())
+    // as they are (Cancel drops them). A number beyond a field's range stays in its
+    // field, and nothing is saved.
+    if (RefusedNow() || RefuseOutOfRange())
         return;
     // Every page validates before anything is written: a refused page leaves the
     // settings and the INI file as they were.
@@ -354,7 +371,7 @@ void TFormGlbEdit::UpdateOk()
                "gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder "
                "schreibbar machen und das Programm neu starten.")
                 .arg(QDir::toNativeSeparators(FList->FileName()),
-                    QDir::toNativeSeparators(TGlbCfgList::OwnIniFileName(FList->ProgramFileName()))));
+                    QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(FList->ProgramFileName()))));
 }
 
 QString TFormGlbEdit::ReadOnlyNote() const

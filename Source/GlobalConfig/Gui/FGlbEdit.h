@@ -73,6 +73,9 @@ private:
     // Copies the pages into the settings and writes the file; false (the user told why)
     // when the file was not written.
     bool SavePages();
+    // Tells the first field holding a number beyond its range (naming the field, the value
+    // and the range) and goes to it; false when there is none.
+    bool RefuseOutOfRange();
     void UpdateOk();
     // The settings may not be changed now (the level dropped since the dialog opened):
     // the user is told, and true.

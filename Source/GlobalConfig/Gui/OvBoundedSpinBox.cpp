@@ -1,22 +1,32 @@
 #include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
+#include "GlobalConfig/Gui/OvRangeEntry.h"
+
+#include <QKeyEvent>
 #include <QToolTip>
 
 QValidator::State TBoundedSpinBox::validate(QString &Input, int &Pos) const
 {
-    const QValidator::State state = QSpinBox::validate(Input, Pos);
-    if (state != QValidator::Invalid)
-        return state;
-    QString number = Input;
-    if (number.startsWith(prefix()))
-        number.remove(0, prefix().size());
-    if (!suffix().isEmpty() && number.endsWith(suffix()))
-        number.chop(suffix().size());
-    bool isNumber = false;
-    const qlonglong typed = number.trimmed().toLongLong(&isNumber);
-    if (isNumber && (typed < minimum() || typed > maximum())) {
-        FLastRefusal = tr("%1 ist nicht erlaubt: %2 bis %3").arg(typed).arg(minimum()).arg(maximum());
+    const QValidator::State plain = QSpinBox::validate(Input, Pos);
+    const QValidator::State state = KeepOutOfRangeNumber(*this, Input, plain);
+    if (state != plain) {
+        // Kept as typed and said at once; the dialog refuses it on OK.
+        FLastRefusal = RangeRefusal(*this, Input);
         QToolTip::showText(mapToGlobal(rect().bottomLeft()), FLastRefusal, const_cast<TBoundedSpinBox *>(this));
     }
     return state;
+}
+
+void TBoundedSpinBox::keyPressEvent(QKeyEvent *Event)
+{
+    if (!PassRefusedEnter(*this, Event))
+        QSpinBox::keyPressEvent(Event);
+}
+
+void TBoundedSpinBox::focusOutEvent(QFocusEvent *Event)
+{
+    if (KeepRefusedOnFocusOut(*this, Event))
+        QWidget::focusOutEvent(Event);
+    else
+        QSpinBox::focusOutEvent(Event);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A whole-number field that says why a typed digit is refused: a plain spin box drops a
-// keystroke that would leave its range without a word, so "25" typed into a field of
-// 0 to 10 silently became 2.
+// A whole-number field that keeps a number typed beyond its range as typed and says why
+// it is refused: a plain spin box drops a keystroke that would leave its range without a
+// word, so "25" typed into a field of 0 to 10 silently became 2. The settings dialog
+// refuses OK while such a number stands (see OvRangeEntry.h).
 
 #include <QSpinBox>
 
@@ -16,6 +17,8 @@ public:
 
 protected:
     QValidator::State validate(QString &Input, int &Pos) const override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
 
 private:
     mutable QString FLastRefusal;

@@ -1,4 +1,5 @@
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
@@ -58,7 +59,7 @@ TFrGlbCfgDxf::TFrGlbCfgDxf(TGlbCfgDxf &Dxf, QWidget *parent)
                     list->addItem(entries[e].trimmed());
         });
         grid->addWidget(FColorList[r], r, 1);
-        FColorNumber[r] = new QSpinBox(box);
+        FColorNumber[r] = new TBoundedSpinBox(box);
         // 0 is kept as loaded so that OK does not change a stored 0 unasked.
         FColorNumber[r]->setRange(0, 255);
         grid->addWidget(FColorNumber[r], r, 2);

@@ -1,5 +1,8 @@
 #include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 
+#include "GlobalConfig/Gui/OvRangeEntry.h"
+
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace
@@ -46,4 +49,23 @@ QString TGlbCfgFloatEdit::textFromValue(double Value) const
     QString text = locale.toString(rounded.toDouble(), 'f', shown);
     text.remove(locale.groupSeparator());
     return text;
+}
+
+QValidator::State TGlbCfgFloatEdit::validate(QString &Input, int &Pos) const
+{
+    return KeepOutOfRangeNumber(*this, Input, QDoubleSpinBox::validate(Input, Pos));
+}
+
+void TGlbCfgFloatEdit::keyPressEvent(QKeyEvent *Event)
+{
+    if (!PassRefusedEnter(*this, Event))
+        QDoubleSpinBox::keyPressEvent(Event);
+}
+
+void TGlbCfgFloatEdit::focusOutEvent(QFocusEvent *Event)
+{
+    if (KeepRefusedOnFocusOut(*this, Event))
+        QWidget::focusOutEvent(Event);
+    else
+        QDoubleSpinBox::focusOutEvent(Event);
 }

@@ -21,6 +21,12 @@ public:
 
     QString textFromValue(double Value) const override;
 
+protected:
+    // A number beyond the range is kept as typed; the dialog refuses it on OK.
+    QValidator::State validate(QString &Input, int &Pos) const override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
 private:
     int FMinDecimals;
     double FStored = 0;

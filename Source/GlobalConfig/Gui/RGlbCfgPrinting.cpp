@@ -1,4 +1,5 @@
 #include "GlobalConfig/Gui/RGlbCfgPrinting.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "GlobalConfig/OvGlbCfgPrinting.h"
 
@@ -22,7 +23,7 @@ TFrGlbCfgPrinting::TFrGlbCfgPrinting(TGlbCfgPrinting &Printing, QWidget *parent)
         Texts().Add([box, b] { box->setTitle(tr(blocks[b])); });
         auto *form = new QFormLayout(box);
         for (int s = 0; s < 4; ++s) {
-            FMargins[b][s] = new QSpinBox(box);
+            FMargins[b][s] = new TBoundedSpinBox(box);
             FMargins[b][s]->setRange(0, 1000);
             FMargins[b][s]->setSuffix(QStringLiteral(" cm"));
             form->addRow(TextLabel(box, [s] { return tr(sides[s]); }), FMargins[b][s]);

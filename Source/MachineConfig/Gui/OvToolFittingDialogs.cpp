@@ -2,11 +2,15 @@
 
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
+#include "Common/Gui/EkFileDialogSize.h"
+
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace
 {
@@ -36,6 +40,7 @@ std::unique_ptr<QFileDialog> CreateToolFittingDialog(bool Save, const QString &I
             dialog->setDirectory(initial.absolutePath());
         dialog->selectFile(initial.fileName());
     }
+    SizeFileDialog(*dialog);
     return dialog;
 }
 
@@ -52,4 +57,32 @@ QString ToolFittingOpenDialog(const QString &Initial)
 void InstallToolFittingDialogs(TGlobalMachine &Machine)
 {
     Machine.SetFittingDialogs(&ToolFittingSaveDialog, &ToolFittingOpenDialog);
+}
+
+QString LastingSaveFolder(const QString &Source)
+{
+    const QFileInfo source(Source);
+    if (source.isDir() && source.isWritable())
+        return source.absoluteFilePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents) && QFileInfo(documents).isWritable())
+        return documents;
+    return QDir::homePath();
+}
+
+bool LiesBelow(const QString &File, const QString &Folder)
+{
+    // Through links, as the file system resolves them: a path that reaches the copy by
+    // another way lies in it as well.
+    const auto real = [](const QString &Path) {
+        const QFileInfo info(Path);
+        if (info.exists())
+            return info.canonicalFilePath();
+        // A file not yet written: its folder decides.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
+    };
+    const QString file = real(File);
+    const QString folder = real(Folder);
+    return file == folder || file.startsWith(folder + u'/');
 }

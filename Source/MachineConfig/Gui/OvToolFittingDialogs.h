@@ -15,5 +15,11 @@ std::unique_ptr<QFileDialog> CreateToolFittingDialog(bool Save, const QString &I
 // Shows the dialog; the chosen name, empty for cancel.
 QString ToolFittingSaveDialog(const QString &Initial);
 QString ToolFittingOpenDialog(const QString &Initial);
+// Where a save dialog of a program working on a temporary copy of the configuration
+// Source starts: Source when the user may write there, else the user's documents folder
+// (made when missing), else the home folder; never the copy, which goes at the end.
+QString LastingSaveFolder(const QString &Source);
+// File lies in Folder or below it.
+bool LiesBelow(const QString &File, const QString &Folder);
 // Gives Machine both dialogs (SaveConfiguration and OpenConfiguration ask through them).
 void InstallToolFittingDialogs(TGlobalMachine &Machine);

@@ -14,6 +14,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamText.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvRestoreReaders.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "Common/OvFileSave.h"
 
@@ -98,6 +99,13 @@ QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
     if (QFile::exists(name))
         ReadToolFitting(ToolFittingLines(ReadFileContentOrThrow(name, cMaxTextFileSize)), Root);
     return name;
+}
+
+void AddMachineRestoreReaders(TRestoreReaders &Readers)
+{
+    Readers.Add({ QStringLiteral(".OvMDF") }, [](const QString &File) { LoadMachineFile(File); });
+    Readers.Add({ QStringLiteral(".OvTCF") },
+        [](const QString &File) { static_cast<void>(ToolFittingLines(ReadFileContentOrThrow(File, cMaxTextFileSize))); });
 }
 
 QByteArray ToolFittingFileData(const QStringList &Lines)

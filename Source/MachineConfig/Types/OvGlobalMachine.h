@@ -20,6 +20,7 @@
 #include <memory>
 
 class TGlobalMachineWatch;
+class TRestoreReaders;
 
 // Registers the classes a machine file names (base, tool, aggregate, changer aggregate
 // and machine classes) with the component stream; call before reading one.
@@ -42,6 +43,10 @@ bool MachineFileIsText(const QString &FileName);
 // (its extension forced to ".OvTCF"). Answers that name, empty for an empty name; a
 // missing file is no error.
 QString ReadToolFittingFile(const QString &FileName, IInterface *Root);
+// Adds to Readers the machine files (".OvMDF", either form) and the fitting files
+// (".OvTCF"), read as a reload after a restore reads them, so that a restore refuses an
+// archive holding one that does not read.
+void AddMachineRestoreReaders(TRestoreReaders &Readers);
 // The fitting lines as a file: CR LF, Windows-1252, or UTF-8 with BOM when a name needs it.
 QByteArray ToolFittingFileData(const QStringList &Lines);
 
@@ -128,6 +133,7 @@ public:
     // written to them (SaveToFile and SaveConfiguration raise) until a reload succeeds:
     // the machine still held is not what the files hold.
     void ReloadConfig() override;
+    QString ReloadFailure() const override { return FReloadError; }
 
     // Reloads machine and fitting of the machine list's selection.
     void Reload();

@@ -79,6 +79,7 @@ public:
     void SetFileName(const QString &Value) override;
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
     void ReloadConfig() override;
+    QString ReloadFailure() const override { return FReloadError; }
     // Refuses (raises) while the last reload of the file failed.
     void SaveStorage(const QString &AFileName) override;
     // Why the last reload failed; empty after a good one.

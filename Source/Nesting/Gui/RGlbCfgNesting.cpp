@@ -1,4 +1,5 @@
 #include "Nesting/Gui/RGlbCfgNesting.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
@@ -141,7 +142,7 @@ TFrGlbCfgNesting::TFrGlbCfgNesting(TGlbCfgNesting &Nesting, std::function<QStrin
     auto *tool = new QGroupBox(this);
     auto *toolForm = new QFormLayout(tool);
     FCutWidth = NestingLengthEdit(tool);
-    FToolType = new QSpinBox(tool);
+    FToolType = new TBoundedSpinBox(tool);
     FToolType->setRange(-1, 1000000);
     row(tool, toolForm, [] { return tr("Durchmesser:"); }, { FCutWidth }, true);
     row(tool, toolForm, [] { return tr("Werkzeugtyp:"); }, { FToolType }, false);

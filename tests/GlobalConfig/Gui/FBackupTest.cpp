@@ -1,6 +1,8 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
 #include "Common/OvAccess.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
@@ -332,4 +334,79 @@ TEST_F(BackupFormTest, TheFolderPickersOpenAtTheFileDialogSize)
     }
     // Cancelled: the forms keep their folders.
     EXPECT_EQ(restore.Folder(), Path("elsewhere"));
+}
+
+namespace
+{
+
+// A holder of restored data that cannot read it again.
+class TUnreadableHolder : public virtual INotifyReload
+{
+public:
+    void ReloadConfig() override { ++Reloaded; }
+    QString ReloadFailure() const override { return Failure; }
+    QString Failure;
+    int Reloaded = 0;
+};
+
+} // namespace
+
+// A restore says success only when everything it put back reads: an archive holding a
+// configuration file that does not read is refused before anything is replaced or asked,
+// naming the file and the reason; a holder that cannot read its data again makes the
+// restore one with errors. Another archive picked, the last result goes.
+TEST_F(BackupFormTest, ARestoreIsASuccessOnlyWhenEverythingItPutBackReads)
+{
+    TScript script;
+    script.Answer = QMessageBox::YesToAll;
+    const QByteArray zeros(200 * 1024, '\0');
+    WriteFile(Path("A/Conf/Sample.OvTLS"), zeros);
+    TFormBackup backup;
+    backup.AskUser = script.Asker();
+    backup.StartButton()->click();
+    const QString archive = backup.ArchiveName();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << script.Told.join('|').toStdString();
+    WriteFile(Path("A/Conf/Sample.OvTLS"), "kept");
+    WriteFile(Path("A/Conf/Machine.OvMdf"), "kept machine");
+
+    TFormRestore restore;
+    restore.AskUser = script.Asker();
+    restore.show();
+    restore.SelectFile(archive);
+    script.Told.clear();
+    restore.StartButton()->click();
+    ASSERT_EQ(script.Told.size(), 1) << script.Told.join('|').toStdString();
+    // The archive, the file and where and why it does not read.
+    EXPECT_TRUE(script.Told[0].contains(archive + ": Conf/Sample.OvTLS (Zeile 1, Spalte 1): "))
+        << script.Told[0].toStdString();
+    EXPECT_EQ(restore.ProgressText(), script.Told[0]);
+    EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
+    EXPECT_FALSE(restore.HasRestored());
+    EXPECT_EQ(ReadFile(Path("A/Conf/Sample.OvTLS")), "kept");
+    EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "kept machine");
+
+    // A good archive whose data a holder cannot read again.
+    QFile::remove(archive);
+    WriteFile(Path("A/Conf/Sample.OvTLS"), "<?xml version=\"1.0\"?><root/>");
+    backup.StartButton()->click();
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    // Another archive picked: the last run's result goes.
+    WriteFile(QFileInfo(archive).absolutePath() + "/OTHER.ZIP", "x");
+    restore.SetFolder(QFileInfo(archive).absolutePath());
+    restore.SelectFile(QFileInfo(archive).absolutePath() + "/OTHER.ZIP");
+    EXPECT_EQ(restore.ProgressText(), "");
+    EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
+    restore.SelectFile(archive);
+
+    TUnreadableHolder holder;
+    holder.Failure = "Sample.OvTLS: Öffnendes Element erwartet";
+    GlbCfgMachine()->RegisterNotify(&holder);
+    script.Told.clear();
+    restore.StartButton()->click();
+    GlbCfgMachine()->DeregisterNotify(&holder);
+    EXPECT_EQ(holder.Reloaded, 1);
+    ASSERT_EQ(script.Told.size(), 2) << script.Told.join('|').toStdString(); // overwrite, result
+    EXPECT_EQ(script.Told[1],
+        "Datenrücksicherung mit Fehlern beendet!\nNach der Rücksicherung nicht lesbar:\n" + holder.Failure);
+    EXPECT_TRUE(restore.HasRestored());
 }

@@ -2,6 +2,7 @@
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/OvBoundedSpinBox.h"
+#include "GlobalConfig/Gui/OvRangeEntry.h"
 
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 
 namespace
@@ -248,6 +250,67 @@ TEST_F(GlbEditTest, ADigitBeyondAFieldsRangeIsRefusedWithItsRange)
         else
             EXPECT_EQ(spin->LastRefusal(), before);
     }
+}
+
+// A number typed beyond a field's range stays in the field as typed, and OK (or Apply)
+// refuses it naming the field, the value and the range: the dialog stays open, nothing is
+// saved. Every range-limited field of every page, whole numbers and decimals.
+TEST_F(GlbEditTest, ANumberBeyondAnyFieldsRangeIsRefusedOnOkNamingFieldAndRange)
+{
+    Open();
+    const QByteArray before = ReadFile(IniName());
+    TFormGlbEdit dlg;
+    CreateFolders(dlg);
+    QStringList told;
+    dlg.TellUser = [&told](const QString &Text) { told << Text; };
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    int checked = 0;
+    for (size_t page = 0; page < dlg.CfgFrames().size(); ++page) {
+        for (QAbstractSpinBox *box : dlg.CfgFrames()[page]->findChildren<QAbstractSpinBox *>()) {
+            QString typed;
+            QString range;
+            if (auto *spin = qobject_cast<QSpinBox *>(box)) {
+                if (spin->maximum() >= std::numeric_limits<int>::max() / 10)
+                    continue; // no number beyond its range can be typed
+                typed = QString::number(spin->maximum() * 10 + 5);
+                range = QStringLiteral("%1 bis %2").arg(spin->minimum()).arg(spin->maximum());
+            } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(box)) {
+                typed = QString::number(spin->maximum() * 10 + 5, 'f', 0);
+                range = QStringLiteral(" bis %1").arg(QString::number(spin->maximum(), 'f', 0));
+            } else {
+                continue;
+            }
+            if (!box->isEnabled())
+                continue;
+            SCOPED_TRACE((dlg.CfgFrames()[page]->FrameCaption() + " " + box->objectName() + " " + typed).toStdString());
+            ++checked;
+            dlg.SetSelectedFrame(int(page));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+            EXPECT_TRUE(box->text().contains(typed)) << box->text().toStdString();
+            // Enter, then OK with the mouse: neither takes the number back nor saves.
+            QTest::keyClick(box, Qt::Key_Return);
+            told.clear();
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(FieldCaption(*box) + ": " + typed + " ist nicht erlaubt: "))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(range)) << told[0].toStdString();
+            EXPECT_FALSE(FieldCaption(*box).isEmpty());
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_TRUE(box->text().contains(typed)) << box->text().toStdString();
+            EXPECT_EQ(ReadFile(IniName()), before);
+            // A value within the range is taken again.
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, "1");
+            EXPECT_TRUE(RangeRefusal(*box).isEmpty()) << box->text().toStdString();
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(GlbEditTest, EveryPageRoundTripsThroughTheIniFile)
@@ -488,6 +551,31 @@ TEST_F(GlbEditTest, TheLevelDroppingWhileTheDialogIsOpenGreysItAndOkChangesNothi
     Reopen();
     EXPECT_EQ(GlbCfgMachine()->Selected(), selected);
     EXPECT_EQ(GlbCfgMachine()->Items(0)->Ext(), "SPF");
+}
+
+// The read-only notice names a file the user can make: a user who may not write the
+// program's folder is sent to a folder of the user's own, which the program reads too.
+TEST_F(GlbEditTest, ReadOnlySettingsNameAFolderTheUserCanWrite)
+{
+    if (RanAsOtherUser())
+        return;
+    WriteFile(Path("A/bin/Orvano.ini"), "[System]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::ExeOwner));
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    const QString suggested = TGlbCfgList::WritableOwnIniFileName(Path("A/bin/Prog"));
+    EXPECT_FALSE(suggested.startsWith(Path("A/bin"))) << suggested.toStdString();
+    EXPECT_TRUE(QFileInfo(QFileInfo(suggested).absolutePath()).isWritable()) << suggested.toStdString();
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "Prog.ini");
+    {
+        TFormGlbEdit dlg;
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(suggested))) << dlg.ReadOnlyNote().toStdString();
+    }
+    // Made there, it is the program's settings file.
+    WriteFile(suggested, "[System]\r\n");
+    EXPECT_EQ(TGlbCfgList::LocateIniFile(Path("A/bin/Prog.ini")), suggested);
+    QFile::remove(suggested);
+    GlobalConfigFinalize();
+    QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A fresh installation has only the read-only default: the dialog says why OK is

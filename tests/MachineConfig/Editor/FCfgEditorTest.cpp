@@ -17,6 +17,7 @@
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvBackup.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "Common/EkGlobalUtilities.h"
 
@@ -916,6 +917,82 @@ TEST_F(TEditorWindowFixture, ARestoreIsReadByEveryHolderAndASaveKeepsTheRestored
     EXPECT_TRUE(Asked.isEmpty());
 }
 
+// A restore checks every configuration file of the archive as the program reads it:
+// an archive with a tool file that does not parse, or a machine or tool file cut off, is
+// refused naming the file and the reason, before anything is replaced or asked; a good
+// one is restored, and every holder reads it again without a failure.
+TEST_F(TEditorWindowFixture, ARestoreRefusesAnArchiveWhoseConfigurationDoesNotRead)
+{
+    Window.reset();
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    const QList<QByteArray> original = FileContents(files);
+    QByteArray machine = original[0];
+    ASSERT_TRUE(machine.contains("MaxPos = 3400.000000000000000000"));
+    machine.replace("MaxPos = 3400.000000000000000000", "MaxPos = 3333.000000000000000000");
+    struct TCase {
+        const char *What;
+        QList<QByteArray> Contents; // machine, tools, fitting
+        const char *Named; // the file the refusal names; null: restored
+    };
+    const TCase cases[] = {
+        { "a tool file of zeros", { original[0], QByteArray(3 * 1024 * 1024, '\0'), original[2] }, "Conf/Sample.OvTLS" },
+        { "a tool file cut off", { original[0], original[1].left(original[1].size() / 2), original[2] },
+            "Conf/Sample.OvTLS" },
+        { "a machine file cut off", { machine.left(machine.size() / 2), original[1], original[2] },
+            "Conf/Sample.OvMDF" },
+        { "a good archive", { machine, original[1], original[2] }, nullptr },
+    };
+    TRestoreReaders readers = StandardRestoreReaders();
+    AddMachineRestoreReaders(readers);
+    TBackupFolders installation;
+    installation.CommonAppDir = Dir.filePath("A");
+    installation.CommonBaseDir = Dir.filePath("A");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString saved = Dir.filePath("saved");
+        ASSERT_TRUE(QDir(saved).mkpath("Conf"));
+        for (int i = 0; i < files.size(); ++i) {
+            QFile out(saved + "/Conf/" + QFileInfo(files[i]).fileName());
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.Contents[i]);
+        }
+        TBackupFolders from;
+        from.CommonAppDir = saved;
+        TBackupReporter quiet;
+        QFile::remove(Dir.filePath("CONFIG.ZIP"));
+        ASSERT_EQ(WriteBackup(Dir.filePath("CONFIG.ZIP"), bkConfig, from, quiet).FileCount, 3);
+        struct TAsking : TBackupReporter {
+            int Asked = 0;
+            TOverwriteAnswer AskOverwrite(const QString &) override
+            {
+                ++Asked;
+                return oaAll;
+            }
+        } reporter;
+        if (c.Named) {
+            try {
+                RestoreBackup(Dir.filePath("CONFIG.ZIP"), installation, reporter, readers);
+                ADD_FAILURE() << "not refused";
+            } catch (const EBackupError &e) {
+                EXPECT_TRUE(e.Message().startsWith(Dir.filePath("CONFIG.ZIP") + ": " + c.Named))
+                    << e.Message().toStdString();
+                EXPECT_GT(e.Message().size(), (Dir.filePath("CONFIG.ZIP") + ": " + c.Named).size() + 5)
+                    << e.Message().toStdString();
+            }
+            EXPECT_EQ(reporter.Asked, 0);
+            EXPECT_EQ(FileContents(files), original);
+            continue;
+        }
+        const TRestoreResult result = RestoreBackup(Dir.filePath("CONFIG.ZIP"), installation, reporter, readers);
+        EXPECT_EQ(result.Restored, 3);
+        EXPECT_EQ(FileContents(files), c.Contents);
+        EXPECT_EQ(List->Reload(), QStringList());
+        ASSERT_NE(Global->Machine(), nullptr);
+        EXPECT_EQ(Global->Machine()->GetAxis(0)->GetMaxPos(), 3333.0);
+        EXPECT_NE(ToolRegister().FindTool("BO_V01"), nullptr);
+    }
+}
+
 // A machine read anew while the old one is still held (as after a restore) links its
 // changer spindle to its own magazine, not to the old machine's magazine of that
 // identifier: the link outlives the old machine, and a save after an edit writes it.
@@ -987,7 +1064,10 @@ TEST_F(TEditorWindowFixture, ARestoredFileThatCannotBeReadIsNeverWrittenOver)
     QStringList reported;
     Tools->OnError = [&reported](const QString &Message) { reported << Message; };
     Global->OnError = [&reported](const QString &Message) { reported << Message; };
-    List->Reload();
+    // The reload says what it could not read: a restore is then no success.
+    const QStringList unread = List->Reload();
+    EXPECT_EQ(unread.filter("Sample.OvTLS").size(), 1) << unread.join('\n').toStdString();
+    EXPECT_FALSE(unread.filter("Sample.OvMDF").isEmpty()) << unread.join('\n').toStdString();
     EXPECT_EQ(reported.filter("Sample.OvTLS").size(), 1) << reported.join('\n').toStdString();
     EXPECT_FALSE(reported.filter("Sample.OvMDF").isEmpty()) << reported.join('\n').toStdString();
     EXPECT_FALSE(Tools->ReloadError().isEmpty());
