@@ -24,9 +24,14 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace
@@ -56,7 +61,10 @@ const char *const OvNestUsage
       "        --ini APP.ini      the nesting settings (section \"CutConfig\"); defaults\n"
       "                           without it\n"
       "        --seed N           the optimiser's seed (the same seed gives the same plan)\n"
-      "        --time-limit MS    the time each optimiser run may take\n"
+      "        --time-limit MS    the time the whole nesting may take: the optimiser's runs\n"
+      "                           share it, and once it has passed each run ends with its\n"
+      "                           first layout (a long nesting tells its progress on\n"
+      "                           standard error every 10 seconds)\n"
       "        --sheets           also writes one sheet document per sheet beside OUT:\n"
       "                           OUT1.ldf, OUT2.ldf ... numbered across materials\n"
       "        Prints per material \"MATERIAL sheets=N used=U efficiency=E cuts=C\n"
@@ -65,6 +73,43 @@ const char *const OvNestUsage
       "        length in mm, the pieces no sheet took. A nesting that fails writes nothing.\n"
       "\n"
       "Exit codes: 0 success, 1 a file cannot be read or written, 2 usage.\n";
+
+// While it lives, writes "ovnest: N s" to standard error every ten seconds: a long
+// nesting tells it is still at work (the optimiser's own progress calls do not come
+// while it lays out one plan).
+class TProgressTicker
+{
+public:
+    TProgressTicker()
+        : FThread([this] {
+            std::unique_lock<std::mutex> lock(FLock);
+            int seconds = 0;
+            while (!FDone.wait_for(lock, std::chrono::seconds(cSeconds), [this] { return FStop; })) {
+                seconds += cSeconds;
+                std::fprintf(stderr, "ovnest: %d s\n", seconds);
+            }
+        })
+    {
+    }
+    ~TProgressTicker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            FStop = true;
+        }
+        FDone.notify_all();
+        FThread.join();
+    }
+    TProgressTicker(const TProgressTicker &) = delete;
+    TProgressTicker &operator=(const TProgressTicker &) = delete;
+
+private:
+    static constexpr int cSeconds = 10;
+    std::mutex FLock;
+    std::condition_variable FDone;
+    bool FStop = false;
+    std::thread FThread;
+};
 
 int OvNestUsageError(const QString &Text)
 {
@@ -210,7 +255,14 @@ int RunNesting(const QStringList &Args)
         if (!stockFile.isEmpty())
             LoadCutStockListFromCsv(stock, stockFile);
         TCutSolution solution;
-        TNestingHandler::HandlePartList(config, &stock, *parts, solution);
+        // The runs share the deadline; a long nesting says it is still at work.
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+        if (timeLimit > 0)
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimit);
+        {
+            const TProgressTicker ticker;
+            TNestingHandler::HandlePartList(config, &stock, *parts, solution, {}, deadline);
+        }
         // All or nothing: the sheet documents are written into a folder beside the plan
         // first, and only when every one of them and the plan are written do they replace
         // the old ones (a full disk part-way through keeps the old sheets and plan).

@@ -2,6 +2,7 @@
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkStreamText.h"
+#include "Common/OvCountLimits.h"
 
 #include <QDateTime>
 #include <QMetaEnum>
@@ -308,6 +309,11 @@ void TEkCollection::Move(int index, int newIndex)
     FItems.erase(FItems.begin() + index);
     FItems.insert(FItems.begin() + newIndex, std::move(item));
     Changed();
+}
+
+qint64 TEkCollection::ReadBound() const
+{
+    return cMaxRepeatCount;
 }
 
 void TEkCollection::Clear()
@@ -808,7 +814,10 @@ void TEkReader::ReadCollection(TEkCollection &collection)
         Fail(StreamTooDeepText());
     FBin.CheckValue(vaCollection);
     collection.Clear();
+    const qint64 bound = collection.ReadBound();
     while (!FBin.EndOfList()) {
+        if (collection.Count() >= bound)
+            Fail(RepeatCountTooLargeText(collection.Count() + CountCollectionItems(), bound));
         const TValueType next = FBin.NextValue();
         if (next == vaInt8 || next == vaInt16 || next == vaInt32)
             FBin.ReadInteger();
@@ -820,6 +829,26 @@ void TEkReader::ReadCollection(TEkCollection &collection)
         FBin.ReadListEnd();
     }
     FBin.ReadListEnd();
+}
+
+qint64 TEkReader::CountCollectionItems()
+{
+    // Passes over the items left to their end marker without making any: the refusal
+    // names how many the file lists.
+    qint64 count = 0;
+    while (!FBin.EndOfList()) {
+        const TValueType next = FBin.NextValue();
+        if (next == vaInt8 || next == vaInt16 || next == vaInt32)
+            FBin.ReadInteger();
+        FBin.CheckValue(vaList);
+        while (!FBin.EndOfList()) {
+            FBin.ReadShortString();
+            FBin.SkipValue();
+        }
+        FBin.ReadListEnd();
+        ++count;
+    }
+    return count;
 }
 
 void TEkReader::CallLoaded()

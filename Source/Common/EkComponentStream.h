@@ -101,6 +101,11 @@ public:
     // Moves the item at `index` to `newIndex`; the others close up.
     void Move(int index, int newIndex);
     void Clear();
+    // The most items a stream may list for this collection: every item is an object the
+    // reader makes, so a file listing a hundred thousand of them in a few megabytes is
+    // refused (naming the count and the bound) before it takes the memory and the time.
+    // Each kind of collection gives the bound of what it holds.
+    virtual qint64 ReadBound() const;
 
     template <class T> static TItemCreator CreatorOf()
     {
@@ -201,6 +206,7 @@ private:
     void ReadPropertyPath(QObject &object, const QString &path);
     void ReadPropertyValue(QObject &object, const QMetaProperty &property);
     void ReadCollection(TEkCollection &collection);
+    qint64 CountCollectionItems();
     bool ReadDefinedProperty(QObject &object, const QString &name);
     void CallLoaded();
     [[noreturn]] void Fail(const QString &message) const;

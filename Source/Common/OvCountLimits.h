@@ -14,6 +14,11 @@ inline constexpr qint64 cMaxRepeatCount = 100000;
 // hundred million in a few bytes would take all the memory while loading.
 inline constexpr qint64 cMaxMagazinePlaceCount = 1000;
 
+// The axes, tables, stops, fields, consoles and pictures one machine file may list in
+// each of its lists: real machines have a few dozen of each, and each is an object with
+// its drawing, made while the file is read.
+inline constexpr qint64 cMaxMachinePartCount = 1000;
+
 // "Anzahl N ist größer als 100000", the one text for such a count.
 inline QString RepeatCountTooLargeText(qint64 Count, qint64 Bound = cMaxRepeatCount)
 {

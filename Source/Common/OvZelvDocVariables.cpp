@@ -5,7 +5,9 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 
 namespace
@@ -742,6 +744,84 @@ TVariable *TVariableList::FindByName(
             return Variable;
     }
     return nullptr;
+}
+
+QStringList TVariableList::FindCycle() const
+{
+    // The variables of this list each expression names: words of letters, digits and
+    // "_" (a name in quotes or a function of the same name is taken as well, which can
+    // only find a circle evaluation would also stop at).
+    const int n = Count();
+    QHash<const TVariable *, int> indexOf;
+    indexOf.reserve(n);
+    for (int i = 0; i < n; ++i)
+        indexOf.insert(Variable(i), i);
+    const auto isNameChar = [](QChar C) { return C.isLetterOrNumber() || C == QLatin1Char('_'); };
+    std::vector<std::vector<int>> reads(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString &text = Variable(i)->Expression();
+        for (qsizetype p = 0; p < text.size();) {
+            if (!isNameChar(text[p])) {
+                ++p;
+                continue;
+            }
+            const qsizetype begin = p;
+            while (p < text.size() && isNameChar(text[p]))
+                ++p;
+            if (text[begin].isDigit())
+                continue;
+            // A variable's own name reads the one of an outer list, as evaluation reads it.
+            if (TVariable *named = FindByName(QStringView(text).mid(begin, p - begin), Variable(i)))
+                reads[std::size_t(i)].push_back(indexOf.value(named));
+        }
+    }
+    // Depth first without recursion: 0 unseen, 1 on the path, 2 done.
+    std::vector<char> state(static_cast<std::size_t>(n), 0);
+    std::vector<std::pair<int, std::size_t>> path;
+    for (int root = 0; root < n; ++root) {
+        if (state[std::size_t(root)] != 0)
+            continue;
+        path.emplace_back(root, 0);
+        state[std::size_t(root)] = 1;
+        while (!path.empty()) {
+            auto &[at, next] = path.back();
+            const std::vector<int> &out = reads[std::size_t(at)];
+            if (next == out.size()) {
+                state[std::size_t(at)] = 2;
+                path.pop_back();
+                continue;
+            }
+            const int to = out[next++];
+            if (state[std::size_t(to)] == 0) {
+                state[std::size_t(to)] = 1;
+                path.emplace_back(to, 0);
+            } else if (state[std::size_t(to)] == 1) {
+                QStringList names;
+                bool inCycle = false;
+                for (const auto &entry : path) {
+                    inCycle = inCycle || entry.first == to;
+                    if (inCycle)
+                        names << Variable(entry.first)->Name();
+                }
+                names << Variable(to)->Name();
+                return names;
+            }
+        }
+    }
+    return {};
+}
+
+void WarnVariableCycle(const QString &Source, const TVariableList &List)
+{
+    QStringList cycle = List.FindCycle();
+    if (cycle.isEmpty())
+        return;
+    constexpr qsizetype cEnds = 3;
+    if (cycle.size() > 2 * cEnds + 1)
+        cycle = cycle.mid(0, cEnds) + QStringList { QStringLiteral("... (%1 weitere)").arg(cycle.size() - 2 * cEnds) }
+            + cycle.mid(cycle.size() - cEnds);
+    qWarning().noquote() << QStringLiteral("%1: Variablen lesen sich im Kreis: %2")
+                                .arg(Source, cycle.join(QStringLiteral(" -> ")));
 }
 
 int TVariableList::AddSilently(const QString &VarName)

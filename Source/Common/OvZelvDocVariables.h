@@ -278,6 +278,11 @@ public:
 
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
+    // The names of the first variables that read each other in a circle, the first
+    // again at the end ("A", "B", "A"); empty when none do. Linear in the expressions:
+    // a circle of ten thousand is found at once, where evaluation would only say that
+    // the variables are nested too deep.
+    QStringList FindCycle() const;
     void ClearModified() { FModified = false; }
     void DisableAutoCreation() { ++FAutoCreationDisabledCount; }
     void EnableAutoCreation() { --FAutoCreationDisabledCount; }
@@ -472,3 +477,9 @@ QString RewriteUnitSuffixes(const QString &Text);
 // "10cm" becomes "10*<factor>" where the unit directly follows a number (blanks
 // between allowed) and is followed by a blank, operator or parenthesis.
 QString ApplyUnitSuffix(const QString &Text, const QString &Unit, const QString &Factor);
+
+// "Variablen lesen sich im Kreis: A -> B -> A" for the first circle of List (a long one
+// by its ends), written to the log after Source (the file read); nothing when there is
+// none. A reader of a document calls it once the document's variables are read: the
+// document is taken as it stands, and the user learns why those values cannot be had.
+void WarnVariableCycle(const QString &Source, const TVariableList &List);

@@ -1,4 +1,5 @@
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "Common/OvCountLimits.h"
 #include "Common/OvFileRead.h"
 
 #include "Common/EkGlobalUtilities.h"
@@ -1463,6 +1464,22 @@ private:
     QIODevice *FStream;
 };
 
+constexpr char cStreamItemCount[] = "ovStreamItems";
+
+// Every item read from one stream is counted on it (contour elements are items of
+// their contour): a file of more items than a workpiece may hold is refused at the
+// first one too many, before it takes the memory.
+void CountStreamItem(QIODevice &Stream, const TItemClass Class, qint64 Offset)
+{
+    const qint64 count = Stream.property(cStreamItemCount).toLongLong() + 1;
+    if (count > cMaxDocumentItems)
+        throw EItemStreamError(QStringLiteral("%1 an Position %2: %3")
+                                   .arg(Class ? Class->ClassName : QStringLiteral("Element"))
+                                   .arg(Offset)
+                                   .arg(DocumentItemsTooManyText()));
+    Stream.setProperty(cStreamItemCount, count);
+}
+
 } // namespace
 
 std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent)
@@ -1475,6 +1492,7 @@ std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent)
     if (!c)
         throw EItemStreamError(
             QStringLiteral("unbekannter Typ-ID %1 an Position %2").arg(id).arg(offset));
+    CountStreamItem(S, c, offset);
     std::unique_ptr<TItemBase> item = c->Create(Parent);
     const TStreamGroupLevel level(S, *item);
     item->Load(S);
@@ -1927,6 +1945,7 @@ std::unique_ptr<TItemBase> TStreamer::ReadOldItem(TBaseObject *Parent)
     if (!item)
         throw EItemStreamError(
             QStringLiteral("unbekannter Typ-ID %1 an Position %2").arg(id).arg(offset));
+    CountStreamItem(*FStream, item->ItemClass(), offset);
     const TStreamGroupLevel level(*FStream, *item);
     item->ReadData(*this, recordVersion);
     return item;

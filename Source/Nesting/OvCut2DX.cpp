@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace
 {
@@ -28,6 +29,17 @@ TCut2DXStrategy::TCut2DXStrategy(int AOptMode, int AOptimizationLevel, int ATime
 }
 
 TCut2DXStrategy::~TCut2DXStrategy() = default;
+
+int TCut2DXStrategy::RunTimeLimit() const
+{
+    if (!FDeadline)
+        return FTimeToWaitForOptimum;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*FDeadline - std::chrono::steady_clock::now()).count();
+    // 0 would mean no limit: a run past the deadline still gets a millisecond to find its
+    // first layout.
+    const qint64 own = FTimeToWaitForOptimum > 0 ? FTimeToWaitForOptimum : std::numeric_limits<int>::max();
+    return int(std::clamp<qint64>(left, 1, own));
+}
 
 bool TCut2DXStrategy::RunsOnMainThread() const
 {
@@ -242,7 +254,8 @@ bool TCut2DXStrategy::RunOptimizer(const std::vector<TRepositorySheet> &Sheets, 
     optimizer.SetRandomSeed(FRandomSeed);
     if (!SheetBySheet)
         optimizer.SetShowWarnings(true);
-    optimizer.SetTimeToWaitForOptimum(FTimeToWaitForOptimum);
+    const int timeLimit = RunTimeLimit();
+    optimizer.SetTimeToWaitForOptimum(timeLimit);
 
     optimizer.SetNumberOfRepositoryPieces(static_cast<int>(Sheets.size()));
     for (int i = 0; i < static_cast<int>(Sheets.size()); ++i) {
@@ -273,7 +286,7 @@ bool TCut2DXStrategy::RunOptimizer(const std::vector<TRepositorySheet> &Sheets, 
     StartOptimizer(optimizer);
     // The optimiser ends by its own time limit; what has not finished a little after
     // that has failed, and is asked to stop before giving up on it.
-    const auto limit = std::chrono::milliseconds(std::max(FTimeToWaitForOptimum, 0) + FinishGraceMs);
+    const auto limit = std::chrono::milliseconds(std::max(timeLimit, 0) + FinishGraceMs);
     std::unique_lock<std::mutex> lock(FFinishLock);
     if (!FFinishEvent.wait_until(lock, start + limit, [this] { return FFinished; })) {
         FAborted = true;
@@ -447,7 +460,7 @@ bool TCut2DXStrategy::OptimizeCompacted()
 {
     if (!OptimizeSheetBySheet() || FBadResult)
         return false;
-    while (PlanList()->Count() > 1 && !Terminated()) {
+    while (PlanList()->Count() > 1 && !Terminated() && !DeadlinePassed()) {
         // Every part of the sheets, one entry per piece, onto all sheets but the last.
         auto parts = std::make_unique<TCutPartList>();
         ResolveCutParts(PlanList(), *parts, false);

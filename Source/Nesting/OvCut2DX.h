@@ -14,10 +14,12 @@
 #include "Nesting/OvCuttingOptimizer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TGuillotineOptimizer;
@@ -46,6 +48,11 @@ public:
 
     // Extra milliseconds granted beyond the time limit before a run counts as hung.
     static constexpr int FinishGraceMs = 2000;
+
+    // The moment all runs of the optimiser share: each run may take what is left of it
+    // (and no more than its own time limit); once it has passed, every run ends with its
+    // first layout and the sheets are no longer compacted. None: each run its own limit.
+    void SetDeadline(std::optional<std::chrono::steady_clock::time_point> Deadline) { FDeadline = Deadline; }
 
 protected:
     virtual void StartOptimizer(TGuillotineOptimizer &Optimizer) = 0;
@@ -120,6 +127,10 @@ private:
     int FOptMode;
     int FRandomSeed;
     int FTimeToWaitForOptimum;
+    std::optional<std::chrono::steady_clock::time_point> FDeadline;
+    // The time limit of the next run: its own, cut to what is left before the deadline.
+    int RunTimeLimit() const;
+    bool DeadlinePassed() const { return FDeadline && std::chrono::steady_clock::now() >= *FDeadline; }
     bool FValid = false;
     std::vector<int> FPassStockUse; // per stock item: sheets of this pass's plan list
     std::vector<int> FPlanStock; // per sheet of PlanList: its stock item or -1

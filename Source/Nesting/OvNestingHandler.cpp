@@ -26,7 +26,8 @@ TCutStrategyData TNestingHandler::StrategyData(const TCutConfig &ACutConfig)
 }
 
 void TNestingHandler::HandlePartList(const TCutConfig &ACutConfig, TCutStockList *ACutStock,
-    TCutPartList &APartList, TCutSolution &ASolution, const TCheckTerminate &OnCheckTerminate)
+    TCutPartList &APartList, TCutSolution &ASolution, const TCheckTerminate &OnCheckTerminate,
+    std::optional<std::chrono::steady_clock::time_point> Deadline)
 {
     // Equal parts stay separate entries: each keeps its own program and name.
     TCutList cutList;
@@ -38,6 +39,7 @@ void TNestingHandler::HandlePartList(const TCutConfig &ACutConfig, TCutStockList
     optimizer->OnCheckTerminate = OnCheckTerminate;
     TCut2DXNestedStrategy strategy(1, ACutConfig.OptimizationLevel, ACutConfig.TimeToWaitForOptimum,
         std::min(ACutConfig.PanelMinX, ACutConfig.PanelMinY), ACutConfig.RandomSeed);
+    strategy.SetDeadline(Deadline);
     optimizer->AddStrategy(&strategy);
     optimizer->Optimize(&cutList);
 }

@@ -58,6 +58,10 @@ public:
 
     // Stops a running script at its next statement check. Any thread.
     void Halt() { FHaltRequested.store(true, std::memory_order_relaxed); }
+    // The statements a run may take unless told otherwise: generous for any script that
+    // ends (some seconds), so that "while true do ;" ends with an error naming its line
+    // instead of running until it is killed.
+    static constexpr std::int64_t DefaultStatementLimit = 50'000'000;
     // 0: no limit. The count includes the statements of every routine called.
     void SetStatementLimit(std::int64_t limit) { FStatementLimit = limit; }
     void SetMaxCallDepth(int depth) { FMaxCallDepth = depth; }
@@ -84,7 +88,7 @@ private:
     std::vector<TValue> FStack;
     TScriptContext *FActive = nullptr; // the context of the run in progress
     std::atomic<bool> FHaltRequested { false };
-    std::int64_t FStatementLimit = 0;
+    std::int64_t FStatementLimit = DefaultStatementLimit;
     int FMaxCallDepth = 400;
     TScriptErrorInfo FLastError;
     // Callbacks handed to the host hold a weak reference: a handler called after the

@@ -12,7 +12,7 @@ class TSimCompilerScripted : public TSimCompilerBase
 {
 public:
     // Generous for 10,000 NC lines that each call a cycle of a few hundred statements.
-    static constexpr std::int64_t DefaultStatementLimit = 50'000'000;
+    static constexpr std::int64_t DefaultStatementLimit = TScriptEngine::DefaultStatementLimit;
 
     TSimCompilerScripted();
     ~TSimCompilerScripted() override;

@@ -256,8 +256,10 @@ std::unique_ptr<TItemBase> TLdfFileFilter::Import(QString &AFileName)
     // A document of a newer program version fails with its reason and the file's name.
     std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
     // Its external groups' names are relative to its folder.
-    if (auto *board = dynamic_cast<TItemPlatte *>(item.get()))
+    if (auto *board = dynamic_cast<TItemPlatte *>(item.get())) {
         board->SetDefaultPath(QFileInfo(AFileName).absolutePath());
+        WarnVariableCycle(AFileName, board->ParamVariables());
+    }
     return item;
 }
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace
@@ -686,6 +687,72 @@ TEST_F(GroupTest, ExternalGroupsReadNoMoreItemsThanAWorkpieceMayHold)
     EXPECT_TRUE(told.contains(DocumentItemsTooManyText())) << told.toStdString();
     EXPECT_TRUE(told.contains(part)) << told.toStdString();
     SetItemFileLoader(nullptr);
+}
+
+// A document file counts the items it holds itself while it is read (a contour's
+// elements are items of the contour): one of more items than a workpiece may hold is
+// refused naming the file, the item and its position, before it takes the memory; one
+// at the bound is read.
+TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAWorkpieceMayHoldIsRefused)
+{
+    QTemporaryDir dir;
+    // The stored group of one item and of two: the bytes of one item record and where
+    // the count of items stands.
+    const auto stored = [&dir](int Items) {
+        TItemGruppe group;
+        for (int i = 0; i < Items; ++i)
+            group.AddElement(std::make_unique<TTestItem>());
+        const QString name = dir.filePath(QStringLiteral("g%1.ldf").arg(Items));
+        Save(group, name);
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray one = stored(1), two = stored(2);
+    qsizetype at = 0;
+    while (at < one.size() && one[at] == two[at])
+        ++at;
+    const qsizetype record = two.size() - one.size();
+    ASSERT_GT(record, 0);
+    ASSERT_EQ(qFromLittleEndian<qint32>(one.constData() + at), 1);
+    const auto group = [&](qint64 Items) {
+        QByteArray data = one.left(at);
+        qint32 count = qint32(Items);
+        data += QByteArray(reinterpret_cast<const char *>(&count), 4);
+        const QByteArray item = one.mid(at + 4, record);
+        data.reserve(data.size() + item.size() * Items + one.size());
+        for (qint64 i = 0; i < Items; ++i)
+            data += item;
+        return data + one.mid(at + 4 + record);
+    };
+    const QString name = dir.filePath(QStringLiteral("gross.ldf"));
+    for (const qint64 items : { cMaxDocumentItems + 1, cMaxDocumentItems - 1 }) {
+        SCOPED_TRACE(items);
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(group(items));
+        }
+        QString told;
+        std::unique_ptr<TItemBase> read;
+        try {
+            TStreamer s;
+            s.OpenFile(name);
+            read = s.ReadItem(nullptr);
+        } catch (const Exception &e) {
+            told = e.Message();
+        }
+        if (items < cMaxDocumentItems) {
+            auto *g = dynamic_cast<TItemGruppe *>(read.get());
+            ASSERT_TRUE(g) << told.toStdString();
+            EXPECT_EQ(g->Count(), items);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(told.startsWith(name)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("TTestItem an Position "))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(DocumentItemsTooManyText())) << told.toStdString();
+    }
 }
 
 TEST_F(GroupTest, ExternalGroupNamesResolveAgainstTheDocumentFolder)

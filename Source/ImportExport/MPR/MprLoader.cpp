@@ -261,11 +261,24 @@ private:
                                           TMprKeyBlock::Shown(Text), Why));
         };
         QVariant value;
-        try {
-            FDoc.Evaluate(nullptr, expression, value);
-        } catch (const Exception &e) {
-            throw fault(e.Message());
+        {
+            // A name the file defines nowhere ("L", "foo", "NaN", "inf") is not made a
+            // variable of value 0: a panel of size 0 or a point at 0 is not what the
+            // file draws.
+            FDoc.DisableAutoCreation();
+            const struct TRestore {
+                TSimpleZelvDoc &Doc;
+                ~TRestore() { Doc.EnableAutoCreation(); }
+            } restore { FDoc };
+            try {
+                FDoc.Evaluate(nullptr, expression, value);
+            } catch (const Exception &e) {
+                throw fault(e.Message());
+            }
         }
+        // A failed evaluation answers its text, which may still read as a number.
+        if (const QString &error = FDoc.Variables().LastError(); !error.isEmpty())
+            throw fault(error);
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
@@ -1400,6 +1413,29 @@ private:
         FCurrentF = FLastF;
     }
 
+    // An arc given by its radius reaches from its start to its end only with a radius of
+    // at least half the chord (within the file's rounding, which makes it the half
+    // circle): a radius of 0, a negative one or a shorter one would be cut as some half
+    // circle the file does not draw. The file is refused, naming the contour, the
+    // element, the key and the value.
+    double ArcRadius(int ContourNr, const TBaseItem &E, const TVektor &Start, const TVektor &End,
+                     double Radius) const
+    {
+        const double chord = std::hypot(double(End.x - Start.x), double(End.y - Start.y));
+        const QString text = E.Text("R").trimmed().isEmpty() ? MprNumber(Radius) : E.Text("R");
+        const auto refuse = [&](const QString &Why) {
+            return EMprException(QStringLiteral("Kontur %1, Element %2, R=\"%3\": %4")
+                                     .arg(ContourNr)
+                                     .arg(E.Int("Nr"))
+                                     .arg(TMprKeyBlock::Shown(text), Why));
+        };
+        if (!(Radius > 1e-9))
+            throw refuse(QStringLiteral("Radius nicht größer als 0"));
+        if (Radius < chord / 2 - 0.002)
+            throw refuse(QStringLiteral("Radius kleiner als die halbe Sehne %1").arg(MprNumber(chord / 2)));
+        return std::max(Radius, chord / 2);
+    }
+
     // DS 0..3: clockwise small, counter-clockwise small, clockwise large, counter-clockwise
     // large.
     void PushArc(std::vector<TSegment> &Chain, const TVektor &End, int Ds, double Radius,
@@ -1522,7 +1558,7 @@ private:
                                       CoordinateFormula(E, "J", FCurrentF.Y, start.y, centre.y) };
                 PushCentreArc(Chain, ContourNr, E, end, centre, fc, ds == 0 || ds == 2, Milled);
             } else {
-                PushArc(Chain, end, ds, radius, Milled);
+                PushArc(Chain, end, ds, Milled ? ArcRadius(ContourNr, E, start, end, radius) : radius, Milled);
                 if (Milled)
                     Chain.back().FRadius = CoordinateFormula(E, "R", {}, 0, radius);
                 // A centre given beside the radius, on the circle through both ends within

@@ -3,6 +3,8 @@
 #include "ImportExport/MPR/MprItemKeys.h"
 #include "ImportExport/MPR/MprKeyBlock.h"
 
+#include "Common/OvCountLimits.h"
+
 #include <cmath>
 #include <limits>
 
@@ -454,6 +456,7 @@ private:
             if (!element)
                 continue;
             element->SetInt("Nr", ToSectionNumber(trimmed.mid(2), elementLine));
+            CountDocumentItem(elementLine, QStringLiteral("Kontur %1").arg(contour->Int("Nr")));
             ReadElementKeys(*element, kind);
             contour->List("Items").push_back(element);
             Notify(TMprReadEvent::Element, element.get(), elementLine, 0,
@@ -491,6 +494,7 @@ private:
                 ++R.FSkipped;
                 continue;
             }
+            CountDocumentItem(line, QString::fromLatin1(keys->HeaderName ? keys->HeaderName : keys->ClassName));
             Root.List("Items").push_back(item);
             if (keys->HasCommonKeys)
                 ReadMprCommonKeys(Block, *item);
@@ -500,10 +504,20 @@ private:
         }
     }
 
+    // Every item and every contour element becomes an item of the workpiece: a file of
+    // more than a workpiece holds is refused at the line of the first one too many
+    // (naming the item or contour), before it takes the memory.
+    void CountDocumentItem(int Line, const QString &What)
+    {
+        if (++Items > cMaxDocumentItems)
+            throw EMprReadError(Line + 1, QStringLiteral("%1: %2").arg(What, DocumentItemsTooManyText()));
+    }
+
     TMprReader &R;
     const QStringList &Src;
     TBaseItem &Root;
     qsizetype I = 0;
+    qint64 Items = 0;
     TMprKeyBlock Block;
 };
 

@@ -54,6 +54,7 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     }
     for (const QString &note : notes)
         qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, note);
+    WarnVariableCycle(AFileName, board->ParamVariables());
     if (!reader.EndMarker()) {
         // A program cut off before its end must not be machined unnoticed: the user is
         // told, and the workpiece keeps the note.

@@ -556,6 +556,11 @@ TAbstractPlaces::~TAbstractPlaces()
     Clear();
 }
 
+qint64 TAbstractPlaces::ReadBound() const
+{
+    return cMaxMagazinePlaceCount;
+}
+
 void TAbstractPlaces::Changed()
 {
     if (FDestroying)

@@ -357,6 +357,8 @@ public:
     using TPlaceCreator = std::function<std::unique_ptr<TAbstractPlace>()>;
     TAbstractPlaces(QObject *AOwner, TPlaceCreator ACreator);
     ~TAbstractPlaces() override;
+    // A magazine's or unit's places listed in a file obey the bound of a place count.
+    qint64 ReadBound() const override;
 
     template <class T> static TPlaceCreator CreatorOf()
     {

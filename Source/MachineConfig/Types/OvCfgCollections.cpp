@@ -1,6 +1,7 @@
 #include "MachineConfig/Types/OvCfgCollections.h"
 
 #include "Common/EkExceptions.h"
+#include "Common/OvCountLimits.h"
 #include "Geometry/EkKonturen.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,11 @@ TInterfacedCollection::TInterfacedCollection(TItemFactory Factory, const QMetaOb
 }
 
 TInterfacedCollection::~TInterfacedCollection() = default;
+
+qint64 TInterfacedCollection::ReadBound() const
+{
+    return cMaxMachinePartCount;
+}
 
 TInterfacedCollectionItem *TInterfacedCollection::Items(int Index) const
 {

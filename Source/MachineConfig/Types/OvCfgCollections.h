@@ -68,6 +68,7 @@ public:
     // Items are of exactly ItemClass (made by Factory); Owner is their parent (may be null).
     TInterfacedCollection(TItemFactory Factory, const QMetaObject &ItemClass, IInterface *Owner = nullptr);
     ~TInterfacedCollection() override;
+    qint64 ReadBound() const override;
 
     template <class T> static TItemFactory FactoryOf()
     {

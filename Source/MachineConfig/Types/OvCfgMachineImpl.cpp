@@ -7,6 +7,7 @@
 #include "Common/EkCommon.h"
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkExceptions.h"
+#include "Common/OvCountLimits.h"
 
 #include <QCoreApplication>
 
@@ -78,6 +79,11 @@ TDisplayCollection::TDisplayCollection(TItemFactory Factory, QString Stem, QStri
     , FStem(std::move(Stem))
     , FPlural(std::move(Plural))
 {
+}
+
+qint64 TDisplayCollection::ReadBound() const
+{
+    return cMaxMachinePartCount;
 }
 
 TDisplayCollection::~TDisplayCollection()

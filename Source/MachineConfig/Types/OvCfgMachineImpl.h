@@ -84,6 +84,7 @@ public:
     // Stem: the singular that names new items ("Achse"); Plural: the display caption.
     TDisplayCollection(TItemFactory Factory, QString Stem, QString Plural);
     ~TDisplayCollection() override;
+    qint64 ReadBound() const override;
 
     template <class T> static TItemFactory FactoryOf()
     {

@@ -271,3 +271,35 @@ TEST(OvNestTool, SheetsNoTableHoldsAndFilesThatAreNoSettingsAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// The time limit bounds the whole nesting, not each optimiser run (the runs share it):
+// two thousand pieces of twenty sizes end with a plan of every piece; what the tool says
+// on standard error while it works is its progress.
+TEST(OvNestTool, TheTimeLimitBoundsTheWholeNesting)
+{
+    QTemporaryDir dir;
+    QByteArray csv = "Teil;Menge;L\xe4nge;Breite;St\xe4rke;Material;Struktur;Struktur;Struktur;Kante L1;Kante L2;Kante Q1;Kante Q2\r\n"
+                     ";;mm;mm;mm;;l\xe4ngs;quer;ohne;in mm;in mm;in mm;in mm\r\n"
+                     ";;;;;;;;;;;;\r\n";
+    for (int i = 0; i < 20; ++i)
+        csv += QStringLiteral("Teil%1;100;%2;%3;19.0;Spanplatte;;;X;;;;\r\n").arg(i).arg(150 + 35 * i).arg(100 + 15 * i).toLatin1();
+    const QString parts = dir.filePath("many.csv");
+    NestWriteFile(parts, csv);
+    const QString stock = dir.filePath("stock.csv");
+    NestWriteFile(stock, "Material,DimX,DimY,DimZ\r\nSpanplatte,2800,2070,19,10,10,0,0,0,,1000\r\n");
+    const QString out = dir.filePath("many.xpln");
+    const TNestRun r = RunNest({ "run", parts, "--stock", stock, "--seed", "1", "--time-limit", "2000", out });
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+    ASSERT_EQ(r.Lines.size(), 1) << r.Lines.join('\n').toStdString();
+    EXPECT_TRUE(r.Lines[0].startsWith("Spanplatte ") && r.Lines[0].contains(" sheets=")) << r.Lines[0].toStdString();
+    EXPECT_TRUE(r.Lines[0].endsWith(" ignored=0")) << r.Lines[0].toStdString();
+    static const QRegularExpression progress(QStringLiteral("^ovnest: \\d+ s$"));
+    for (const QString &line : r.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(progress.match(line).hasMatch()) << line.toStdString();
+}
+
+} // namespace

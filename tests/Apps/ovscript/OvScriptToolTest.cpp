@@ -77,6 +77,21 @@ TEST_F(TOvScriptTool, ReportsErrorsWithRowAndColumn)
         << r2.Err.toStdString();
 }
 
+// A script that never ends is stopped by the engine's statement limit, as every script
+// the program runs: the error names the script, the row and the line, the exit code is 1.
+TEST_F(TOvScriptTool, AScriptThatNeverEndsStopsAtTheStatementLimit)
+{
+    const QString script = Write(QStringLiteral("loop.pas"),
+        QStringLiteral("begin\n  WriteLn('start');\n  while true do ;\nend.\n"));
+    const TToolResult r = Run({ script });
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, QStringLiteral("start\n"));
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("ovscript: ") + script + QStringLiteral(": Error in Row 3,")))
+        << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Statement limit of 50000000 exceeded \"while true do ;\"")))
+        << r.Err.toStdString();
+}
+
 TEST_F(TOvScriptTool, HelpAndBadArguments)
 {
     const TToolResult help = Run({ QStringLiteral("--help") });

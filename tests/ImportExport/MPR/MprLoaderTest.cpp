@@ -1045,3 +1045,63 @@ TEST(MprLoader, ManyVariablesImportInLinearTime)
     const qint64 large = std::min(import(20000), import(20000));
     EXPECT_LT(double(large) / double(small), 30.0) << small << " ns for 2,000, " << large << " ns for 20,000";
 }
+
+// A value that is not a number, or a name the file defines nowhere, is not read as 0 (a
+// panel of 0 x 0 x 0, a point at the origin): the import fails naming the item, the key
+// and the text.
+TEST(MprLoader, ValuesThatAreNoNumbersAreNamedNotReadAsZero)
+{
+    const QString head = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nL=\"800\"\nKM=\"Laenge\"\n");
+    const QString board = QStringLiteral("<100 \\Werkstck\\\nLA=\"L\"\nBR=\"600\"\nDI=\"19\"\n");
+    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKL\nX=%1\nY=0\nZ=0\n\n");
+    const QString milling = QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n");
+    struct TCase {
+        QString Text;
+        const char *Named; // the item, the key and the text
+    };
+    const TCase cases[] = {
+        { head + QStringLiteral("<100 \\Werkstck\\\nLA=\"Q\"\nBR=\"600\"\nDI=\"19\"\n"), "TMprItemWerkstck, LA=\"Q\"" },
+        { head + QStringLiteral("<100 \\Werkstck\\\nLA=\"L\"\nBR=\"600\"\nDI=\"L*W\"\n"), "TMprItemWerkstck, DI=\"L*W\"" },
+        { head + board + QStringLiteral("<102 \\BohrVert\\\nXA=\"NaN\"\nYA=\"5\"\nDU=\"5\"\n"), "TMprItemBohrVert, XA=\"NaN\"" },
+        { head + board + QStringLiteral("<102 \\BohrVert\\\nXA=\"inf\"\nYA=\"5\"\nDU=\"5\"\n"), "TMprItemBohrVert, XA=\"inf\"" },
+        { head + board + QStringLiteral("<102 \\BohrVert\\\nXA=\"-inf\"\nYA=\"5\"\nDU=\"5\"\n"), "TMprItemBohrVert, XA=\"-inf\"" },
+        { contour.arg(QStringLiteral("foo")) + head + board + milling, "X=\"foo\"" },
+        { contour.arg(QStringLiteral("@foo")) + head + board + milling, "X=\"foo\"" },
+    };
+    for (const TCase &c : cases) {
+        const QString error = MprLoadError(c.Text);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Named))) << error.toStdString() << " / " << c.Named;
+    }
+    // Names the file defines, and a feed the loader passes over ("STANDARD"), still read.
+    auto read = MprLoadText(head + board + QStringLiteral("<102 \\BohrVert\\\nXA=\"L/2\"\nYA=\"5\"\nDU=\"5\"\nF_=\"STANDARD\"\n"));
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(read->Panel()->DX(), 800);
+}
+
+// An arc given by its radius reaches its end only with a radius of at least half its
+// chord: a radius of 0, a negative one or a shorter one is not cut as some half circle
+// but refused, naming the contour, the element, the key and the value.
+TEST(MprLoader, ArcRadiiThatCannotReachTheEndAreRefused)
+{
+    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKA\nX=90\nY=0\nZ=0\nDS=0\nR=%1\n\n");
+    const QString milling = MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n");
+    const struct {
+        const char *Radius;
+        const char *Refusal;
+    } cases[] = {
+        { "0", "Kontur 1, Element 1, R=\"0\": Radius nicht größer als 0" },
+        { "-50", "Kontur 1, Element 1, R=\"-50\": Radius nicht größer als 0" },
+        { "10", "Kontur 1, Element 1, R=\"10\": Radius kleiner als die halbe Sehne 45" },
+        { "44.9", "Kontur 1, Element 1, R=\"44.9\": Radius kleiner als die halbe Sehne 45" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MprLoadError(contour.arg(QLatin1String(c.Radius)) + milling), QString::fromUtf8(c.Refusal));
+    // A half circle within the file's rounding, and a larger radius, are cut as drawn.
+    for (const char *radius : { "44.999", "45", "60" }) {
+        auto board = MprLoadText(contour.arg(QLatin1String(radius)) + milling);
+        auto *k = MprChild<TItemKontur>(*board, 0);
+        ASSERT_TRUE(k) << radius;
+        ASSERT_EQ(k->Count(), 1) << radius;
+        EXPECT_TRUE(dynamic_cast<TItemArc *>(k->Items(0))) << radius;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "MprTestSupport.h"
 
+#include "Common/OvCountLimits.h"
 #include "ImportExport/MPR/MprKeyBlock.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,50 @@ TEST(MprReader, ReadAsymmetriesOfTheKeyTables)
     EXPECT_FALSE(items[3]->Bool("Privat")); // "1" exactly
     EXPECT_EQ(items[3]->Lines("VariablenWerte"),
               QStringList({ QStringLiteral("L=500"), QStringLiteral("T=4") }));
+}
+
+// Every item and contour element becomes an item of the workpiece: a file listing more
+// than a workpiece holds is refused at the line of the first one too many, naming the
+// contour or the item (a contour of a million elements took 34 s and 3.8 GB); a file at
+// the bound is read.
+TEST(MprReader, MoreItemsAndContourElementsThanAWorkpieceHoldsAreRefused)
+{
+    const auto contour = [](qint64 Elements) {
+        QString text = QStringLiteral("[H\nVERSION=\"4.0\"\n]7\n$E0\nKP\nX=0\nY=0\nZ=0\n\n");
+        for (qint64 i = 1; i < Elements; ++i)
+            text += QStringLiteral("$E%1\nKL\nX=%2\nY=0\nZ=0\n\n").arg(i).arg(i % 2);
+        return text;
+    };
+    const auto drillings = [](qint64 Count) {
+        QString text = QStringLiteral("[H\nVERSION=\"4.0\"\n");
+        for (qint64 i = 0; i < Count; ++i)
+            text += QStringLiteral("<102 \\BohrVert\\\nXA=\"5\"\n");
+        return text;
+    };
+    struct TCase {
+        QString Text;
+        int Line; // of the first one too many
+        const char *What;
+    };
+    const int contourLine = 4 + 6 * int(cMaxDocumentItems);
+    const int drillingLine = 2 + 2 * int(cMaxDocumentItems) + 1;
+    const TCase cases[] = {
+        { contour(cMaxDocumentItems + 1), contourLine, "Kontur 7" },
+        { contour(4 * cMaxDocumentItems), contourLine, "Kontur 7" },
+        { drillings(cMaxDocumentItems + 1), drillingLine, "BohrVert" },
+        { contour(cMaxDocumentItems / 2) + drillings(cMaxDocumentItems / 2 + 1).mid(17),
+          4 + 6 * int(cMaxDocumentItems / 2) + 2 * int(cMaxDocumentItems / 2), "BohrVert" },
+    };
+    for (const TCase &c : cases) {
+        try {
+            MprReadText(c.Text);
+            ADD_FAILURE() << c.What;
+        } catch (const EMprReadError &e) {
+            EXPECT_EQ(e.Line(), c.Line) << c.What;
+            EXPECT_EQ(e.Text(), QStringLiteral("%1: %2").arg(QLatin1String(c.What), DocumentItemsTooManyText()));
+        }
+    }
+    const TBaseItemPtr atBound = MprReadText(contour(cMaxDocumentItems));
+    ASSERT_EQ(atBound->List("Contours").size(), 1U);
+    EXPECT_EQ(qint64(atBound->List("Contours")[0]->List("Items").size()), cMaxDocumentItems);
 }

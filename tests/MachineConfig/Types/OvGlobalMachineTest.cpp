@@ -147,6 +147,62 @@ TEST(OvGlobalMachine, AMagazinePlaceCountBeyondTheBoundIsRefusedWithFileAndKey)
     }
 }
 
+// Items listed in a collection of the file are made one by one as they are read: a list
+// longer than its kind's bound is refused naming the file, the key and how many it lists,
+// before more than the bound are made (a hundred thousand places took minutes); a list
+// at the bound is read.
+TEST(OvGlobalMachine, AListedCollectionBeyondItsKindsBoundIsRefusedWithFileKeyAndCount)
+{
+    TGlobalMachineFixture f;
+    TAbstractMachine *before = f.Global.Machine();
+    const auto listed = [](const char *Owner, const char *Key, int Count) {
+        QByteArray items;
+        for (int i = 0; i < Count; ++i)
+            items += "\r\n    item\r\n    end";
+        return QByteArray(Owner).replace("ITEMS", QByteArray(Key) + " = <" + items + ">\r\n");
+    };
+    const char *magazine = "object TStandardMachine\r\n  object Magazin: TCircularMagazine\r\n  ITEMS  end\r\nend\r\n";
+    const char *machine = "object TStandardMachine\r\n  ITEMSend\r\n";
+    struct TCase {
+        const char *Name;
+        QByteArray Data;
+        const char *Key;
+        const char *Refusal;
+    };
+    const TCase cases[] = {
+        { "places.OvMDF", listed(magazine, "Places", 100000), "Places", "Anzahl 100000 ist größer als 1000" },
+        { "places1001.OvMDF", listed(magazine, "Places", 1001), "Places", "Anzahl 1001 ist größer als 1000" },
+        { "linear.OvMDF", listed(magazine, "Places", 100000).replace("TCircularMagazine", "TLinearMagazine"),
+          "Places", "Anzahl 100000 ist größer als 1000" },
+        { "axes.OvMDF", listed(machine, "Axes", 100000), "Axes", "Anzahl 100000 ist größer als 1000" },
+        { "tables.OvMDF", listed(machine, "Tables", 100000), "Tables", "Anzahl 100000 ist größer als 1000" },
+    };
+    for (const TCase &c : cases) {
+        for (const QByteArray &data : { c.Data, ObjectTextToBinary(c.Data) }) {
+            WriteGlobalMachineFile(f.File(c.Name), data);
+            try {
+                f.Global.LoadFromFile(f.File(c.Name));
+                ADD_FAILURE() << c.Name;
+            } catch (const Exception &error) {
+                for (const QString &part : { f.File(c.Name), QString::fromLatin1(c.Key), QString::fromUtf8(c.Refusal) })
+                    EXPECT_TRUE(error.Message().contains(part)) << c.Name << ": " << error.Message().toStdString();
+            }
+            EXPECT_EQ(f.Global.Machine(), before);
+        }
+    }
+    // The bound itself is read, and the places keep distinct identifiers.
+    const std::unique_ptr<TAbstractMachine> loaded
+        = LoadMachineData(listed(magazine, "Places", 1000), QStringLiteral("bound.OvMDF"));
+    auto *circular = loaded->findChild<TCircularMagazine *>();
+    ASSERT_NE(circular, nullptr);
+    EXPECT_EQ(circular->PlaceCount(), 1000);
+    EXPECT_EQ(circular->Places()->Count(), 1000);
+    QSet<QString> identifiers;
+    for (int i = 0; i < circular->Places()->Count(); ++i)
+        identifiers.insert(circular->Places()->Place(i)->GetIdentifier().toUpper());
+    EXPECT_EQ(identifiers.size(), 1000);
+}
+
 TEST(OvGlobalMachine, WithoutAFileNameNothingIsWritten)
 {
     TGlobalMachineFixture f;
