@@ -238,12 +238,18 @@ void TExpObserver::StoreData()
     // Evaluated now (the item frame may not evaluate it): a name the entry uses and no
     // list defines becomes its variable here. A failure is told where the item is drawn
     // or generated; the field keeps what was typed.
+    // A value that cannot be evaluated here is judged there as well: only an entry that
+    // gave a value can be refused for it.
+    bool evaluated = true;
     try {
         (void)param->ValueAsString();
+        evaluated = !param->EvaluationFailed();
     } catch (const std::exception &) {
+        evaluated = false;
     }
     QWidget *owner = FAttachedEdit ? FAttachedEdit->window() : nullptr;
-    if (const QString refused = RefusedEntry(text.trimmed(), !entry.MadeNames().isEmpty()); !refused.isEmpty()) {
+    if (const QString refused = evaluated ? RefusedEntry(text.trimmed(), !entry.MadeNames().isEmpty()) : QString();
+        !refused.isEmpty()) {
         entry.TakeBack();
         SubjectChanged();
         QMessageBox::warning(owner, owner ? owner->windowTitle() : QString(), refused);

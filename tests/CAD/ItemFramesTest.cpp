@@ -985,7 +985,9 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
             if (refused) {
                 ASSERT_EQ(told.size(), 1);
                 EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.Size) + QLatin1Char(' '))) << told[0].toStdString();
-                EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(QLatin1String(e.Typed)))) << told[0].toStdString();
+                // The entry as the field shows it ("-200.000"), an expression as typed.
+                EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1%2").arg(QLatin1String(e.Typed), e.Expression ? QStringLiteral("\"") : QStringLiteral("."))))
+                    << told[0].toStdString();
                 if (e.Expression)
                     EXPECT_TRUE(told[0].contains(QStringLiteral("ergibt -200mm"))) << told[0].toStdString();
                 EXPECT_DOUBLE_EQ(double(c.Param(item).Value()), 50);
