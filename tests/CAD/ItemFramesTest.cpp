@@ -949,7 +949,7 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
         { [&] { return Add<TItemBohrung>(); }, "FrItmDrillingDepth/edtDepth", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemBohrung *>(I)->Depth(); }, NotNegative, "Bohrtiefe" },
         { [&] { return Add<TItemLRVert>(); }, "edtGrid", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Grid(); }, Positive, "Rasterweite" },
         { [&] { return Add<TItemLRVert>(); }, "edtMargin", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Margin(); }, NotNegative, "Rand" },
-        { [&] { return Add<TItemLRVert>(); }, "frTool/edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Diameter(); }, NotNegative, "Durchmesser" },
+        { [&] { return Add<TItemLRVert>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Diameter(); }, NotNegative, "Durchmesser" },
         // A coordinate: below the face or left of the board is a place, not a size.
         { [&] { return Add<TItemLRVert>(); }, "edtPosA2", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->PosA(2); }, Any, nullptr },
     };
