@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvItemSizeCheck.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -52,6 +53,17 @@ public:
             FOut << "Durchlauf " << loop->ItemClass()->ClassName << " #" << loop->GetItemId()
                   << " " << loop->VariableName() << "=" << Num(*loop->LoopValue()) << "\n";
         TItemVisitor::VisitChildren(List);
+    }
+    // An item with a size that cannot be cut (a width below 0 from a variable) is left out
+    // by generation: the trace names it and its size instead of drawing some other shape.
+    void VisitItem(TItemBase *Instance) override
+    {
+        if (Instance)
+            if (const QString why = ItemSizeRefusal(*Instance); !why.isEmpty()) {
+                FOut << "Nicht gefertigt " << Who(Instance, Instance->Side()) << ": " << why << "\n";
+                return;
+            }
+        TItemVisitor::VisitItem(Instance);
     }
     // A text as the generator mills it: its outline contour, named as the text.
     void VisitItemText(TItemText *Item) override

@@ -238,12 +238,18 @@ void TExpObserver::StoreData()
     // Evaluated now (the item frame may not evaluate it): a name the entry uses and no
     // list defines becomes its variable here. A failure is told where the item is drawn
     // or generated; the field keeps what was typed.
+    // A value that cannot be evaluated here is judged there as well: only an entry that
+    // gave a value can be refused for it.
+    bool evaluated = true;
     try {
         (void)param->ValueAsString();
+        evaluated = !param->EvaluationFailed();
     } catch (const std::exception &) {
+        evaluated = false;
     }
     QWidget *owner = FAttachedEdit ? FAttachedEdit->window() : nullptr;
-    if (const QString refused = RefusedEntry(text.trimmed()); !refused.isEmpty()) {
+    if (const QString refused = evaluated ? RefusedEntry(text.trimmed(), !entry.MadeNames().isEmpty()) : QString();
+        !refused.isEmpty()) {
         entry.TakeBack();
         SubjectChanged();
         QMessageBox::warning(owner, owner ? owner->windowTitle() : QString(), refused);
@@ -466,11 +472,26 @@ void TExpLengObserver::StoreText(const QString &S)
         Length().SetEditExpression(S);
 }
 
-QString TExpLengObserver::RefusedEntry(const QString &Typed) const
+QString TExpLengObserver::RefusedEntry(const QString &Typed, bool MadeNames) const
 {
-    if (!FDiameter || !(Length().Value() < 0))
+    if (FRule == TLengthRule::Any)
         return QString();
-    return tr("Ein Durchmesser kann nicht negativ sein: \"%1\" wird nicht übernommen.").arg(Typed);
+    const double value = double(Length().Value());
+    const bool negative = value < 0;
+    // A new variable's 0 stands in until the user gives it its value: the entry stays.
+    const bool zero = FRule == TLengthRule::Positive && value == 0 && !MadeNames;
+    if (!negative && !zero)
+        return QString();
+    const QString name = FRuleName.isEmpty() ? tr("Das Maß") : FRuleName;
+    double typed = 0;
+    if (ObserverTryParse(Typed, typed))
+        return negative ? tr("%1 kann nicht negativ sein: \"%2\" wird nicht übernommen.").arg(name, Typed)
+                        : tr("%1 muss größer als 0 sein: \"%2\" wird nicht übernommen.").arg(name, Typed);
+    // An expression: the user reads the value it gave.
+    const QString result = ObserverFormat(QStringLiteral("0.###"), value / double(LengUnit().Factor())) + LengUnit().Text();
+    return negative
+        ? tr("%1 kann nicht negativ sein: \"%2\" ergibt %3 und wird nicht übernommen.").arg(name, Typed, result)
+        : tr("%1 muss größer als 0 sein: \"%2\" ergibt %3 und wird nicht übernommen.").arg(name, Typed, result);
 }
 
 void TExpLengObserver::MakeHint(QString &R)

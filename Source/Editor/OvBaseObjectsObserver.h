@@ -73,9 +73,12 @@ protected:
     virtual void MakeHint(QString &R);
     virtual bool ParseValue(const QString &Text, double &Value);
     // Why the stored entry Typed cannot stay (empty: it can); asked after it was evaluated.
-    virtual QString RefusedEntry(const QString &Typed) const
+    // MadeNames: the entry made new variables, whose value 0 only stands in until the user
+    // gives them theirs.
+    virtual QString RefusedEntry(const QString &Typed, bool MadeNames) const
     {
         Q_UNUSED(Typed);
+        Q_UNUSED(MadeNames);
         return QString();
     }
     QString EvaluateText(const QString &S);
@@ -105,6 +108,11 @@ private:
     QString FFormatString;
 };
 
+// What a length field takes: any value (a coordinate, an offset), a size that may be 0
+// but not below (a diameter, a corner radius, a distance, a depth), or a size above 0
+// (a pocket's width: nothing of that size can be cut).
+enum class TLengthRule { Any, NotNegative, Positive };
+
 class TExpLengObserver : public TExpObserver
 {
     Q_OBJECT
@@ -115,12 +123,20 @@ public:
     QLabel *AttachedLabel() const { return FAttachedLabel; }
     void SetAttachedLabel(QLabel *Value);
     // A diameter: an entry whose value is below zero is refused.
-    void SetDiameter(bool Value) { FDiameter = Value; }
+    void SetDiameter(bool Value) { SetRule(Value ? TLengthRule::NotNegative : TLengthRule::Any, tr("Durchmesser")); }
+    // The values the field takes; Name (the field's caption without its colon) tells the
+    // user which size refused his entry.
+    void SetRule(TLengthRule Rule, const QString &Name)
+    {
+        FRule = Rule;
+        FRuleName = Name;
+    }
+    TLengthRule Rule() const { return FRule; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void MakeHint(QString &R) override;
-    QString RefusedEntry(const QString &Typed) const override;
+    QString RefusedEntry(const QString &Typed, bool MadeNames) const override;
     bool ParseValue(const QString &Text, double &Value) override;
     void SetAsExtended(double X) override;
     void SetAsString(const QString &S) override;
@@ -134,7 +150,8 @@ private:
 
     QPointer<QLabel> FAttachedLabel;
     QObject *FLabelObject = nullptr;
-    bool FDiameter = false;
+    TLengthRule FRule = TLengthRule::Any;
+    QString FRuleName;
     std::unique_ptr<TObserver> FCalcUnitObserver;
 };
 

@@ -93,6 +93,20 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     }
     FGroupRow->addWidget(safety, 3);
 
+    // A board of no size or of a negative one cannot be machined, nor a clearance height
+    // below the face be flown at.
+    for (const auto &[edit, observer] : FLengths) {
+        const QString name = edit->objectName();
+        if (name == QLatin1String("FldDX"))
+            observer->SetRule(TLengthRule::Positive, tr("Länge"));
+        else if (name == QLatin1String("FldDY"))
+            observer->SetRule(TLengthRule::Positive, tr("Breite"));
+        else if (name == QLatin1String("FldDZ"))
+            observer->SetRule(TLengthRule::Positive, tr("Dicke"));
+        else if (name.startsWith(QLatin1String("FldSafe")))
+            observer->SetRule(TLengthRule::NotNegative, tr("Überfahrhöhe"));
+    }
+
     FEdtInfo->setObjectName(QStringLiteral("edtInfo"));
     // A few lines of description: the pane leaves the window's height to the drawing.
     const int line = FEdtInfo->fontMetrics().lineSpacing();

@@ -30,6 +30,18 @@ QString DrillingRowRefHint(int Direction, int Type)
     return QCoreApplication::translate("TFrItemDrillingRow", h[Direction == 0 ? 0 : 1][Type]);
 }
 
+// A reference button's caption: where the distance is measured from, in the words of its
+// hint without "von" ("links", "Mitte", "hinten").
+QString DrillingRowRefCaption(int Direction, int Type)
+{
+    static const char *const c[2][3] = { { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "links"),
+                                               QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Mitte"),
+                                               QT_TRANSLATE_NOOP("TFrItemDrillingRow", "rechts") },
+        { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "vorn"), QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Mitte"),
+            QT_TRANSLATE_NOOP("TFrItemDrillingRow", "hinten") } };
+    return QCoreApplication::translate("TFrItemDrillingRow", c[Direction == 0 ? 0 : 1][Type]);
+}
+
 QToolButton *DrillingRowButton(QWidget *Parent, const QString &Name, const QString &Text, const QString &Hint = {})
 {
     auto *b = new QToolButton(Parent);
@@ -41,7 +53,7 @@ QToolButton *DrillingRowButton(QWidget *Parent, const QString &Name, const QStri
 }
 
 QLineEdit *DrillingRowLength(TFrObserver *Host, QWidget *Parent, QFormLayout *Form, const QString &Name,
-    const QString &Caption, QHBoxLayout **Row = nullptr)
+    const QString &Caption, QHBoxLayout **Row = nullptr, TLengthRule Rule = TLengthRule::Any, const QString &SizeName = {})
 {
     auto *w = new QWidget(Parent);
     auto *l = new QHBoxLayout(w);
@@ -52,7 +64,7 @@ QLineEdit *DrillingRowLength(TFrObserver *Host, QWidget *Parent, QFormLayout *Fo
     l->addWidget(e);
     l->addWidget(u);
     Form->addRow(Caption, w);
-    Host->CreateLengObserver(e, u);
+    Host->CreateLengObserver(e, u)->SetRule(Rule, SizeName);
     if (Row)
         *Row = l;
     return e;
@@ -80,8 +92,14 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
         QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von unten nach oben"),
         QT_TRANSLATE_NOOP("TFrItemDrillingRow", "mittig vertikal"),
         QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von oben nach unten") };
+    // The caption says where the row begins and which way it runs (the arrow), the hint
+    // says it in words.
+    static const char *const captions[6] = { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "|→ links"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "↔ mittig"), QT_TRANSLATE_NOOP("TFrItemDrillingRow", "rechts ←|"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "↑ unten"), QT_TRANSLATE_NOOP("TFrItemDrillingRow", "↕ mittig"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "↓ oben") };
     for (int tag = 0; tag < 6; ++tag) {
-        QToolButton *b = DrillingRowButton(alignRow, QStringLiteral("btnAlign%1").arg(tag), QString::number(tag), tr(hints[tag]));
+        QToolButton *b = DrillingRowButton(alignRow, QStringLiteral("btnAlign%1").arg(tag), tr(captions[tag]), tr(hints[tag]));
         FAlign.at(size_t(tag)) = b;
         al->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, tag] { Align(tag); });
@@ -96,7 +114,9 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
         startRow->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, t] { StartRef(t); });
     }
-    FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), tr("Rasterweite:"));
+    // Holes a grid of 0 apart lie in one another.
+    FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), tr("Rasterweite:"), nullptr,
+        TLengthRule::Positive, tr("Rasterweite"));
     FMarginRadio = new QRadioButton(tr("Rand"), g);
     FMarginRadio->setObjectName(QStringLiteral("rbMargin"));
     FMarginRadio->setToolTip(tr("Länge angeben"));
@@ -106,7 +126,8 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     FCountRadio->setToolTip(tr("Anzahl angeben"));
     FCountRadio->setAutoExclusive(false);
     QHBoxLayout *marginRow = nullptr;
-    FMargin = DrillingRowLength(this, g, geo, QStringLiteral("edtMargin"), QString(), &marginRow);
+    FMargin = DrillingRowLength(this, g, geo, QStringLiteral("edtMargin"), QString(), &marginRow,
+        TLengthRule::NotNegative, tr("Rand"));
     marginRow->insertWidget(0, FMarginRadio);
     FCount = new QLineEdit(g);
     FCount->setObjectName(QStringLiteral("edtCount"));
@@ -260,6 +281,7 @@ void TFrItemDrillingRow::Refresh()
     for (int t = 0; t < 3; ++t) {
         FStartRef.at(size_t(t))->setChecked(r->Start().RefType() == t);
         FStartRef.at(size_t(t))->setToolTip(DrillingRowRefHint(dir, t));
+        FStartRef.at(size_t(t))->setText(DrillingRowRefCaption(dir, t));
     }
     FMarginRadio->setChecked(!r->C_Count());
     FCountRadio->setChecked(r->C_Count());
@@ -268,6 +290,7 @@ void TFrItemDrillingRow::Refresh()
             QToolButton *b = PosButton(p, t);
             b->setChecked(r->ChkA(p) && r->PosA(p).RefType() == t);
             b->setToolTip(DrillingRowRefHint(dir == 0 ? 1 : 0, t));
+            b->setText(DrillingRowRefCaption(dir == 0 ? 1 : 0, t));
         }
     FRefreshing = false;
 }

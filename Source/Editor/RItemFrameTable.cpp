@@ -43,6 +43,15 @@ QStringList Shown(const QStringList &Texts)
     return result;
 }
 
+// The size a caption names, as a message names it: "Breite:" gives "Breite".
+QString SizeName(const QString &Caption)
+{
+    QString name = Caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
 template <class T> T *TableParam(const TItemField &F, size_t I, TItemBase *Item)
 {
     if (!Item || I >= F.Params.size() || !F.Params[I])
@@ -128,6 +137,7 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
     }
     case TItemFieldKind::Length:
     case TItemFieldKind::Diameter:
+    case TItemFieldKind::Size:
     case TItemFieldKind::Angle:
     case TItemFieldKind::Expr: {
         auto *e = new QLineEdit(Parent);
@@ -142,7 +152,11 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
             TObserverHost::UnitLabelName(F.Name));
         Form->addRow(Shown(F.Caption), row);
         if (length)
-            CreateLengObserver(e, row->findChild<QLabel *>())->SetDiameter(F.Kind == TItemFieldKind::Diameter);
+            CreateLengObserver(e, row->findChild<QLabel *>())
+                ->SetRule(F.Kind == TItemFieldKind::Size   ? TLengthRule::Positive
+                        : F.Kind == TItemFieldKind::Diameter ? TLengthRule::NotNegative
+                                                             : TLengthRule::Any,
+                    SizeName(Shown(F.Caption)));
         else
             ExpObserver(e);
         return e;
@@ -241,6 +255,7 @@ void TFrItemTable::BindField(const TItemField &F, QWidget *Control)
     }
     case TItemFieldKind::Length:
     case TItemFieldKind::Diameter:
+    case TItemFieldKind::Size:
         LengObserver(static_cast<QLineEdit *>(Control))->SetExpValue(TableParam<TExpDouble>(F, 0, item));
         break;
     case TItemFieldKind::Angle:

@@ -31,7 +31,10 @@ enum class TItemFieldKind {
     PosZ,       // TFrPosRefZ on a TPosRef
     PosX,       // TFrPosRefX on a TPosRef
     Length,     // length field on a TExpDouble
-    Diameter,   // length field on a TExpDouble that refuses a value below zero
+    Diameter,   // length field on a TExpDouble that refuses a value below zero (a diameter,
+                // a radius, a distance, a depth)
+    Size,       // length field on a TExpDouble that refuses zero and below (nothing of
+                // that size can be cut: a pocket's width)
     Angle,      // expression field in degrees
     Expr,       // expression field
     Combo,      // combo box of Entries on a TExpInteger

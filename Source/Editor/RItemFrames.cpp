@@ -265,7 +265,7 @@ const TItemFrameLayout &GrooveLayout()
             { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Nutlage/Nutbreite")),
                 { { TItemFieldKind::Choice, QStringLiteral("btnCorrect"), {}, { ItemParam<TItemNut>(&TItemNut::Correct) },
                       { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "links")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "keine")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "rechts")) }, {}, { 1, 0, 2 } },
-                    { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
+                    { TItemFieldKind::Diameter, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
             { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Nutneigung")), {},
                 { { TItemFieldKind::Angle, QStringLiteral("edtSlope"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Neigung:")), { ItemParam<TItemNut>(&TItemNut::Slope) } } } } } };
     return l;
@@ -284,7 +284,7 @@ const TItemFrameLayout &LineLayout()
 std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 {
     std::vector<TItemField> geo {
-        { TItemFieldKind::Length, QStringLiteral("edtDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tiefe:")), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
+        { TItemFieldKind::Diameter, QStringLiteral("edtDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tiefe:")), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
         { TItemFieldKind::Toggle, QStringLiteral("btnPocket"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche:")), { ItemParam<TItemTasche>(&TItemTasche::Pocket) }, {},
             { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche fräsen")) } } };
     geo.insert(geo.end(), Geometry.begin(), Geometry.end());
@@ -306,11 +306,11 @@ std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 const TItemFrameLayout &PocketLayout(bool Circular)
 {
     static const TItemFrameLayout circ { QStringLiteral("TFrItemPocketCirc"), 126,
-        PocketSections({ { TItemFieldKind::Diameter, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Durchmesser:")), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
+        PocketSections({ { TItemFieldKind::Size, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Durchmesser:")), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemPocketRect"), 130,
-        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemRT>(&TItemRT::Width) } },
-            { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemRT>(&TItemRT::Height) } },
-            { TItemFieldKind::Length, QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Rundung:")), { ItemParam<TItemRT>(&TItemRT::Radius) } },
+        PocketSections({ { TItemFieldKind::Size, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemRT>(&TItemRT::Width) } },
+            { TItemFieldKind::Size, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemRT>(&TItemRT::Height) } },
+            { TItemFieldKind::Diameter, QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Rundung:")), { ItemParam<TItemRT>(&TItemRT::Radius) } },
             { TItemFieldKind::Angle, QStringLiteral("edtAngle"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemRT>(&TItemRT::Angle) } } }) };
     return Circular ? circ : rect;
 }
@@ -348,7 +348,7 @@ const TItemFrameLayout &ContourTextLayout()
     static const TItemFrameLayout l { QStringLiteral("TFrItemContourText"), 133,
         { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
             { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")),
-                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schrifthöhe:")), { ItemParam<TItemText>(&TItemText::TextHeight) } },
+                { { TItemFieldKind::Size, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schrifthöhe:")), { ItemParam<TItemText>(&TItemText::TextHeight) } },
                     { TItemFieldKind::Angle, QStringLiteral("edtTextAngle"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schreibrichtung:")), { ItemParam<TItemText>(&TItemText::TextAngle) } } } },
             { {}, QStringLiteral("Text"), { { TItemFieldKind::Expr, QStringLiteral("edtText"), QStringLiteral("Text:"), { ItemParam<TItemText>(&TItemText::Text) } } } },
             { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemText>(&TItemText::Feed) } } } },
@@ -376,7 +376,7 @@ const TItemFrameLayout &CorniceLayout()
 
 TItemField CupCollision()
 {
-    return { TItemFieldKind::Length, QStringLiteral("edtCollisionDistance"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Kollisionsabstand:")),
+    return { TItemFieldKind::Diameter, QStringLiteral("edtCollisionDistance"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Kollisionsabstand:")),
         { ItemParam<TItemSauger>(&TItemSauger::CollisionDistance) } };
 }
 
@@ -385,13 +385,13 @@ const TItemFrameLayout &CupLayout(int Kind)
     static const TItemFrameLayout circle { QStringLiteral("TFrItemCupCircle"), 276,
         { { {}, {},
             { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { TItemFieldKind::Diameter, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
+                { TItemFieldKind::Size, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
                 CupCollision() } } } };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemCupRectangle"), 269,
         { { {}, {},
             { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { TItemFieldKind::Length, QStringLiteral("edtBreite"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
-                { TItemFieldKind::Length, QStringLiteral("edtHoehe"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
+                { TItemFieldKind::Size, QStringLiteral("edtBreite"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
+                { TItemFieldKind::Size, QStringLiteral("edtHoehe"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
                 { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Drehung) } },
                 CupCollision() } } } };
     static const TItemFrameLayout typed { QStringLiteral("TFrItemCupTyped"), 132,
@@ -408,8 +408,8 @@ const TItemFrameLayout &EllipseLayout()
     static const TItemFrameLayout l { QStringLiteral("TFrItemEllipse"), 120,
         { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntCenter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Mittelpunkt")), { ItemParam<TItemEllipse>(&TItemEllipse::PCenter) } } } },
             { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")),
-                { { TItemFieldKind::Length, QStringLiteral("edtRadius1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 1:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
-                    { TItemFieldKind::Length, QStringLiteral("edtRadius2"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 2:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
+                { { TItemFieldKind::Size, QStringLiteral("edtRadius1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 1:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
+                    { TItemFieldKind::Size, QStringLiteral("edtRadius2"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 2:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
                     { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemEllipse>(&TItemEllipse::Drehung) } } } },
             { {}, {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
@@ -938,8 +938,12 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         form->addRow(ArcText(Caption), w);
         if (Degrees)
             ExpObserver(e)->SetExpValue(V);
-        else
-            CreateLengObserver(e, u)->SetExpValue(V);
+        else {
+            // An arc's radius: nothing of radius 0 or below can be cut.
+            TExpLengObserver *o = CreateLengObserver(e, u);
+            o->SetRule(TLengthRule::Positive, ArcText(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius"))));
+            o->SetExpValue(V);
+        }
     };
     auto button = [&](QHBoxLayout *Row, const QString &Text, const QString &Hint, int Code) {
         QToolButton *b = FrameButton(this, QStringLiteral("btnArc%1").arg(Code), ArcText(Text), ArcText(Hint));

@@ -295,7 +295,7 @@ TFrItmDrillingDepth::TFrItmDrillingDepth(QWidget *parent)
     row->addWidget(unit);
     FThrough = DrillingButton(this, QStringLiteral("btnThrough"), tr("durchbohren"), QString());
     row->addWidget(FThrough);
-    CreateLengObserver(FDepth, unit);
+    CreateLengObserver(FDepth, unit)->SetRule(TLengthRule::NotNegative, tr("Bohrtiefe"));
     connect(FThrough, &QToolButton::toggled, this, [this](bool Down) {
         if (!FShowing && Item())
             Item()->SetThrough(Down);
@@ -314,12 +314,9 @@ void TFrItmDrillingDepth::ItemChanged()
     FShowing = true;
     const bool through = Item()->Through();
     FThrough->setChecked(through);
-    // A through drilling goes through the board whatever depth it keeps: the field shows
-    // the board's thickness, greyed, and the kept depth again when it is switched off.
-    LengObserver(FDepth)->SetExpValue(through ? nullptr : &Item()->Depth());
-    FDepth->setEnabled(!through);
-    if (through)
-        FDepth->setText(FormatFloatPattern(LengUnit().LongFormat(),
-            double(Item()->GetPanelD(3) / LengUnit().Factor()), LocalDecimalSeparator()));
+    // The field is the drilling's depth, through or not: what it shows is what the item
+    // keeps and what the user types is taken (the depth stays when "durchbohren" is
+    // switched off again).
+    LengObserver(FDepth)->SetExpValue(&Item()->Depth());
     FShowing = false;
 }

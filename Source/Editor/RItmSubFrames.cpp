@@ -281,7 +281,7 @@ TFrItmAttach::TFrItmAttach(QWidget *parent, const QString &Caption, const QStrin
     bl->addWidget(FStop);
     bl->addStretch(1);
     form->addRow(buttons);
-    CreateLengObserver(FDistance, unit);
+    CreateLengObserver(FDistance, unit)->SetRule(TLengthRule::NotNegative, tr("Abstand"));
     ComboObserver(FType);
     BooleanObserver(FFlying);
     BooleanObserver(FStop);
@@ -311,7 +311,7 @@ TFrItmDepthSteps::TFrItmDepthSteps(QWidget *parent)
     form->addRow(tr("Schrittweite:"), SubFrameWithUnit(this, FDeltaDepth, unit));
     FDeltaCount = SubFrameEdit(this, QStringLiteral("edtDeltaCount"));
     form->addRow(tr("Anzahl Schritte:"), FDeltaCount);
-    CreateLengObserver(FDeltaDepth, unit);
+    CreateLengObserver(FDeltaDepth, unit)->SetRule(TLengthRule::NotNegative, tr("Schrittweite"));
     ExpObserver(FDeltaCount);
 }
 

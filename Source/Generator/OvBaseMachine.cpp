@@ -408,9 +408,9 @@ void TMachine::ActiveChanged()
         manager->SetWorklistFileName(manager->DefaultFileName());
 }
 
-void TMachine::ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart)
+void TMachine::ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart, int Error)
 {
-    FSkipped.push_back({ ItemId, SubItemId, Reason, NamePart });
+    FSkipped.push_back({ ItemId, SubItemId, Reason, NamePart, Error });
 }
 
 void TMachine::SetNextDiffTool(int Value)

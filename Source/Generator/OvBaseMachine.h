@@ -89,6 +89,8 @@ struct TNcSkippedObject {
     // The report names the part (the named group) the item belongs to: on a nested sheet
     // the item's own caption does not tell which part it is in.
     bool NamePart = false;
+    // The error the item is marked with in the drawing (0: none).
+    int Error = 0;
 };
 
 class TMachine : public virtual IVisitor
@@ -212,7 +214,8 @@ public:
     void SetAktMaxTiefe(Extended Value) { FAktMaxTiefe = Value; }
     // An object the machine cannot write is not left out silently: the request lists
     // it with its item.
-    void ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart = false);
+    // Error: the code the item is marked with in the drawing (0: not marked).
+    void ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart = false, int Error = 0);
     // The object being written (its item), for reports from the output operations.
     void SetCurrentItem(int ItemId, int SubItemId)
     {

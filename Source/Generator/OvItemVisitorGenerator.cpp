@@ -1,5 +1,7 @@
 #include "Generator/OvItemVisitorGenerator.h"
 
+#include "ItemTypes/OvItemSizeCheck.h"
+#include "Generator/OvNcErrors.h"
 #include "Generator/OvNcCommonData.h"
 #include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcLoadBase.h"
@@ -80,7 +82,19 @@ void TItemGenerator::VisitItem(TItemBase *Instance)
 {
     if (!Instance || !TakesPart(*Instance) || !Instance->AcceptsLayer(Instance->SelectedLayer()))
         return;
+    // A size that cannot be cut (a width below 0 from a variable) is not cut as some other
+    // size: the item is left out and the user reads which size and value.
+    if (const QString why = ItemSizeRefusal(*Instance); !why.isEmpty()) {
+        Refuse(Instance, why);
+        return;
+    }
     TItemVisitor::VisitItem(Instance);
+}
+
+void TItemGenerator::Refuse(TItemBase *Item, const QString &Why)
+{
+    FRefused.push_back({ static_cast<int>(Item->Id()), 0,
+        QCoreApplication::translate("TItemGenerator", "%1: nicht bearbeitet").arg(Why), true, teSize });
 }
 
 void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId, int Side)
@@ -139,6 +153,16 @@ void TItemGenerator::VisitItemTraverse(TItemTraverse *Item)
 
 void TItemGenerator::VisitItemPlatte(TItemPlatte *Item)
 {
+    // A panel of no extent (a thickness of -19 from a variable) would make every item
+    // lie beyond it: the board is told, not its items.
+    if (const TItemPanel *panel = Item->Panel())
+        if (const QString why = ItemSizeRefusal(*panel); !why.isEmpty()) {
+            FRefused.push_back({ static_cast<int>(Item->Id()), 0,
+                QCoreApplication::translate("TItemGenerator", "%1: kein NC-Programm erzeugt").arg(why), false,
+                teSize });
+            FBoardRefused = true;
+            return;
+        }
     const int selected = Item->SelectedLayer();
     struct TLayerBack {
         TItemPlatte *Board;
@@ -337,6 +361,15 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
         Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);
     Item->InvalidateMinMax();
     const int side = Item->Side();
+    // An element with a size that cannot be cut (an ellipse's radius below 0) leaves a
+    // gap: the contour is not cut without it.
+    for (int i = 0; i < Item->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && TakesPart(*e))
+            if (const QString why = ItemSizeRefusal(*e); !why.isEmpty()) {
+                Refuse(e, QCoreApplication::translate("TItemGenerator", "%1 in %2: die Kontur wird nicht bearbeitet")
+                              .arg(why, ItemShownCaption(*Item)));
+                return;
+            }
     // An element on another side than its contour (an arc drawn with the opposite
     // extrusion lies on the underside) cannot be milled with it: from the contour's side
     // it would be cut at mirrored coordinates through material that stays.

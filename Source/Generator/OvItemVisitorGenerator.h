@@ -5,8 +5,11 @@
 // transformation of the enclosing groups and planes, so that every NC object knows
 // how its item was rotated, sloped and moved.
 
+#include "Generator/OvBaseMachine.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
+
+#include <vector>
 
 class TxNcGen;
 class TNC_Obj;
@@ -61,6 +64,11 @@ public:
     // found (their machining is missing), each with the file looked for, and the items
     // left unmachined because of where they lie.
     const QStringList &Messages() const { return FMessages; }
+    // The items left out because a size of theirs cannot be cut (a width below 0 reached
+    // through a variable), each with the size and its value; the item is to be marked.
+    const std::vector<TNcSkippedObject> &Refused() const { return FRefused; }
+    // The board was left out for a size of its panel: nothing can be generated.
+    bool BoardRefused() const { return FBoardRefused; }
 
 private:
     // Side, layer, priority, ids and the working-plane transformation, then the driver.
@@ -68,6 +76,8 @@ private:
     // side their mirror gives them.
     void Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId = 0, int Side = -1);
     void AddSauger(TItemBase *Item);
+    // Leaves Item out for a size Why names, and tells it.
+    void Refuse(TItemBase *Item, const QString &Why);
     // Runs Body with the extents of List invalidated before and after.
     template <class F> void WithFreshExtents(TItemBaseList *List, F Body);
 
@@ -79,6 +89,8 @@ private:
     // The text whose contour is being visited.
     TItemText *FText = nullptr;
     QStringList FMessages;
+    std::vector<TNcSkippedObject> FRefused;
+    bool FBoardRefused = false;
     // Inside a working plane: its items lie in the plane's frame.
     bool FInWorkingPlane = false;
 };

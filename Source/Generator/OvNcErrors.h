@@ -31,6 +31,9 @@ enum TNcToolError : int {
     teYPlus = 9,
     teZPlus = 10,
     teUsableLength = 11,
+    // Not tool errors: the item was left out for a size or a depth that cannot be cut.
+    teSize = 12,
+    teDepth = 13,
     // The object was made before the first board: it has no work piece to lie on.
     teNoWorkPiece = 98,
     teNoTools = 99

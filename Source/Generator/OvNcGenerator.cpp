@@ -217,6 +217,8 @@ void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
         visitor.VisitItem(item);
     }
     FVisitMessages = visitor.Messages();
+    FVisitRefused = visitor.Refused();
+    FBoardRefused = visitor.BoardRefused();
 }
 
 void TGenerationRec::AddNotification(int ItemId, int SubItemId, int Error)
@@ -257,6 +259,9 @@ void TGenerationRec::Generate()
         } else if (!Terminated()) {
             FFailure = FNcGen.WorkPiece().WPDataCount() > 0
                 ? QCoreApplication::translate("TGenerationRec", "NC-Programm unvollständig: Erzeugung abgebrochen")
+                // The board's own report says which size of its panel.
+                : FBoardRefused ? QCoreApplication::translate("TGenerationRec",
+                    "Die Platte hat ein Maß, das nicht gefertigt werden kann: kein NC-Programm erzeugt")
                 : FBoardInactive
                 ? QCoreApplication::translate("TGenerationRec",
                     "Die Platte ist nicht aktiv (ausgeschaltet oder ihre Bedingung ist falsch): kein NC-Programm erzeugt")
@@ -315,15 +320,25 @@ void TGenerationRec::Notify()
         if (OnNotifyItem)
             OnNotifyItem(item);
     }
-    if (FMachine)
-        for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
-            TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
-            QString caption = item ? ItemMessageName(*item, skipped.Reason) : QString();
-            if (const QString part = item && skipped.NamePart ? PartName(*item) : QString(); !part.isEmpty())
-                caption = QCoreApplication::translate("TGenerationRec", "Teil %1, %2").arg(part, caption);
-            FErrorList.append(item ? QStringLiteral("%1: %2").arg(caption, skipped.Reason) : skipped.Reason);
-            FHasErrors = true;
+    const auto tell = [this](const TNcSkippedObject &Skipped) {
+        TItemBase *item = Skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(Skipped.ItemId)) : nullptr;
+        QString caption = item ? ItemMessageName(*item, Skipped.Reason) : QString();
+        if (const QString part = item && Skipped.NamePart ? PartName(*item) : QString(); !part.isEmpty())
+            caption = QCoreApplication::translate("TGenerationRec", "Teil %1, %2").arg(part, caption);
+        FErrorList.append(item ? QStringLiteral("%1: %2").arg(caption, Skipped.Reason) : Skipped.Reason);
+        FHasErrors = true;
+        // Left out for what it is (a size, a depth): marked in the drawing as a tool error is.
+        if (item && Skipped.Error != 0) {
+            item->NotifyItem(Skipped.SubItemId, Skipped.Error);
+            if (OnNotifyItem)
+                OnNotifyItem(item);
         }
+    };
+    for (const TNcSkippedObject &refused : FVisitRefused)
+        tell(refused);
+    if (FMachine)
+        for (const TNcSkippedObject &skipped : FMachine->SkippedObjects())
+            tell(skipped);
     if (!FFailure.isEmpty()) {
         FErrorList.append(FFailure);
         FHasErrors = true;

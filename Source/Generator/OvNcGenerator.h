@@ -115,6 +115,9 @@ private:
     bool FBoardInactive = false;
     // The item visitor's messages (external groups whose file was not found).
     QStringList FVisitMessages;
+    // The items the visit left out for a size that cannot be cut.
+    std::vector<TNcSkippedObject> FVisitRefused;
+    bool FBoardRefused = false;
 };
 
 class TNcGenerator : public QObject

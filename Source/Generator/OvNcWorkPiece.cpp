@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 TNC_WP::TNC_WP()
     : FMaxOpt(SystemSettings().MaxOpt)
@@ -370,50 +371,57 @@ std::optional<Extended> NcObjDepth(const TNC_Obj &Obj)
 
 // The depth of one object against its board: deeper than the board plus the allowance
 // of its tool (the Z overhang a through machining adds) the tool runs into what holds
-// the board (consoles, suction cups, the table); at the face nothing is removed, and a
-// depth below zero (a sign lost or added) cuts the air above the face. None is changed
-// here: the program is what the item says, the user is told.
-void CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObject> &Reports)
+// the board (consoles, suction cups, the table); at the face nothing is removed. Both
+// are told, and the program is what the item says. A depth below zero (a sign lost or
+// added) would only move the tool through the air above the face: the object is left
+// out (true) and its item marked, whatever kind it is.
+bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObject> &Reports)
 {
     const std::optional<Extended> depth = NcObjDepth(Obj);
-    if (!depth || Obj.Tool() <= 0 || Obj.Side() < 0 || Obj.Side() > 5)
-        return;
+    if (!depth || Obj.Side() < 0 || Obj.Side() > 5)
+        return false;
+    const auto mm = [](Extended V) { return QString::number(std::round(double(V) * 1000) / 1000 + 0.0); };
+    // Told once per item: a text's letters, a row's holes are many objects of one item.
+    const auto tell = [&](const QString &Reason, int Error) {
+        if (std::none_of(Reports.begin(), Reports.end(),
+                [&](const TNcSkippedObject &R) { return R.ItemId == Obj.ElementId && R.Reason == Reason; }))
+            // On a nested sheet the item's caption alone does not tell the part.
+            Reports.push_back({ Obj.ElementId, Obj.SubItemId, Reason, true, Error });
+    };
+    if (*depth < -cDepthCheckEps) {
+        tell(QCoreApplication::translate("TNC_WP", "Tiefe %1 mm liegt über der Fläche: nicht bearbeitet").arg(mm(*depth)),
+            teDepth);
+        return true;
+    }
+    if (Obj.Tool() <= 0)
+        return false;
     MP.SetAktWorkPieceIndex(Obj.WPDataId());
     MP.GetKorrection(Obj.Tool());
     const Extended allowance = std::max<Extended>(MP.AktToolRec().Overlap, 0);
     const Extended board = MP.GetDurchbohrtiefe(Obj.Side()) - MP.AktToolRec().Overlap;
-    const auto mm = [](Extended V) { return QString::number(std::round(double(V) * 1000) / 1000 + 0.0); };
     QString reason;
     if (*depth > board + allowance + cDepthCheckEps) {
         reason = QCoreApplication::translate("TNC_WP",
             "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
             "das Werkzeug fährt in Konsolen, Sauger oder Tisch")
                      .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance));
-    } else if (*depth < -cDepthCheckEps) {
-        // A contour wholly above the face is left out, and told so, by the machine.
-        if (dynamic_cast<const TNC_KN *>(&Obj))
-            return;
-        reason = QCoreApplication::translate("TNC_WP", "Tiefe %1 mm liegt über der Fläche: die Bearbeitung trägt nichts ab")
-                     .arg(mm(*depth));
     } else if (*depth <= cDepthCheckEps) {
         reason = QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth));
     }
-    // An item made of many objects (a text's letters, a row's holes) is told once.
-    if (!reason.isEmpty()
-        && std::none_of(Reports.begin(), Reports.end(),
-            [&](const TNcSkippedObject &R) { return R.ItemId == Obj.ElementId && R.Reason == reason; }))
-        // On a nested sheet the item's caption alone does not tell the part.
-        Reports.push_back({ Obj.ElementId, Obj.SubItemId, reason, true });
+    if (!reason.isEmpty())
+        tell(reason, 0);
+    return false;
 }
 
 } // namespace
 
-std::vector<TNcSkippedObject> TNC_WP::CheckDepths(TMachine &MP) const
+std::vector<TNcSkippedObject> TNC_WP::CheckDepths(TMachine &MP, std::vector<const TNC_Obj *> *LeftOut) const
 {
     std::vector<TNcSkippedObject> reports;
     for (TRefNode *node : FList) {
         const auto *obj = static_cast<const TNC_Obj *>(node);
-        CheckNcObjDepth(*obj, MP, reports);
+        if (CheckNcObjDepth(*obj, MP, reports) && LeftOut)
+            LeftOut->push_back(obj);
         // Drillings of one stroke ride with its leader; each is its own item.
         for (TRefNode *companion : obj->Companions())
             if (const auto *c = dynamic_cast<const TNC_Obj *>(companion))
@@ -424,7 +432,8 @@ std::vector<TNcSkippedObject> TNC_WP::CheckDepths(TMachine &MP) const
 
 bool TNC_WP::MakeNC(TMachine &MP)
 {
-    const std::vector<TNcSkippedObject> depthReports = CheckDepths(MP);
+    std::vector<const TNC_Obj *> leftOut;
+    const std::vector<TNcSkippedObject> depthReports = CheckDepths(MP, &leftOut);
     MP.ToolOptimizeStart();
     bool stopped = false;
     for (TRefNode *node : FList) {
@@ -445,12 +454,14 @@ bool TNC_WP::MakeNC(TMachine &MP)
     MP.SetOrgFileName(FOrgFileName);
     MP.OpenNC();
     for (const TNcSkippedObject &report : depthReports)
-        MP.ReportSkipped(report.ItemId, report.SubItemId, report.Reason, report.NamePart);
+        MP.ReportSkipped(report.ItemId, report.SubItemId, report.Reason, report.NamePart, report.Error);
+    const std::unordered_set<const TNC_Obj *> skip(leftOut.begin(), leftOut.end());
     MP.Header(FName);
     for (TRefNode *node : FList) {
         if (Terminated())
             return false;
-        MP.Visit(node);
+        if (!skip.contains(static_cast<const TNC_Obj *>(node)))
+            MP.Visit(node);
     }
     MP.CloseNC();
     return true;

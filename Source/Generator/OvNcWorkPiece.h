@@ -67,8 +67,10 @@ public:
     static constexpr int cMaxOptimizedObjects = 65535;
     // Each object's depth against its board, with the tool it was given: one that leaves
     // the board by more than the tool's Z overhang, and one that removes nothing (depth
-    // 0), each named with its item and depth. Nothing is changed.
-    std::vector<TNcSkippedObject> CheckDepths(TMachine &MP) const;
+    // 0), each named with its item and depth. One whose depth lies above the face (below
+    // 0) would move in the air: it goes into LeftOut (when given), is named and marked,
+    // and the program leaves it out, be it a drilling, a groove, a pocket or a contour.
+    std::vector<TNcSkippedObject> CheckDepths(TMachine &MP, std::vector<const TNC_Obj *> *LeftOut = nullptr) const;
     // Tool pass, then output pass; the depth reports go with the program's reports.
     // False when a stop request ended either pass: a program cut short is no result.
     bool MakeNC(TMachine &MP);

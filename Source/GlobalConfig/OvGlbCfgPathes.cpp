@@ -451,6 +451,10 @@ QString ItemErrorText(int Code)
         return QCoreApplication::translate("TNcToolError", "Z-Achse Plus");
     case 11:
         return QCoreApplication::translate("TNcToolError", "Nutzlänge");
+    case 12:
+        return QCoreApplication::translate("TNcToolError", "Maß");
+    case 13:
+        return QCoreApplication::translate("TNcToolError", "Tiefe");
     case 99:
         return QCoreApplication::translate("TNcToolError", "keine Werkzeuge");
     default:

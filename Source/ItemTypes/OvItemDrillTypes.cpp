@@ -14,6 +14,18 @@
 
 namespace
 {
+// True when the section holds any of the keys.
+bool IniGivesAny(const TCustomIniFile &Ini, const QString &Section, std::initializer_list<const char *> Keys)
+{
+    for (const char *key : Keys)
+        if (Ini.ValueExists(Section, QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+} // namespace
+
+namespace
+{
 
 constexpr int cVersionThrough = 34;
 constexpr int cDrillVersionVersioned = 33;
@@ -974,6 +986,10 @@ void TItemLochreihe::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &S
         FPosA[0]->ReadIni(Ini, Section, key("ParA"));
         FPosA[1]->ReadIni(Ini, Section, key("ParB"));
         FPosA[2]->ReadIni(Ini, Section, key("ParC"));
+        // On a side face the first row's position is a height: a template that gives none
+        // drills into the middle of the edge, not 50 below the top of a thinner board.
+        if (Side() != 0 && !IniGivesAny(Ini, Section, { "ParA", "ParAVal", "ParARef", "ParAExp" }))
+            FPosA[0]->SetPosRef(1, QString(), 0);
     });
 }
 
@@ -1252,6 +1268,10 @@ void TItemLrHori::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Sect
             SetSide(Ini.ReadInteger(Section, QStringLiteral("Richtung"), 0) + 1);
             SetRichtung(Side() % 2 == 1 ? 1 : 0);
             PointToSide(Side(), Pos());
+            // The height of the holes in the edge: without one given (a new palette
+            // button's template), the middle of the board's thickness, not its top edge.
+            if (!IniGivesAny(Ini, Section, { "PosZ", "RefZ", "P0ZVal", "P0ZRef", "P0ZExp" }))
+                Pos().PosZ().SetPosRef(1, QString(), 0);
         }
         for (int i = 1; i <= 3; ++i)
             SetChkA(i, false);

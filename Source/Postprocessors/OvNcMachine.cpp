@@ -32,15 +32,6 @@ bool TMachX::PrepareObject(TNC_Obj &Obj)
             true);
         return false;
     }
-    // A contour whose whole path lies above the top (a depth typed as a height, or a
-    // file's depth read with the other sign) would be milled in the air.
-    if (const auto *kn = dynamic_cast<const TNC_KN *>(&Obj); kn && kn->GetMaxTiefe() < -0.001L) {
-        ReportSkipped(Obj.ElementId, Obj.SubItemId,
-            QCoreApplication::translate("TMachX", "Bahn bis Z %1 liegt über der Platte: nichts wird bearbeitet")
-                .arg(double(kn->GetMaxTiefe())),
-            true);
-        return false;
-    }
     Obj.FindNextTool(*this);
     Obj.FindNextDiffTool(*this);
     if (Obj.Tool() == 0)

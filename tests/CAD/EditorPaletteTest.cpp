@@ -11,6 +11,7 @@
 #include "Editor/REditorPalette.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 #include "ZelvDocTestEnv.h"
@@ -400,6 +401,33 @@ TEST_F(EditorPaletteTest, InsertDialogBrowsesThroughTheDocumentInsertDialog)
     EXPECT_GE(plain.Size.height(), LeastFileDialogSize().height());
     EXPECT_EQ(plain.Mode, QFileDialog::ExistingFile);
     EXPECT_EQ(QDir::fromNativeSeparators(dialog.EditFileName()->text()), "Fronten/Tür.ldf");
+}
+
+} // namespace
+
+namespace
+{
+
+// A "Horizontale Lochreihe" made in the palette's new-button dialog and put on a 19 mm
+// board drills into the board's edge: every hole's centre lies within its thickness.
+TEST_F(EditorPaletteTest, AHorizontalRowFromThePaletteDrillsWithinTheBoard)
+{
+    std::unique_ptr<TItemBase> made = ItemRegistry().Id2Item(7, nullptr, QString());
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetCaptionId(), 7);
+    TItemPlatte board;
+    board.SetSize(720, 560, 19);
+    auto *row = dynamic_cast<TItemLochreihe *>(board.AddElement(ItemRegistry().CreateFromStrings(made->SaveToLines())));
+    ASSERT_NE(row, nullptr);
+    board.EvaluateAll(false);
+    std::vector<TVektor> holes;
+    row->ResolveLochreihe([&](TItemLochreihe *, const TVektor &P) { holes.push_back(P); });
+    ASSERT_FALSE(holes.empty());
+    for (const TVektor &p : holes) {
+        SCOPED_TRACE(double(p.z));
+        EXPECT_GT(double(p.z), 0);
+        EXPECT_LT(double(p.z), 19);
+    }
 }
 
 } // namespace

@@ -685,20 +685,20 @@ TEST_F(ItemFramesTest, DrillThroughOnlyForVerticalDrillings)
     vertical->Depth().SetValue(10);
     depth.SetItem(vertical);
     EXPECT_TRUE(depth.ThroughButton()->isVisible());
-    // Through the 19 mm board: the depth it keeps (10) is not what it drills, so the
-    // field shows the board's thickness, greyed; switched off, the depth again.
-    struct TState {
-        bool Through;
-        const char *Shown;
-    };
-    for (const TState &s : { TState { true, "19.000" }, TState { false, "10.000" } }) {
-        SCOPED_TRACE(s.Shown);
+    // The field is bound to the drilling's depth, through or not: it shows the depth the
+    // item keeps, stays open, and what is typed there is the item's depth.
+    for (const bool through : { true, false }) {
+        SCOPED_TRACE(through);
         depth.ThroughButton()->click();
-        EXPECT_EQ(vertical->Through(), s.Through);
-        EXPECT_EQ(depth.DepthEdit()->text(), QLatin1String(s.Shown));
-        EXPECT_EQ(depth.DepthEdit()->isEnabled(), !s.Through);
+        EXPECT_EQ(vertical->Through(), through);
+        EXPECT_EQ(depth.DepthEdit()->text(), QStringLiteral("10.000"));
+        EXPECT_TRUE(depth.DepthEdit()->isEnabled());
         EXPECT_DOUBLE_EQ(double(vertical->Depth().Value()), 10);
     }
+    depth.ThroughButton()->click();
+    Type(depth.DepthEdit(), QStringLiteral("12"));
+    EXPECT_DOUBLE_EQ(double(vertical->Depth().Value()), 12);
+    EXPECT_TRUE(vertical->Through());
 }
 
 TEST_F(ItemFramesTest, ToolChoiceStartsWithVariableAndFillsTypeAndDiameter)
@@ -868,7 +868,7 @@ TEST_F(ItemFramesTest, AnEntryThatMakesAVariableSaysSoAndCanBeTakenBack)
         { "abc", depth, QMessageBox::Yes, "abc = 0", 0, "abc", 8, kept },
         { "H/60", depth, QMessageBox::NoButton, nullptr, 12, "H/60", 8, kept },
         { "b1 + b2", depth, QMessageBox::No, "b1 = 0\n    b2 = 0", 12, "H/60", 8, kept },
-        { "-8", diameter, QMessageBox::Ok, "Ein Durchmesser kann nicht negativ sein: \"-8", 12, "H/60", 8, kept },
+        { "-8", diameter, QMessageBox::Ok, "Durchmesser kann nicht negativ sein: \"-8", 12, "H/60", 8, kept },
         { "6", diameter, QMessageBox::NoButton, nullptr, 12, "H/60", 6, kept },
     };
     for (const TCase &c : cases) {
@@ -907,6 +907,99 @@ TEST_F(ItemFramesTest, AnEntryThatMakesAVariableSaysSoAndCanBeTakenBack)
         EXPECT_EQ(c.Field->text(), shown);
     }
     delete frame;
+}
+
+// Every size field of the item frames refuses what cannot be cut, as the diameter does: a
+// value below 0 always, 0 where nothing of that size exists (a pocket's width; a corner
+// radius or a groove's width of 0 is fine), typed or given by an expression whose value
+// is one. A refused entry changes nothing and the box names the size; a coordinate takes
+// any value.
+TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
+{
+    FPlate->SetParams({ QStringLiteral("n=-200") });
+    const TBoardVariables context(*FPlate);
+    using TMake = std::function<TItemBase *()>;
+    using TParam = std::function<TExpDouble &(TItemBase *)>;
+    enum TRule { Any, NotNegative, Positive };
+    struct TCase {
+        TMake Make;
+        const char *Field;
+        TParam Param;
+        TRule Rule;
+        const char *Size; // the size the box names
+    };
+    const auto rt = [](TItemBase *I) { return static_cast<TItemRT *>(I); };
+    const std::vector<TCase> cases {
+        { [&] { return Add<TItemRT>(); }, "edtWidth", [&](TItemBase *I) -> TExpDouble & { return rt(I)->Width(); }, Positive, "Breite" },
+        { [&] { return Add<TItemRT>(); }, "edtHeight", [&](TItemBase *I) -> TExpDouble & { return rt(I)->Height(); }, Positive, "Höhe" },
+        { [&] { return Add<TItemRT>(); }, "edtRadius", [&](TItemBase *I) -> TExpDouble & { return rt(I)->Radius(); }, NotNegative, "Rundung" },
+        { [&] { return Add<TItemRT>(); }, "edtDepth", [&](TItemBase *I) -> TExpDouble & { return rt(I)->Depth(); }, NotNegative, "Tiefe" },
+        { [&] { return Add<TItemRT>(); }, "frDepthSteps/edtDeltaDepth", [&](TItemBase *I) -> TExpDouble & { return rt(I)->DeltaDepth(); }, NotNegative, "Schrittweite" },
+        { [&] { return Add<TItemRT>(); }, "frTool/edtDiameter", [&](TItemBase *I) -> TExpDouble & { return rt(I)->ToolDiam(); }, NotNegative, "Durchmesser" },
+        { [&] { return Add<TItemKT>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemKT *>(I)->Diameter(); }, Positive, "Durchmesser" },
+        { [&] { return Add<TItemNut>(); }, "edtWidth", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemNut *>(I)->Width(); }, NotNegative, "Breite" },
+        { [&] { return Add<TItemText>(); }, "edtHeight", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemText *>(I)->TextHeight(); }, Positive, "Schrifthöhe" },
+        { [&] { return Add<TItemEllipse>(); }, "edtRadius1", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemEllipse *>(I)->Radius1(); }, Positive, "Radius 1" },
+        { [&] { return Add<TItemArc>(); }, "edtRadius",
+            [](TItemBase *I) -> TExpDouble & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, Positive, "Radius" },
+        { [&] { return Add<TItemKontur>(); }, "frAnfahr/edtDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemKontur *>(I)->Anfahr().Distance(); }, NotNegative, "Abstand" },
+        { [&] { return Add<TItemSaugerKreis>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSaugerKreis *>(I)->Diameter(); }, Positive, "Breite" },
+        { [&] { return Add<TItemSaugerKreis>(); }, "edtCollisionDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSauger *>(I)->CollisionDistance(); }, NotNegative, "Kollisionsabstand" },
+        { [&] { return Add<TItemSaugerRechteck>(); }, "edtBreite", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSaugerRechteck *>(I)->Breite(); }, Positive, "Breite" },
+        { [&] { return Add<TItemBohrung>(); }, "FrItmDrillingDepth/edtDepth", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemBohrung *>(I)->Depth(); }, NotNegative, "Bohrtiefe" },
+        { [&] { return Add<TItemLRVert>(); }, "edtGrid", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Grid(); }, Positive, "Rasterweite" },
+        { [&] { return Add<TItemLRVert>(); }, "edtMargin", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Margin(); }, NotNegative, "Rand" },
+        { [&] { return Add<TItemLRVert>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->Diameter(); }, NotNegative, "Durchmesser" },
+        // A coordinate: below the face or left of the board is a place, not a size.
+        { [&] { return Add<TItemLRVert>(); }, "edtPosA2", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemLochreihe *>(I)->PosA(2); }, Any, nullptr },
+    };
+    struct TEntry {
+        const char *Typed;
+        double Value;
+        bool Expression;
+    };
+    const TEntry entries[] = { { "-200", -200, false }, { "0", 0, false }, { "n", -200, true }, { "7", 7, false } };
+    for (const TCase &c : cases) {
+        TItemBase *item = c.Make();
+        TFrItemBase *frame = Open(item);
+        ASSERT_NE(frame, nullptr);
+        SCOPED_TRACE(frame->objectName().toStdString() + " " + c.Field);
+        auto *edit = Find<QLineEdit>(frame, QLatin1String(c.Field));
+        ASSERT_NE(edit, nullptr);
+        for (const TEntry &e : entries) {
+            SCOPED_TRACE(e.Typed);
+            c.Param(item).SetValue(50);
+            QStringList told;
+            QTimer answer;
+            answer.setInterval(10);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    told << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            answer.start();
+            Type(edit, QString::fromLatin1(e.Typed));
+            answer.stop();
+            const bool refused = c.Rule != Any && (e.Value < 0 || (c.Rule == Positive && e.Value == 0));
+            if (refused) {
+                ASSERT_EQ(told.size(), 1);
+                EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.Size) + QLatin1Char(' '))) << told[0].toStdString();
+                // The entry as the field shows it ("-200.000"), an expression as typed.
+                EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1%2").arg(QLatin1String(e.Typed), e.Expression ? QStringLiteral("\"") : QStringLiteral("."))))
+                    << told[0].toStdString();
+                if (e.Expression)
+                    EXPECT_TRUE(told[0].contains(QStringLiteral("ergibt -200mm"))) << told[0].toStdString();
+                EXPECT_DOUBLE_EQ(double(c.Param(item).Value()), 50);
+                EXPECT_FALSE(c.Param(item).HasExpression());
+            } else {
+                EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+                EXPECT_DOUBLE_EQ(double(c.Param(item).Value()), e.Value);
+                EXPECT_EQ(c.Param(item).HasExpression(), e.Expression);
+            }
+        }
+        delete frame;
+    }
 }
 
 // ----- drilling rows -------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
@@ -281,4 +283,178 @@ TEST_F(NcGeneratorTest, MessagesNameTheItemAndTheValue)
         rec.Notify();
         EXPECT_EQ(rec.ErrorList(), QStringList { c.Told });
     }
+}
+
+// The board's variables stacked as a document stacks them while it lives.
+class TBoardContext
+{
+public:
+    explicit TBoardContext(TItemPlatte &Board)
+        : FBoard(Board)
+    {
+        FContext.PushVariables(&Board.ParamVariables(), QStringLiteral("Local"));
+        Board.SetOnEvaluate([this](IInterface *Sender, const QString &E, QVariant &R) { FContext.Evaluate(Sender, E, R); });
+    }
+    ~TBoardContext()
+    {
+        FBoard.SetOnEvaluate({});
+        FContext.PopVariables();
+    }
+    TBoardContext(const TBoardContext &) = delete;
+    TBoardContext &operator=(const TBoardContext &) = delete;
+
+private:
+    TItemPlatte &FBoard;
+    TSimpleVariables FContext;
+};
+
+// A size that cannot be cut, reached through a variable (or read from a file), and a depth
+// above the face are one rule for every item: the item is left out of the program (no
+// object of it is machined), the message names the item, the size and the value, and the
+// item is marked as a tool error marks it. A panel that cannot be machined gives no
+// program and is told with its size, not as every item lying beyond it.
+TEST_F(NcGeneratorTest, SizesAndDepthsThatCannotBeCutAreLeftOutToldAndMarked)
+{
+    RegisterOvItemTypes();
+    struct TCase {
+        const char *Kind;
+        std::function<TItemBase *(TItemPlatte &)> Make;
+        QString Told; // the end of the message after the item's name
+        int Error;
+    };
+    const auto add = [](TItemPlatte &Board, auto Item) {
+        using T = typename decltype(Item)::element_type;
+        return static_cast<T *>(Board.AddElement(std::move(Item)));
+    };
+    const auto drilling = [&](TItemPlatte &B, double Depth) {
+        auto *d = add(B, std::make_unique<TItemBohrung>());
+        d->Pos().SetRef(TVektor { 120, 80, 0 });
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(Depth);
+        return d;
+    };
+    const auto contour = [&](TItemPlatte &B, double Z) {
+        auto *k = add(B, std::make_unique<TItemKontur>());
+        k->Position().SetRef(TVektor { 100, 50, Z });
+        k->Diameter().SetValue(12);
+        auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(TVektor { 100, 50, Z });
+        line->P1().SetRef(TVektor { 300, 50, Z });
+        return k;
+    };
+    const auto groove = [&](TItemPlatte &B, double Z) {
+        auto *n = add(B, std::make_unique<TItemNut>());
+        n->P0().SetRef(TVektor { 100, 200, Z });
+        n->P1().SetRef(TVektor { 400, 200, Z });
+        n->Width().SetValue(12);
+        return n;
+    };
+    const std::vector<TCase> cases {
+        { "a rectangular pocket's width",
+            [&](TItemPlatte &B) {
+                auto *p = add(B, std::make_unique<TItemRT>());
+                p->Position().SetRef(TVektor { 300, 200, 0 });
+                p->Width().SetEditExpression(QStringLiteral("n"));
+                p->Height().SetValue(100);
+                p->Depth().SetValue(10);
+                return p;
+            },
+            QStringLiteral("Breite n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a rectangular pocket's height of 0",
+            [&](TItemPlatte &B) {
+                auto *p = add(B, std::make_unique<TItemRT>());
+                p->Position().SetRef(TVektor { 300, 200, 0 });
+                p->Width().SetValue(200);
+                p->Depth().SetValue(10);
+                return p;
+            },
+            QStringLiteral("Höhe 0 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a circular pocket's diameter",
+            [&](TItemPlatte &B) {
+                auto *p = add(B, std::make_unique<TItemKT>());
+                p->Position().SetRef(TVektor { 300, 200, 0 });
+                p->Diameter().SetEditExpression(QStringLiteral("n"));
+                p->Depth().SetValue(10);
+                return p;
+            },
+            QStringLiteral("Durchmesser n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a drilling's diameter",
+            [&](TItemPlatte &B) {
+                auto *d = drilling(B, 10);
+                d->Diameter().SetEditExpression(QStringLiteral("-d"));
+                return d;
+            },
+            QStringLiteral("Durchmesser -d = -8 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a drilling row's grid",
+            [&](TItemPlatte &B) {
+                auto *r = add(B, std::make_unique<TItemLRVert>());
+                r->Pos().SetRef(TVektor { 120, 80, 0 });
+                r->Diameter().SetValue(8);
+                r->Depth().SetValue(10);
+                r->Grid().SetEditExpression(QStringLiteral("n"));
+                return r;
+            },
+            QStringLiteral("Rasterweite n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a groove's width",
+            [&](TItemPlatte &B) {
+                auto *n = groove(B, 5);
+                n->Width().SetEditExpression(QStringLiteral("n"));
+                return n;
+            },
+            QStringLiteral("Breite n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a contour's tool diameter",
+            [&](TItemPlatte &B) {
+                auto *k = contour(B, 5);
+                k->Diameter().SetEditExpression(QStringLiteral("n"));
+                return k;
+            },
+            QStringLiteral("Werkzeugdurchmesser n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a drilling above the face", [&](TItemPlatte &B) { return drilling(B, -5); },
+            QStringLiteral("Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"), teDepth },
+        { "a groove above the face", [&](TItemPlatte &B) { return groove(B, -5); },
+            QStringLiteral("Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"), teDepth },
+        { "a contour above the face", [&](TItemPlatte &B) { return contour(B, -10); },
+            QStringLiteral("Tiefe -10 mm liegt über der Fläche: nicht bearbeitet"), teDepth },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("n=-200"), QStringLiteral("d=8") });
+        const TBoardContext context(board);
+        TItemBase *item = c.Make(board);
+        board.EvaluateAll(false);
+        auto machine = GenRequestMachine(FDir.path());
+        TToolRec router = GenTestDrill(2, 12);
+        router.Identifier = QStringLiteral("F12");
+        router.ToolClass = 1;
+        machine->Config().SetTools({ GenTestDrill(1, 8), router });
+        TGenerationRec rec(std::vector<TItemBase *> { &board }, false, std::move(machine));
+        rec.Generate();
+        rec.Notify();
+        ASSERT_EQ(rec.ErrorList().size(), 1) << rec.ErrorList().join(u'\n').toStdString();
+        EXPECT_TRUE(rec.ErrorList()[0].endsWith(QStringLiteral(": ") + c.Told)) << rec.ErrorList()[0].toStdString();
+        EXPECT_TRUE(rec.Succeeded());
+        EXPECT_FALSE(rec.NcCode().join(u'\n').contains(QStringLiteral("Obj %1 ").arg(item->Id())))
+            << rec.NcCode().join(u'\n').toStdString();
+        EXPECT_EQ(item->ItemError(), c.Error);
+    }
+
+    // A panel 19 thick through a variable that went negative.
+    TItemPlatte board;
+    board.SetSize(720, 560, 19);
+    board.SetParams({ QStringLiteral("t=-19") });
+    const TBoardContext context(board);
+    board.Panel()->Dim().Z().SetEditExpression(QStringLiteral("t"));
+    drilling(board, 10);
+    board.EvaluateAll(false);
+    TGenerationRec rec(std::vector<TItemBase *> { &board }, false, GenRequestMachine(FDir.path()));
+    rec.Generate();
+    rec.Notify();
+    EXPECT_FALSE(rec.Succeeded());
+    EXPECT_TRUE(rec.NcCode().isEmpty());
+    ASSERT_EQ(rec.ErrorList().size(), 2) << rec.ErrorList().join(u'\n').toStdString();
+    EXPECT_TRUE(rec.ErrorList()[0].endsWith(QStringLiteral(": Dicke t = -19 mm kann nicht gefertigt werden: kein NC-Programm erzeugt")))
+        << rec.ErrorList()[0].toStdString();
+    EXPECT_EQ(board.ItemError(), teSize);
 }

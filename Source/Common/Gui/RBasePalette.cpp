@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSet>
+#include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -67,6 +68,24 @@ void TPaletteButton::ApplyFallbackCaption()
         setText(OnFallbackCaption(action));
     else if (text() != action->iconText())
         setText(action->iconText());
+    FitCaption();
+}
+
+void TPaletteButton::FitCaption()
+{
+    // The style's margins around the text of a tool button, as it lays it out under the
+    // picture.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QSize content(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
+    const int needed = style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, this).width();
+    const int width = std::max(TFrBasePalette::ButtonSize, needed);
+    if (width == this->width() && minimumWidth() == width)
+        return;
+    setFixedSize(width, TFrBasePalette::ButtonSize);
+    // The row takes the new width (a page being built sizes itself once at the end).
+    if (auto *bar = qobject_cast<TPaletteToolBar *>(parentWidget()))
+        bar->ButtonResized();
 }
 
 void TPaletteButton::paintEvent(QPaintEvent *)
@@ -82,6 +101,7 @@ void TPaletteButton::paintEvent(QPaintEvent *)
 void TPaletteButton::actionEvent(QActionEvent *event)
 {
     QToolButton::actionEvent(event); // takes the action's caption and picture again
+    FitCaption();
     if (event->type() == QEvent::ActionChanged) {
         // The action has no picture of its own: every change of it (checked while its
         // item is edited, unchecked after) would leave the button without its picture.
@@ -176,6 +196,12 @@ void TPaletteToolBar::HoldSize()
 void TPaletteToolBar::ReleaseSize()
 {
     if (FSizeHeld > 0 && --FSizeHeld == 0)
+        adjustSize();
+}
+
+void TPaletteToolBar::ButtonResized()
+{
+    if (FSizeHeld == 0)
         adjustSize();
 }
 

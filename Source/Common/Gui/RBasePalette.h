@@ -42,6 +42,10 @@ public:
     // no button is blank (empty: none).
     std::function<QString(QAction *)> OnFallbackCaption;
     void ApplyFallbackCaption();
+    // The button as wide as its caption (never narrower than a square button): a long
+    // caption ("Horizontale Lochreihe") shows whole, and the page scrolls when the row
+    // is wider than the pane.
+    void FitCaption();
 
 protected:
     void actionEvent(QActionEvent *event) override;
@@ -78,6 +82,8 @@ public:
     // last release fits it once. A page of many buttons is built this way.
     void HoldSize();
     void ReleaseSize();
+    // A button changed its width: the bar fits it, unless its size is held.
+    void ButtonResized();
 
     std::function<bool(QDropEvent *, bool Perform)> OnDrop;
 

@@ -363,10 +363,11 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
 // generation replaces the program.
 // Depths against the 600 x 400 x 19 board on the sample machine (its tools have no Z
 // overhang): a blind drilling 25 deep goes 6 mm into what holds the board, a through
-// drilling goes exactly through, a contour at depth 0 removes nothing, nor does a drilling
-// of depth -5 (it stops 5 mm above the face). Each one told is named with its item and
-// depth; the program is what the items say (told, not changed). A drilling of diameter -8
-// finds no drill and is told with its diameter.
+// drilling goes exactly through, a contour at depth 0 removes nothing. Each one told is
+// named with its item and depth; the program is what the items say (told, not changed).
+// A drilling of depth -5 would only stroke the air 5 mm above the face, and one of
+// diameter -8 cannot be drilled: both are left out of the program, each told with its
+// item and value.
 TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
 {
     const QString doc = Path(QStringLiteral("Tiefen.ldf"));
@@ -402,15 +403,17 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
     told.sort();
     EXPECT_EQ(told,
         (QStringList { QStringLiteral("Flach: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
-            QStringLiteral("Minus: Durchmesser (kein Bohrer mit Durchmesser -8 mm)"),
-            QStringLiteral("Verkehrt: Tiefe -5 mm liegt über der Fläche: die Bearbeitung trägt nichts ab"),
+            QStringLiteral("Minus: Durchmesser -8 mm kann nicht gefertigt werden: nicht bearbeitet"),
+            QStringLiteral("Verkehrt: Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"),
             QStringLiteral("Zu tief: Tiefe 25 mm reicht 6 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
                            "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch") }))
         << run.Out.toStdString();
     const QString program = QString::fromLatin1(OvGenFileBytes(out)).remove(QLatin1Char('\r'));
     for (const char *drilled : { "OV_BORINGVER(100,100,5,5,-25,", "OV_BORINGVER(200,100,5,5,-19,",
-             "OV_BORINGVER(300,100,5,5,-12,", "OV_BORINGVER(400,100,5,5,5," })
+             "OV_BORINGVER(300,100,5,5,-12," })
         EXPECT_TRUE(program.contains(QLatin1String(drilled))) << drilled << "\n" << program.toStdString();
+    for (const char *leftOut : { "OV_BORINGVER(400,", "OV_BORINGVER(500," })
+        EXPECT_FALSE(program.contains(QLatin1String(leftOut))) << leftOut << "\n" << program.toStdString();
 }
 
 #ifdef LDFINFO_EXE
@@ -863,7 +866,7 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/quarter-ellipses.dxf"), { 800, 600, 19 } },
         // A contour drawn 10 above the face: nothing to mill, and the user reads why.
         { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/above-panel.dxf"), { 600, 400, 19 }, 0,
-          { QStringLiteral("Konturstartpunkt bei X 100, Y 100: Bahn bis Z -10 liegt über der Platte: nichts wird bearbeitet") } },
+          { QStringLiteral("Konturstartpunkt bei X 100, Y 100: Tiefe -10 mm liegt über der Fläche: nicht bearbeitet") } },
         // The second sheet (material "Dekor weiss"): the cuts of tool type 1 and width 20.
         { Sheet, QStringLiteral("K2.ldf"), { 3600, 2000, 19 } },
         // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels

@@ -1,6 +1,7 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/EkImageListLoader.h"
+#include "Common/Gui/EkPanelScroller.h"
 #include "Common/Gui/RCustomPalette.h"
 #include "Common/OvAccess.h"
 #include "Common/OvActionTypes.h"
@@ -805,4 +806,36 @@ TEST_F(PaletteFrameTest, ADamagedPaletteShowsWhatItHoldsAndIsTold)
     told.clear();
     FPalette->InsertPalette(file);
     EXPECT_EQ(told.size(), 1);
+}
+
+// A page of seven buttons, the last with a long caption, in a narrow pane: every caption
+// shows whole (its button is as wide as the caption, the short ones stay square), and the
+// row is wider than the pane, so the page scrolls to the last button.
+TEST_F(PaletteFrameTest, EveryCaptionShowsWholeAndARowWiderThanThePaneScrolls)
+{
+    Fill(FStorage, { { "Bohren", { "Dübel 8", "Loch 5", "Topf 35", "Durch 8", "Reihe 5", "Kante 8", "Horizontale Lochreihe" } } });
+    FPalette = std::make_unique<TCountingPalette>();
+    FPalette->SetStorage(&FStorage);
+    FPalette->resize(240, 160);
+    FPalette->show();
+    QApplication::processEvents();
+    const QList<TPaletteButton *> &buttons = FPalette->GetToolBarOnPage(FPalette->Page(0))->Buttons();
+    ASSERT_EQ(buttons.size(), 7);
+    int right = 0;
+    for (TPaletteButton *b : buttons) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
+        EXPECT_GE(b->width(), TFrBasePalette::ButtonSize);
+        EXPECT_GE(b->x(), right); // side by side, none over another
+        right = b->x() + b->width();
+    }
+    EXPECT_EQ(buttons[0]->width(), TFrBasePalette::ButtonSize);
+    EXPECT_GT(buttons[6]->width(), TFrBasePalette::ButtonSize);
+    TPanelScroller *scroller = FPalette->GetScrollerOnPage(FPalette->Page(0));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LE(right, FPalette->GetToolBarOnPage(FPalette->Page(0))->width());
+    // Scrolled to its end, the last button's right edge lies inside the pane.
+    scroller->SetPosition(scroller->Max());
+    EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(), scroller->width());
+    EXPECT_GT(scroller->Max(), 0);
 }

@@ -1,0 +1,92 @@
+#include "ItemTypes/OvItemSizeCheck.h"
+
+#include "Common/OvBaseObjects.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace
+{
+
+enum class TSizeRule { NotNegative, Positive };
+
+// A size as the message shows it: the expression that gave it, then its value.
+QString SizeShown(const QString &Name, const TExpDouble &Size)
+{
+    QString value = QString::number(std::round(double(Size.Value()) * 1000) / 1000 + 0.0);
+    if (Size.HasExpression())
+        value = QStringLiteral("%1 = %2").arg(Size.EditExpression(), value);
+    return QCoreApplication::translate("TItemSizeCheck", "%1 %2 mm kann nicht gefertigt werden").arg(Name, value);
+}
+
+// The first of the sizes that breaks its rule, as the message names it.
+class TSizeRules
+{
+public:
+    TSizeRules &Check(const char *Name, const TExpDouble &Size, TSizeRule Rule)
+    {
+        if (!FRefusal.isEmpty())
+            return *this;
+        const double v = double(Size.Value());
+        const bool broken = !std::isfinite(v) || v < 0 || (Rule == TSizeRule::Positive && v == 0);
+        if (broken)
+            FRefusal = SizeShown(QCoreApplication::translate("TItemSizeCheck", Name), Size);
+        return *this;
+    }
+    const QString &Refusal() const { return FRefusal; }
+
+private:
+    QString FRefusal;
+};
+
+} // namespace
+
+QString ItemSizeRefusal(const TItemBase &Item)
+{
+    TSizeRules rules;
+    constexpr auto positive = TSizeRule::Positive;
+    constexpr auto notNegative = TSizeRule::NotNegative;
+    if (const auto *row = dynamic_cast<const TItemLochreihe *>(&Item)) {
+        // A grid of 0 matters only where a second hole is placed by it.
+        const bool gridPlaces = !row->C_Count() || row->Count().Value() > 1;
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Durchmesser"), row->Diameter(), notNegative)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Rasterweite"), row->Grid(), gridPlaces ? positive : notNegative);
+        if (!row->C_Count())
+            rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Rand"), row->Margin(), notNegative);
+    } else if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Durchmesser"), drilling->Diameter(), notNegative);
+    } else if (const auto *groove = dynamic_cast<const TItemNut *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Breite"), groove->Width(), notNegative);
+    } else if (const auto *pocket = dynamic_cast<const TItemTasche *>(&Item)) {
+        if (const auto *circle = dynamic_cast<const TItemKT *>(&Item))
+            rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Durchmesser"), circle->Diameter(), positive);
+        if (const auto *rectangle = dynamic_cast<const TItemRT *>(&Item))
+            rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Breite"), rectangle->Width(), positive)
+                .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Höhe"), rectangle->Height(), positive)
+                .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Rundung"), rectangle->Radius(), notNegative);
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Werkzeugdurchmesser"), pocket->ToolDiam(), notNegative)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Schrittweite"), pocket->DeltaDepth(), notNegative);
+    } else if (const auto *text = dynamic_cast<const TItemText *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Schrifthöhe"), text->TextHeight(), positive)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Werkzeugdurchmesser"), text->Diameter(), notNegative);
+    } else if (const auto *contour = dynamic_cast<const TItemKontur *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Werkzeugdurchmesser"), contour->Diameter(), notNegative)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Schrittweite"), contour->DeltaDepth(), notNegative)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Anfahrabstand"), contour->Anfahr().Distance(), notNegative)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Abfahrabstand"), contour->Abfahr().Distance(), notNegative);
+    } else if (const auto *ellipse = dynamic_cast<const TItemEllipse *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Radius 1"), ellipse->Radius1(), positive)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Radius 2"), ellipse->Radius2(), positive);
+    } else if (const auto *panel = dynamic_cast<const TItemPanel *>(&Item)) {
+        rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Länge"), panel->Dim().X(), positive)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Breite"), panel->Dim().Y(), positive)
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Dicke"), panel->Dim().Z(), positive);
+    }
+    return rules.Refusal();
+}
