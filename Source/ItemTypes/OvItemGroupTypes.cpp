@@ -2452,6 +2452,22 @@ bool TItemExternalGroup::DoReloadFile()
                 std::unique_ptr<TItemBase> loaded = TItemBase::LoadFromFile(full);
                 if (!loaded)
                     return false;
+                // The groups inside the file that read their own files keep none of
+                // it in the copy: each copy's groups take theirs from the files read
+                // already, so a copy costs the file's own items, not the whole expansion.
+                const std::function<void(TItemBase &)> strip = [&strip](TItemBase &Item) {
+                    auto *list = dynamic_cast<TItemBaseList *>(&Item);
+                    if (!list)
+                        return;
+                    for (int i = 0; i < list->Count(); ++i) {
+                        auto *inner = dynamic_cast<TItemExternalGroup *>(list->Items(i));
+                        if (inner && inner->FAutoReload && inner->FMissingFile.isEmpty() && !inner->FFileName.isEmpty())
+                            inner->Clear();
+                        else
+                            strip(*list->Items(i));
+                    }
+                };
+                strip(*loaded);
                 read = reading.Read.emplace(full, std::move(loaded)).first;
             }
             // Each group takes its own copy; the groups inside it take theirs from the
