@@ -3043,6 +3043,38 @@ Ersetzen?</source>
 %1
 Replace them?</translation>
     </message>
+    <message>
+        <source>%1: &quot;%2&quot; ist keine ganze Zahl von 1 bis %3</source>
+        <translation>%1: &quot;%2&quot; is not a whole number from 1 to %3</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; ist keine Zahl von 0 bis %3 mm</source>
+        <translation>%1: &quot;%2&quot; is not a number from 0 to %3 mm</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>ein Teil ohne Name (geben Sie ihm einen Namen oder leeren Sie die Zeile)</source>
+        <translation>a part without a name (give it a name or clear the row)</translation>
+    </message>
+    <message>
+        <source>Zeile %1 (%2): %3 fehlt</source>
+        <translation>Row %1 (%2): %3 missing</translation>
+    </message>
+    <message>
+        <source>Die Teileliste wurde gespeichert, aber nicht genestet:
+%1</source>
+        <translation>The parts list was saved but not nested:
+%1</translation>
+    </message>
+    <message>
+        <source>Die Teileliste wurde nicht gespeichert:
+%1</source>
+        <translation>The parts list was not saved:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TFrEditorPalette</name>
@@ -6169,6 +6201,14 @@ Replace them?</translation>
         <source>Datei speichern</source>
         <translation>Save file</translation>
     </message>
+    <message>
+        <source>Den Ordner %1 gibt es nicht. Soll er angelegt werden?</source>
+        <translation>The folder %1 does not exist. Create it?</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 kann nicht angelegt werden.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
 </context>
 <context>
     <name>TCustomPaletteStorage</name>
@@ -6662,6 +6702,25 @@ Replace them?</translation>
     <message>
         <source>Kein privates temporäres Verzeichnis für Arbeitsdateien: %1</source>
         <translation>No private temporary folder for working files: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TSimpleZelvDoc</name>
+    <message>
+        <source>Werkstück</source>
+        <translation>Workpiece</translation>
+    </message>
+    <message>
+        <source>Gruppe &quot;%1&quot;</source>
+        <translation>Group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2 (&quot;%3&quot;)</source>
+        <translation>%1, row %2 (&quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>%1: nicht gespeichert, Variablen ohne Namen (geben Sie ihnen einen Namen oder löschen Sie die Zeilen): %2</source>
+        <translation>%1: not saved, variables without a name (give them a name or delete the rows): %2</translation>
     </message>
 </context>
 </TS>

@@ -720,11 +720,13 @@ qint64 Remaining(QIODevice &Stream)
 
 QByteArray ReadExactly(QIODevice &Stream, qint64 Count)
 {
-    if (Count < 0 || Count > Remaining(Stream))
+    if (Count < 0)
         throw EReadError(StreamReadErrorText());
+    if (Count > Remaining(Stream))
+        throw EReadPastEnd(StreamReadErrorText());
     const QByteArray bytes = Stream.read(Count);
     if (bytes.size() != Count)
-        throw EReadError(StreamReadErrorText());
+        throw EReadPastEnd(StreamReadErrorText());
     return bytes;
 }
 
@@ -792,8 +794,10 @@ QStringList ReadStreamStringsConverted(
 {
     const qint32 count = ReadStreamInteger(Stream);
     // Every line takes at least its 4-byte count.
-    if (count < 0 || qint64(count) * 4 > Remaining(Stream))
+    if (count < 0)
         throw EReadError(StreamReadErrorText());
+    if (qint64(count) * 4 > Remaining(Stream))
+        throw EReadPastEnd(StreamReadErrorText());
     QStringList lines;
     lines.reserve(count);
     for (qint32 i = 0; i < count; ++i) {

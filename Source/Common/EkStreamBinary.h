@@ -84,6 +84,13 @@ class EReadError : public EStreamError
 public:
     using EStreamError::EStreamError;
 };
+// A read that asks for more bytes than the stream still holds: the data ends early (a
+// file cut off), wherever the cut fell.
+class EReadPastEnd : public EReadError
+{
+public:
+    using EReadError::EReadError;
+};
 // A class name that no registered persistent class carries.
 class EClassNotFound : public EStreamError
 {

@@ -22,7 +22,9 @@ void ReadBuffer(QIODevice &Stream, void *Buffer, qint64 Count)
     // that gives nothing (end of data) or fails is the short read.
     while (done < Count) {
         const qint64 n = Stream.read(p + done, Count - done);
-        if (n <= 0)
+        if (n == 0)
+            throw EReadPastEnd(StreamReadErrorText());
+        if (n < 0)
             throw EReadError(StreamReadErrorText());
         done += n;
     }

@@ -826,8 +826,10 @@ void T3dScreenSystem::LoadFromStream(QIODevice &Stream)
     // The depth comes from a file: it must fit in what the stream still holds, so a
     // corrupt value cannot make a huge allocation.
     const qint64 Needed = (static_cast<qint64>(Count) + 1) * ZoomStateSize;
-    if (Count < 0 || (!Stream.isSequential() && Stream.bytesAvailable() < Needed))
+    if (Count < 0)
         throw EReadError(StreamReadErrorText());
+    if (!Stream.isSequential() && Stream.bytesAvailable() < Needed)
+        throw EReadPastEnd(StreamReadErrorText());
     TZoomStack Stack(static_cast<std::size_t>(Count));
     for (TZoomState &S : Stack)
         S.LoadFromStream(Stream);

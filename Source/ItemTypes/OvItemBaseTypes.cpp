@@ -16,6 +16,7 @@
 #include "Common/OvFileSave.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -1105,8 +1106,10 @@ void TItemList::Load(QIODevice &S)
     Clear();
     const qint32 count = ReadStreamInteger(S);
     // Every record takes at least its 4-byte type id.
-    if (count < 0 || qint64(count) * 4 > Remaining(S))
+    if (count < 0)
         throw EReadError(StreamReadErrorText());
+    if (qint64(count) * 4 > Remaining(S))
+        throw EReadPastEnd(StreamReadErrorText());
     for (qint32 i = 0; i < count; ++i)
         Add(ReadItemFromStream(S, nullptr));
 }
@@ -1115,8 +1118,10 @@ void TItemList::ReadData(TStreamer &Streamer, int)
 {
     Clear();
     const qint32 count = ReadStreamInteger(Streamer.Stream());
-    if (count < 0 || qint64(count) * 4 > Remaining(Streamer.Stream()))
+    if (count < 0)
         throw EReadError(StreamReadErrorText());
+    if (qint64(count) * 4 > Remaining(Streamer.Stream()))
+        throw EReadPastEnd(StreamReadErrorText());
     for (qint32 i = 0; i < count; ++i)
         Add(Streamer.ReadItem(nullptr));
 }
@@ -1847,6 +1852,27 @@ void TStreamer::CloseFile()
     FStream.reset();
 }
 
+namespace
+{
+
+// A read that ran past the end of the data says that the file ends early, wherever the
+// cut fell (between two items, or inside a value whose bytes are partly there), with
+// the position; the user reads that it is cut, not that it is damaged.
+void NameEarlyEnd(EReadError &Error, const QIODevice &Stream)
+{
+    const bool early = dynamic_cast<const EReadPastEnd *>(&Error) || Stream.atEnd();
+    const QString cut = QStringLiteral(": die Datei endet vorzeitig (abgeschnitten)");
+    if (Error.Message() == StreamReadErrorText())
+        Error.SetMessage(QStringLiteral("%1 an Position %2%3")
+                             .arg(Error.Message())
+                             .arg(early ? Stream.size() : Stream.pos())
+                             .arg(early ? cut : QString()));
+    else if (early && !Error.Message().contains(cut))
+        Error.SetMessage(Error.Message() + cut);
+}
+
+} // namespace
+
 void TStreamer::OpenFile(const QString &FileName)
 {
     OpenData(ReadFileContentOrThrow(FileName, cMaxDataFileSize), FileName);
@@ -1855,6 +1881,8 @@ void TStreamer::OpenFile(const QString &FileName)
 void TStreamer::OpenData(const QByteArray &Data, const QString &Name)
 {
     FVersion = -1;
+    FDepth = 0;
+    FRootsRead = 0;
     FFileName.clear();
     FSourceName = Name;
     FStream = std::make_unique<QBuffer>();
@@ -1864,7 +1892,7 @@ void TStreamer::OpenData(const QByteArray &Data, const QString &Name)
         // Every document has its 4-byte header: a shorter file is a save that was lost,
         // never an empty document.
         if (Data.size() < 4)
-            throw EReadError(QStringLiteral("keine Dokumentdatei: nur %1 Bytes lang").arg(Data.size()));
+            throw EReadPastEnd(QStringLiteral("keine Dokumentdatei: nur %1 Bytes lang").arg(Data.size()));
         if (LooksLikeText(Data))
             throw EReadError(QStringLiteral("keine Dokumentdatei, sondern eine Textdatei"));
         const qint32 w = ReadStreamInteger(*FStream);
@@ -1889,10 +1917,15 @@ void TStreamer::OpenData(const QByteArray &Data, const QString &Name)
         } else {
             const qint64 skip = w & 0x7FFF;
             if (skip > Remaining(*FStream))
-                throw EReadError(StreamReadErrorText());
+                throw EReadPastEnd(StreamReadErrorText());
             FStream->seek(FStream->pos() + skip);
             FVersion = ReadStreamInteger(*FStream);
         }
+    } catch (EReadError &e) {
+        NameEarlyEnd(e, *FStream);
+        if (!FSourceName.isEmpty())
+            e.SetMessage(QStringLiteral("%1: %2").arg(FSourceName, e.Message()));
+        throw;
     } catch (Exception &e) {
         if (!FSourceName.isEmpty())
             e.SetMessage(QStringLiteral("%1: %2").arg(FSourceName, e.Message()));
@@ -1907,21 +1940,20 @@ bool TStreamer::EndOfFile() const
 
 std::unique_ptr<TItemBase> TStreamer::ReadItem(TBaseObject *Parent)
 {
-    if (EndOfFile())
+    if (EndOfFile() && !(FStream && FDepth == 0 && FRootsRead == 0))
         return nullptr;
     try {
-        if (FVersion >= cStreamVersion)
-            return ReadItemFromStream(*FStream, Parent);
-        return ReadOldItem(Parent);
+        if (EndOfFile())
+            throw EReadPastEnd(StreamReadErrorText());
+        ++FDepth;
+        const auto leave = qScopeGuard([this] { --FDepth; });
+        std::unique_ptr<TItemBase> item
+            = FVersion >= cStreamVersion ? ReadItemFromStream(*FStream, Parent) : ReadOldItem(Parent);
+        if (FDepth == 1)
+            ++FRootsRead;
+        return item;
     } catch (EReadError &e) {
-        // A file that ends too early: where it ended tells a cut file from a damaged one,
-        // and the user reads that it is cut.
-        if (e.Message() == StreamReadErrorText())
-            e.SetMessage(QStringLiteral("%1 an Position %2%3")
-                             .arg(e.Message())
-                             .arg(FStream->pos())
-                             .arg(FStream->atEnd() ? QStringLiteral(": die Datei endet vorzeitig (abgeschnitten)")
-                                                   : QString()));
+        NameEarlyEnd(e, *FStream);
         if (!FSourceName.isEmpty() && !e.Message().startsWith(FSourceName))
             e.SetMessage(QStringLiteral("%1: %2").arg(FSourceName, e.Message()));
         throw;

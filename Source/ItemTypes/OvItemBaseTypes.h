@@ -677,7 +677,8 @@ public:
     // The same on bytes in memory; Name is used in messages.
     void OpenData(const QByteArray &Data, const QString &Name = QString());
     bool EndOfFile() const;
-    // Null at the end. Errors name the file and the position.
+    // Null at the end (after the document's first item: data that ends right after its
+    // header is cut off). Errors name the file and the position.
     std::unique_ptr<TItemBase> ReadItem(TBaseObject *Parent);
     void ReadBuffer(void *Buf, qint64 N);
     QString ReadString();
@@ -694,4 +695,8 @@ private:
     QString FSourceName;
     std::unique_ptr<QBuffer> FStream;
     int FVersion = 0;
+    // Items being read inside one another, and the outermost ones read since the data
+    // was opened: data that ends before its first item is cut off.
+    int FDepth = 0;
+    int FRootsRead = 0;
 };

@@ -97,8 +97,10 @@ void TItemPolyline::LoadData(QIODevice &Stream, int V)
     const qint32 n = ReadStreamInteger(Stream);
     // The count comes from the file: it must fit the bytes that are left before anything
     // is allocated.
-    if (n < 0 || qint64(n) * cStoredPointSize > Stream.bytesAvailable())
-        throw EReadError(
+    if (n < 0)
+        throw EReadError(QStringLiteral("Polyline: %1 Punkte gespeichert").arg(n));
+    if (qint64(n) * cStoredPointSize > Stream.bytesAvailable())
+        throw EReadPastEnd(
             QStringLiteral("Polyline: %1 Punkte gespeichert, die Datei ist kürzer").arg(n));
     std::vector<TVektor> arr(static_cast<size_t>(n));
     for (TVektor &p : arr) {

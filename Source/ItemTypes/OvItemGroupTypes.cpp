@@ -22,8 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 
 namespace
@@ -103,15 +106,16 @@ TRequestGroupFileName &RequestGroupFile()
 }
 
 // What one load reads: the document and group files being read, innermost last (a
-// file met again is a cycle), how many group files are read inside one another now, and
-// the group files and items read since the load began.
+// file met again is a cycle), how many group files are read inside one another now, the
+// items read from group files since the load began, and each group file read so far,
+// by its resolved path: a file is read once per load however many groups name it.
 struct TGroupFileReading {
     QStringList Files;
     int Depth = 0;
     // The stored children of external groups being read, inside one another.
     int StoredChildren = 0;
-    qint64 Reads = 0;
     qint64 Items = 0;
+    std::map<QString, std::unique_ptr<TItemBase>> Read;
 };
 
 TGroupFileReading &GroupFileReading()
@@ -125,14 +129,25 @@ QStringList &LoadingFiles()
     return GroupFileReading().Files;
 }
 
-// A load begins with nothing being read: it counts from zero.
-void BeginLoadCounting()
+// A load begins with nothing being read: it counts from zero and reads every file anew.
+// Returns whether this call began it.
+bool BeginLoadCounting()
 {
     TGroupFileReading &reading = GroupFileReading();
-    if (reading.Files.isEmpty()) {
-        reading.Reads = 0;
-        reading.Items = 0;
-    }
+    if (!reading.Files.isEmpty())
+        return false;
+    reading.Items = 0;
+    reading.Read.clear();
+    return true;
+}
+
+// The files a load read are let go when it ends: the next load reads them as they are
+// then.
+void EndLoad()
+{
+    TGroupFileReading &reading = GroupFileReading();
+    if (reading.Files.isEmpty())
+        reading.Read.clear();
 }
 
 bool IsSameFile(const QString &A, const QString &B)
@@ -193,8 +208,43 @@ public:
     TGroupFileLevel &operator=(const TGroupFileLevel &) = delete;
 };
 
-// Refuses to read File when it closes a cycle or when the load has read as many group
-// files, as deep, as a workpiece may.
+// All items below Item, at any depth.
+qint64 AllItemCount(const TItemBaseList &List)
+{
+    qint64 count = 0;
+    for (int i = 0; i < List.Count(); ++i) {
+        ++count;
+        if (const auto *list = dynamic_cast<const TItemBaseList *>(List.Items(i)))
+            count += AllItemCount(*list);
+    }
+    return count;
+}
+
+// The items the external groups of Item's document other than Self hold from their
+// files: what a load of the document counts before it reaches Self.
+qint64 ExternalItemsBeside(const TItemBase &Item, const TItemExternalGroup *Self)
+{
+    const TItemBase *root = &Item;
+    while (root->ParentItem())
+        root = root->ParentItem();
+    qint64 count = 0;
+    const std::function<void(const TItemBaseList &)> walk = [&](const TItemBaseList &List) {
+        for (int i = 0; i < List.Count(); ++i) {
+            const TItemBase *item = List.Items(i);
+            if (item == Self)
+                continue;
+            if (const auto *group = dynamic_cast<const TItemExternalGroup *>(item))
+                count += AllItemCount(*group);
+            else if (const auto *list = dynamic_cast<const TItemBaseList *>(item))
+                walk(*list);
+        }
+    };
+    if (const auto *list = dynamic_cast<const TItemBaseList *>(root); list && root != Self)
+        walk(*list);
+    return count;
+}
+
+// Refuses to read File when it closes a cycle or lies deeper than a workpiece may nest.
 void CheckGroupFileRead(const QString &File)
 {
     TGroupFileReading &reading = GroupFileReading();
@@ -208,13 +258,6 @@ void CheckGroupFileRead(const QString &File)
         throw EExternalGroupLimit(QStringLiteral("Externe Gruppen tiefer als %1 Ebenen verschachtelt: %2")
                                       .arg(cMaxItemGroupDepth)
                                       .arg(ChainText(files + QStringList { File })));
-    if (reading.Reads >= cMaxGroupFileReads)
-        throw EExternalGroupLimit(
-            QStringLiteral("Externe Gruppen rufen ihre Dateien öfter als %1-mal auf (Dateien, die einander mehrfach "
-                           "aufrufen?): %2")
-                .arg(cMaxGroupFileReads)
-                .arg(ChainText(files + QStringList { File })));
-    ++reading.Reads;
 }
 
 const QStringList GroupVarNames { QStringLiteral("_Ref1X"), QStringLiteral("_Ref1Y"),
@@ -2279,7 +2322,13 @@ void TItemExternalGroup::SetFileName(const QString &Value)
             FFileName = old;
             throw EExternalFile();
         }
-    ReloadFile();
+    // A file refused keeps the name the group had.
+    try {
+        ReloadFile();
+    } catch (...) {
+        FFileName = old;
+        throw;
+    }
 }
 
 void TItemExternalGroup::SetAutoReload(bool V)
@@ -2360,6 +2409,7 @@ TDocumentFileScope::~TDocumentFileScope()
 {
     if (FEntered)
         LoadingFiles().removeLast();
+    EndLoad();
 }
 
 bool TItemExternalGroup::DoReloadFile()
@@ -2385,7 +2435,16 @@ bool TItemExternalGroup::DoReloadFile()
             qWarning("Externe Gruppe ausserhalb des Dokumentordners: %s", qUtf8Printable(full));
         }
     }
-    BeginLoadCounting();
+    // A group added on its own (in the editor) is one load; it counts what the rest of
+    // its document holds from group files, as reading the document again will.
+    TGroupFileReading &reading = GroupFileReading();
+    const bool ownLoad = BeginLoadCounting();
+    if (ownLoad)
+        reading.Items = ExternalItemsBeside(*this, this);
+    const auto endLoad = qScopeGuard([ownLoad] {
+        if (ownLoad)
+            EndLoad();
+    });
     CheckGroupFileRead(full);
     std::unique_ptr<TItemBase> item;
     QStringList chain;
@@ -2393,7 +2452,32 @@ bool TItemExternalGroup::DoReloadFile()
         const TGroupFileLevel level(full);
         chain = LoadingFiles();
         try {
-            item = TItemBase::LoadFromFile(full);
+            auto read = reading.Read.find(full);
+            if (read == reading.Read.end()) {
+                std::unique_ptr<TItemBase> loaded = TItemBase::LoadFromFile(full);
+                if (!loaded)
+                    return false;
+                // The groups inside the file that read their own files keep none of
+                // it in the copy: each copy's groups take theirs from the files read
+                // already, so a copy costs the file's own items, not the whole expansion.
+                const std::function<void(TItemBase &)> strip = [&strip](TItemBase &Item) {
+                    auto *list = dynamic_cast<TItemBaseList *>(&Item);
+                    if (!list)
+                        return;
+                    for (int i = 0; i < list->Count(); ++i) {
+                        auto *inner = dynamic_cast<TItemExternalGroup *>(list->Items(i));
+                        if (inner && inner->FAutoReload && inner->FMissingFile.isEmpty() && !inner->FFileName.isEmpty())
+                            inner->Clear();
+                        else
+                            strip(*list->Items(i));
+                    }
+                };
+                strip(*loaded);
+                read = reading.Read.emplace(full, std::move(loaded)).first;
+            }
+            // Each group takes its own copy; the groups inside it take theirs from the
+            // files read already.
+            item = Clone(*read->second);
         } catch (const EInvalidFileVersion &) {
             return false;
         }
@@ -2401,7 +2485,6 @@ bool TItemExternalGroup::DoReloadFile()
     auto *group = dynamic_cast<TItemGruppe *>(item.get());
     if (!group)
         return false;
-    TGroupFileReading &reading = GroupFileReading();
     reading.Items += OwnItemCount(*group);
     if (reading.Items > cMaxDocumentItems)
         throw EExternalGroupLimit(QStringLiteral("Externe Gruppen lesen aus ihren Dateien %1: %2")

@@ -39,11 +39,6 @@ public:
     using EFileChainError::EFileChainError;
 };
 
-// The group files one load (of a document, or of a group the user names) reads in all:
-// files that each call the next several times expand exponentially (thirty small files
-// calling the next twice ask for two billion reads). Real workpieces read a few dozen.
-inline constexpr qint64 cMaxGroupFileReads = 1024;
-
 // A loop that would run more passes than a workpiece can sensibly hold (a tiny step, an
 // endless range); the message names the loop.
 class ELoopLimit : public Exception

@@ -93,6 +93,10 @@ void TCutSolutionResolver::HandleSolution(TCutSolution &Instance)
             FToolType = plan->Tooltype();
             FCutWidth = plan->CutWidth();
             FDimZ = plan->Thickness();
+            // The sheet's document is of the sheet's material (the list files it under
+            // material and thickness): the editor shows it and the nesting finds it.
+            Extended thickness = 0;
+            SplitMaterialKey(plan->Material().isEmpty() ? list->Material() : plan->Material(), FMaterial, thickness);
             ConvertTree(*plan->CutTree());
         }
     }
@@ -128,6 +132,7 @@ void TCutSolutionResolver::ConvertTree(TCutTree &Tree)
     TSimpleZelvDoc doc;
     auto board = std::make_unique<TItemPlatte>();
     board->SetSize(static_cast<double>(Tree.DimX()), static_cast<double>(Tree.DimY()), static_cast<double>(FDimZ));
+    board->SetMaterial(FMaterial);
     TItemPlatte &target = *board;
     doc.SetItemPlatte(std::move(board));
     auto converter = std::make_shared<TCutTreeConverter>(

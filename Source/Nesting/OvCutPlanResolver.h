@@ -70,6 +70,7 @@ private:
     Extended FCutWidth = 0;
     QString FDefaultPath;
     Extended FDimZ = 0;
+    QString FMaterial;
     QStringList FFiles;
     QStringList FFailedFiles;
     QStringList FFailures;

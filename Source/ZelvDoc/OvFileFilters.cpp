@@ -107,11 +107,15 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
             return;
         }
         const TVariableList &variables = group->ParamVariables();
-        for (int i = 0; i < variables.Count(); ++i)
+        for (int i = 0; i < variables.Count(); ++i) {
+            // A row without a name holds no variable.
+            if (variables.Variable(i)->Name().trimmed().isEmpty())
+                continue;
             List.push_back({ QStringLiteral("TVariable"), variables.Variable(i)->Name(),
                 QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
                     "Variable nicht geschrieben, ihr Wert steht an ihrer Stelle")),
                 true });
+        }
         // The formats hold contours as contours, but a contour milled out as a pocket
         // only as its outline: read back it is milled along that outline.
         if (auto *contour = dynamic_cast<TItemKontur *>(group); contour && contour->IsTasche().Value())

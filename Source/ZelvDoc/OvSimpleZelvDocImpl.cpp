@@ -11,6 +11,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -1299,6 +1300,36 @@ void TSimpleZelvDoc::TakeItem(std::unique_ptr<TItemBase> AItem, const QString &A
     StructureChanged();
 }
 
+namespace
+{
+
+// The variable rows of the workpiece and its groups that hold an expression or a
+// comment but no name, each named with its list and row: no file holds such a row, so a
+// save would drop what was typed into it.
+QStringList UnnamedVariableRows(TItemGruppe &Group)
+{
+    QStringList rows;
+    const TVariableList &list = Group.ParamVariables();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TVariable *v = list.Variable(i);
+        if (!v->Name().trimmed().isEmpty() || (v->Expression().trimmed().isEmpty() && v->Comment().trimmed().isEmpty()))
+            continue;
+        const QString owner = dynamic_cast<TItemPlatte *>(&Group)
+            ? QCoreApplication::translate("TSimpleZelvDoc", "Werkstück")
+            : QCoreApplication::translate("TSimpleZelvDoc", "Gruppe \"%1\"").arg(Group.GetCaption());
+        rows << QCoreApplication::translate("TSimpleZelvDoc", "%1, Zeile %2 (\"%3\")")
+                    .arg(owner)
+                    .arg(i + 1)
+                    .arg(v->Expression().trimmed().isEmpty() ? v->Comment() : v->Expression());
+    }
+    for (int i = 0; i < Group.Count(); ++i)
+        if (auto *group = dynamic_cast<TItemGruppe *>(Group.Items(i)); group && !dynamic_cast<TItemExternalGroup *>(group))
+            rows << UnnamedVariableRows(*group);
+    return rows;
+}
+
+} // namespace
+
 bool TSimpleZelvDoc::SaveToFile(const QString &AFileName)
 {
     QString name = MakeFullLdfFileName(AFileName);
@@ -1307,6 +1338,10 @@ bool TSimpleZelvDoc::SaveToFile(const QString &AFileName)
     IExporter *exporter = FileFilterList().FindExporter(name);
     if (!exporter)
         throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+    if (const QStringList rows = FItemPlatte ? UnnamedVariableRows(*FItemPlatte) : QStringList(); !rows.isEmpty())
+        throw Exception(QCoreApplication::translate("TSimpleZelvDoc",
+            "%1: nicht gespeichert, Variablen ohne Namen (geben Sie ihnen einen Namen oder löschen Sie die Zeilen): %2")
+                            .arg(name, rows.join(QStringLiteral("; "))));
     bool written = false;
     {
         TBusy busy;

@@ -973,19 +973,22 @@ void TZelvDoc::ExportSelection(const QString &AFileName)
     SetLastExportOmissions({});
     if (FSelectList.Count() == 0)
         return;
+    // The selection is written with the values it has here: on this document's board
+    // (its panel, its own variables with their expressions) and with the global
+    // variables and functions as this document holds them, which need not be those of
+    // the files yet. The copy never writes those shared files.
     auto temp = TSimpleZelvDoc::CreateInterfaced();
-    FSelectList.CloneSelectedTo(*temp->ItemPlatte());
+    temp->SetGlobalReadOnly(true);
+    temp->VarGlobal().LoadFromStrings(VarGlobal().SaveToStrings());
+    temp->Variables().SetFunctions(Variables().Functions());
+    std::unique_ptr<TItemBase> copy = Clone(*ItemPlatte());
+    if (!dynamic_cast<TItemPlatte *>(copy.get()))
+        throw Exception(QStringLiteral("%1: nicht gespeichert").arg(AFileName));
+    std::unique_ptr<TItemPlatte> board(static_cast<TItemPlatte *>(copy.release()));
+    board->Clear();
+    FSelectList.CloneSelectedTo(*board);
+    temp->SetItemPlatte(std::move(board));
     temp->EvaluateAll(false);
-    // The copies' variables keep their expressions here, not the values they had.
-    const TVariableList *own = VarLocal();
-    if (TVariableList *copied = temp->VarLocal(); own && copied) {
-        for (int i = 0; i < copied->Count(); ++i) {
-            TVariable *v = copied->Variable(i);
-            const int at = own->IndexOf(v->Name());
-            if (at >= 0)
-                v->SetExpression(own->Variable(at)->Expression());
-        }
-    }
     if (!temp->SaveToFile(AFileName))
         throw Exception(QStringLiteral("%1: nicht gespeichert").arg(AFileName));
     SetLastExportOmissions(temp->LastExportOmissions());

@@ -755,6 +755,122 @@ TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAWorkpieceMayHoldIsRefused)
     }
 }
 
+// Reads document files with the stream reader and counts the reads.
+class TCountingStreamLoader : public TStreamFileLoader
+{
+public:
+    std::unique_ptr<TItemBase> LoadItemFile(const QString &FileName) override
+    {
+        ++Reads;
+        return TStreamFileLoader::LoadItemFile(FileName);
+    }
+    int Reads = 0;
+};
+
+std::unique_ptr<TItemBase> ReadDocument(const QString &FileName)
+{
+    const TDocumentFileScope scope(FileName);
+    TStreamer s;
+    s.OpenFile(FileName);
+    return s.ReadItem(nullptr);
+}
+
+// What the editor adds it opens again: a file named by many groups is read once per
+// load and serves them all.
+TEST_F(GroupTest, ADocumentOfManyGroupsOfOneFileIsSavedAndOpenedAgain)
+{
+    QTemporaryDir dir;
+    TCountingStreamLoader loader;
+    SetItemFileLoader(&loader);
+    const QString document = dir.filePath(QStringLiteral("schrank.ldf"));
+    {
+        TItemGruppe part;
+        part.AddElement(std::make_unique<TTestItem>());
+        Save(part, dir.filePath(QStringLiteral("bohrung.ldf")));
+    }
+    constexpr int cGroups = 1100;
+    {
+        TItemPlatte doc;
+        doc.SetDefaultPath(dir.path());
+        for (int i = 0; i < cGroups; ++i)
+            static_cast<TItemExternalGroup *>(doc.AddElement(std::make_unique<TItemExternalGroup>()))
+                ->SetFileName(QStringLiteral("bohrung"));
+        Save(doc, document);
+    }
+    loader.Reads = 0;
+    std::unique_ptr<TItemBase> read;
+    ASSERT_NO_THROW(read = ReadDocument(document));
+    EXPECT_EQ(loader.Reads, 1);
+    auto *doc = dynamic_cast<TItemPlatte *>(read.get());
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Count(), cGroups);
+    for (int i = 0; i < cGroups; ++i) {
+        auto *group = dynamic_cast<TItemExternalGroup *>(doc->Items(i));
+        ASSERT_TRUE(group) << i;
+        EXPECT_EQ(group->Count(), 1) << i;
+    }
+    // The next load reads the file as it is then.
+    read.reset();
+    ASSERT_NO_THROW(read = ReadDocument(document));
+    EXPECT_EQ(loader.Reads, 2);
+    SetItemFileLoader(nullptr);
+}
+
+// A group whose file would take the document past the items it may hold is refused
+// when it is added, with the reason, and keeps what it had; a file that names itself is
+// refused as the cycle it is.
+TEST_F(GroupTest, GroupFilesBeyondTheBoundsAreRefusedWhenAddedWithTheirReason)
+{
+    QTemporaryDir dir;
+    TStreamFileLoader loader;
+    SetItemFileLoader(&loader);
+    {
+        TItemGruppe part;
+        for (qint64 i = 0; i <= cMaxDocumentItems / 3; ++i)
+            part.AddElement(std::make_unique<TTestItem>());
+        Save(part, dir.filePath(QStringLiteral("gross.ldf")));
+    }
+    TItemPlatte doc;
+    doc.SetDefaultPath(dir.path());
+    const auto add = [&doc](const QString &Name) {
+        auto *group = static_cast<TItemExternalGroup *>(doc.AddElement(std::make_unique<TItemExternalGroup>()));
+        QString told;
+        try {
+            group->SetFileName(Name);
+        } catch (const Exception &e) {
+            told = e.Message();
+        }
+        return std::make_pair(group, told);
+    };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(add(QStringLiteral("gross")).second, QString());
+    const auto [third, told] = add(QStringLiteral("gross"));
+    EXPECT_TRUE(told.contains(DocumentItemsTooManyText())) << told.toStdString();
+    EXPECT_EQ(third->FileName(), QString());
+    EXPECT_EQ(third->Count(), 0);
+
+    // selbst.ldf holds a group of selbst.ldf.
+    const QString self = dir.filePath(QStringLiteral("selbst.ldf"));
+    {
+        TItemGruppe empty;
+        Save(empty, self);
+        TItemPlatte writer;
+        writer.SetDefaultPath(dir.path());
+        static_cast<TItemExternalGroup *>(writer.AddElement(std::make_unique<TItemExternalGroup>()))
+            ->SetFileName(QStringLiteral("selbst"));
+        Save(writer, self);
+    }
+    QString cycle;
+    try {
+        ReadDocument(self);
+    } catch (const EExternalFile &e) {
+        cycle = e.Message();
+    }
+    EXPECT_TRUE(cycle.contains(QStringLiteral("im Kreis"))) << cycle.toStdString();
+    EXPECT_TRUE(cycle.contains(QStringLiteral("selbst.ldf"))) << cycle.toStdString();
+    SetItemFileLoader(nullptr);
+}
+
 TEST_F(GroupTest, ExternalGroupNamesResolveAgainstTheDocumentFolder)
 {
     QTemporaryDir dir;

@@ -361,6 +361,39 @@ TEST_F(StreamTest, ATruncatedDocumentNamesFileAndPositionInGerman)
     }
 }
 
+// Wherever a document is cut off (inside its header, inside a value, between two items)
+// the reader says that the file ends early, naming the file and where it ends.
+TEST_F(StreamTest, ADocumentCutAtAnyPositionIsToldToEndEarly)
+{
+    TTestGroup root;
+    for (int i = 0; i < 2; ++i)
+        root.AddElement(std::make_unique<TTestItem>());
+    TStreamer w;
+    w.CreateMemory();
+    w.WriteItem(&root);
+    const QByteArray whole = static_cast<QBuffer &>(w.Stream()).data();
+    ASSERT_GT(whole.size(), 100);
+    QStringList wrong;
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        TStreamer r;
+        QString told;
+        try {
+            r.OpenData(whole.left(at), QStringLiteral("/x/cut.ldf"));
+            r.ReadItem(nullptr);
+        } catch (const Exception &e) {
+            told = e.Message();
+        }
+        if (!told.startsWith(QStringLiteral("/x/cut.ldf: "))
+            || !told.endsWith(QStringLiteral(": die Datei endet vorzeitig (abgeschnitten)")))
+            wrong << QStringLiteral("%1: %2").arg(at).arg(told.isEmpty() ? QStringLiteral("(read)") : told);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    // The whole document reads.
+    TStreamer r;
+    r.OpenData(whole, QStringLiteral("/x/whole.ldf"));
+    EXPECT_NE(r.ReadItem(nullptr), nullptr);
+}
+
 // A text file given a document's name is told as such, naming the file, whatever its
 // first bytes make of the header (a skip form past the end, a skip form inside a long
 // text, a negative word read as the old format), instead of a bare stream read error.

@@ -98,6 +98,8 @@ TEST_F(CutPlanResolverTest, SheetsBecomeDocuments)
     EXPECT_DOUBLE_EQ(doc.ItemPanel()->DX(), 2800.0);
     EXPECT_DOUBLE_EQ(doc.ItemPanel()->DY(), 2070.0);
     EXPECT_DOUBLE_EQ(doc.ItemPanel()->DZ(), 19.0);
+    // The sheet's material, as the material list names it.
+    EXPECT_EQ(doc.ItemPlatte()->Material(), QStringLiteral("Spanplatte"));
 
     TItemGruppe *turned = GroupAt(doc, 0);
     ASSERT_NE(turned, nullptr);
@@ -136,6 +138,11 @@ TEST_F(CutPlanResolverTest, SheetsBecomeDocuments)
     TSimpleZelvDoc second;
     name = Path("Kitchen2.ldf");
     ASSERT_TRUE(second.LoadFromFile(name));
+    EXPECT_EQ(second.ItemPlatte()->Material(), QStringLiteral("Spanplatte"));
+    TSimpleZelvDoc third;
+    name = Path("Kitchen3.ldf");
+    ASSERT_TRUE(third.LoadFromFile(name));
+    EXPECT_EQ(third.ItemPlatte()->Material(), QStringLiteral("Dekor"));
     auto *secondCuts = GroupAt(second, second.ItemPlatte()->Count() - 1);
     ASSERT_NE(secondCuts, nullptr);
     auto *kontur = dynamic_cast<TItemKontur *>(secondCuts->Items(0));

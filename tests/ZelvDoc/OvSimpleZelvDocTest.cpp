@@ -850,3 +850,49 @@ TEST_F(SimpleZelvDocTest, ExternalGroupsAreFoundFromTheFolderADocumentIsSavedTo)
         EXPECT_EQ(again->FullFileName(), Path("a/part.ldf"));
     }
 }
+
+// A variable row that holds an expression or a comment but no name is stored by no
+// file: the save is refused naming the row (the workpiece's or a group's), nothing is
+// written, and the document stays as it was. A row left empty is no variable.
+TEST_F(SimpleZelvDocTest, AVariableRowWithoutANameIsNamedWhenTheDocumentIsSaved)
+{
+    StartConfiguration();
+    const QString file = DataDir() + "/teil.ldf";
+    const struct {
+        const char *Case;
+        bool InGroup;
+        const char *Expression, *Comment;
+        const char *Told; // empty: saved
+    } cases[] = {
+        { "an expression without a name", false, "360", "", "Werkstück, Zeile 2 (\"360\")" },
+        { "a comment without a name", false, "", "Breite", "Werkstück, Zeile 2 (\"Breite\")" },
+        { "a group's row without a name", true, "5", "", "Zeile 1 (\"5\")" },
+        { "an empty row", false, "", "", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(file);
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(MakeBoard({ QStringLiteral("L=100") }, QStringLiteral("L")));
+        TVariableList &list = c.InGroup ? dynamic_cast<TItemGruppe *>(doc.ItemPlatte()->Items(0))->ParamVariables()
+                                        : doc.ItemPlatte()->ParamVariables();
+        list.Add(QString(), QString::fromUtf8(c.Expression), QString::fromUtf8(c.Comment));
+        QString told;
+        bool saved = false;
+        try {
+            saved = doc.SaveToFile(file);
+        } catch (const Exception &e) {
+            told = e.Message();
+        }
+        if (*c.Told) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(told.contains(QStringLiteral("Variablen ohne Namen"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_TRUE(doc.AktFileName().isEmpty());
+        } else {
+            EXPECT_TRUE(saved) << told.toStdString();
+            EXPECT_TRUE(QFile::exists(file));
+        }
+    }
+}

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QDoubleValidator>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFile>
@@ -32,7 +31,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -43,6 +41,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -102,16 +102,56 @@ private:
     std::function<int(const QStringList &, int)> FOnDrop;
 };
 
-// Material and grain are picked from lists (typing completes), the count is a positive
-// number, a size a number from 0 to the largest board (a minus sign and letters are
-// refused as they are typed, as the settings' material grid refuses them); the other
-// columns are plain text.
+// The value of a count or size cell as typed (a point or the locale's decimal sign).
+std::optional<double> NestingCellNumber(const QString &Text)
+{
+    bool ok = false;
+    double v = Text.trimmed().toDouble(&ok);
+    if (!ok)
+        v = QLocale().toDouble(Text.trimmed(), &ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// Why the text of a count or size cell cannot stand, naming the field; empty when it can
+// (an empty cell too). A count is a whole number from 1, a size a number from 0 to the
+// largest board.
+QString NestingCellProblem(int Column, const QString &Field, const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (Column == TFrEditorNesting::colRequired) {
+        bool ok = false;
+        const qint64 count = text.toLongLong(&ok);
+        if (ok && count >= 1 && count <= cMaxRepeatCount)
+            return {};
+        return QCoreApplication::translate("TFrEditorNesting", "%1: \"%2\" ist keine ganze Zahl von 1 bis %3")
+            .arg(Field, text)
+            .arg(cMaxRepeatCount);
+    }
+    if (Column >= TFrEditorNesting::colLeng && Column <= TFrEditorNesting::colThickness) {
+        const std::optional<double> v = NestingCellNumber(text);
+        if (v && *v >= 0 && *v <= cMaxBoardSize)
+            return {};
+        return QCoreApplication::translate("TFrEditorNesting", "%1: \"%2\" ist keine Zahl von 0 bis %3 mm")
+            .arg(Field, text)
+            .arg(cMaxBoardSize);
+    }
+    return {};
+}
+
+// Material and grain are picked from lists (typing completes); the count and the sizes
+// are typed as text and checked when the cell takes them: a text that is no count or
+// size is refused with the field named, and the cell keeps what it had (nothing typed is
+// changed into something else). The other columns are plain text.
 class TNestingGridDelegate : public QStyledItemDelegate
 {
 public:
-    TNestingGridDelegate(QObject *Parent, std::function<QStringList(int Column)> Items)
+    TNestingGridDelegate(QObject *Parent, std::function<QStringList(int Column)> Items,
+        std::function<void(int Column, const QString &Text)> Refused)
         : QStyledItemDelegate(Parent)
         , FItems(std::move(Items))
+        , FRefused(std::move(Refused))
     {
     }
 
@@ -125,23 +165,26 @@ public:
             combo->addItems(FItems(Index.column()));
             return combo;
         }
-        if (Index.column() == TFrEditorNesting::colRequired) {
-            auto *spin = new QSpinBox(Parent);
-            spin->setRange(1, int(cMaxRepeatCount));
-            return spin;
-        }
-        QWidget *editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && Index.column() >= TFrEditorNesting::colLeng
-            && Index.column() <= TFrEditorNesting::colThickness) {
-            auto *validator = new QDoubleValidator(0, cMaxBoardSize, 3, edit);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            edit->setValidator(validator);
-        }
-        return editor;
+        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    }
+
+    void setModelData(QWidget *Editor, QAbstractItemModel *Model, const QModelIndex &Index) const override
+    {
+        const int column = Index.column();
+        if (column >= TFrEditorNesting::colRequired && column <= TFrEditorNesting::colThickness)
+            if (auto *edit = qobject_cast<QLineEdit *>(Editor)) {
+                const QString field = Model->headerData(column, Qt::Horizontal).toString();
+                if (!NestingCellProblem(column, field, edit->text()).isEmpty()) {
+                    FRefused(column, edit->text());
+                    return;
+                }
+            }
+        QStyledItemDelegate::setModelData(Editor, Model, Index);
     }
 
 private:
     std::function<QStringList(int)> FItems;
+    std::function<void(int, const QString &)> FRefused;
 };
 
 // The parts of any cut list element, in the order the lists, trees and nested parts hold them.
@@ -342,14 +385,23 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
         tr("Länge"), tr("Breite"), tr("Dicke"),
         tr("Material"), tr("Maserung"), tr("Teileprogramm") });
     FGrid->verticalHeader()->hide();
-    FGrid->setItemDelegate(new TNestingGridDelegate(FGrid, [this](int Column) {
-        QStringList items;
-        if (Column == colGrain)
-            items = FGrainStrings;
-        else if (Column == colMaterial)
-            FMaterialList->LoadNames(items);
-        return items;
-    }));
+    FGrid->setItemDelegate(new TNestingGridDelegate(
+        FGrid,
+        [this](int Column) {
+            QStringList items;
+            if (Column == colGrain)
+                items = FGrainStrings;
+            else if (Column == colMaterial)
+                FMaterialList->LoadNames(items);
+            return items;
+        },
+        [this](int Column, const QString &Text) {
+            // Told once the editor has closed: a box while the cell takes its text would
+            // take the focus from the editor that is closing.
+            const QString problem = NestingCellProblem(Column, ColumnCaption(Column), Text);
+            QMetaObject::invokeMethod(
+                this, [this, problem] { ShowError(problem); }, Qt::QueuedConnection);
+        }));
     connect(FGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
         if (Item->column() != colNr)
             CellChanged(Item->row(), Item->column());
@@ -563,20 +615,43 @@ void TFrEditorNesting::LoadFromList(TCutBase &List)
     KeepEmptyLastRow();
 }
 
-void TFrEditorNesting::SaveToList(TCutPartList &Target) const
+QString TFrEditorNesting::ColumnCaption(int Column) const
 {
-    const QLocale locale;
-    const auto number = [&](const QString &Text) {
-        bool ok = false;
-        double v = Text.trimmed().toDouble(&ok);
-        if (!ok)
-            v = locale.toDouble(Text.trimmed(), &ok);
-        return ok ? v : 0.0;
+    const QTableWidgetItem *header = FGrid->horizontalHeaderItem(Column);
+    return header ? header->text() : QString();
+}
+
+QStringList TFrEditorNesting::SaveToList(TCutPartList &Target, QStringList *Incomplete) const
+{
+    const auto number = [](const QString &Text) { return NestingCellNumber(Text).value_or(0.0); };
+    // Every row with something typed is a part, or is named with what it lacks: nothing
+    // the user typed is left out without a word.
+    QStringList problems;
+    const auto problem = [&problems](int Row, const QString &Text) {
+        problems << tr("Zeile %1: %2").arg(Row + 1).arg(Text);
     };
     for (int r = 0; r < FGrid->rowCount(); ++r) {
         const QString name = Cell(r, colName).trimmed();
-        if (name.isEmpty())
+        bool typed = !name.isEmpty();
+        for (int c = colName + 1; c < colCount && !typed; ++c)
+            typed = !Cell(r, c).trimmed().isEmpty();
+        if (!typed)
             continue;
+        const int before = int(problems.size());
+        if (name.isEmpty())
+            problem(r, tr("ein Teil ohne Name (geben Sie ihm einen Namen oder leeren Sie die Zeile)"));
+        for (int c = colRequired; c <= colThickness; ++c)
+            if (const QString why = NestingCellProblem(c, ColumnCaption(c), Cell(r, c)); !why.isEmpty())
+                problem(r, why);
+        if (problems.size() > before)
+            continue;
+        // A part without a count, length or width is kept, but no sheet can be made of it.
+        QStringList missing;
+        for (int c : { int(colRequired), int(colLeng), int(colWidth) })
+            if (number(Cell(r, c)) <= 0)
+                missing << ColumnCaption(c);
+        if (Incomplete && !missing.isEmpty())
+            *Incomplete << tr("Zeile %1 (%2): %3 fehlt").arg(r + 1).arg(name, missing.join(QStringLiteral(", ")));
         auto part = std::make_unique<TCutPart>();
         part->SetName(name);
         part->SetNeeded(Cell(r, colRequired).trimmed().toInt());
@@ -590,6 +665,7 @@ void TFrEditorNesting::SaveToList(TCutPartList &Target) const
         part->SetPartProgram(Cell(r, colPartProgram).trimmed());
         Target.AddPart(std::move(part));
     }
+    return problems;
 }
 
 void TFrEditorNesting::ShowMessage(const QString &Text)
@@ -670,7 +746,12 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
         return false;
     }
     TCutPartList list;
-    SaveToList(list);
+    QStringList incomplete;
+    // A list that would lose a row is neither saved nor nested: the rows are named.
+    if (const QStringList problems = SaveToList(list, &incomplete); !problems.isEmpty()) {
+        ShowError(tr("Die Teileliste wurde nicht gespeichert:\n%1").arg(problems.join(QLatin1Char('\n'))));
+        return false;
+    }
     // A list without parts over a file that holds some only when the user says so.
     if (list.Count() == 0 && QFileInfo(FileName).isFile() && QFileInfo(FileName).size() > 0
         && FHooks.Ask(tr("Die Teileliste ist leer. Die Datei %1 mit einer leeren Liste überschreiben?")
@@ -689,8 +770,14 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
     }
     SetCurrentFileName(FileName);
     FModified = false;
-    if (ext == QLatin1String("xprt"))
-        ResolvePartList(list, FileName);
+    if (ext != QLatin1String("xprt"))
+        return true;
+    // Nested only whole: a part left out of the sheets without a word would be missed.
+    if (!incomplete.isEmpty()) {
+        ShowError(tr("Die Teileliste wurde gespeichert, aber nicht genestet:\n%1").arg(incomplete.join(QLatin1Char('\n'))));
+        return true;
+    }
+    ResolvePartList(list, FileName);
     return true;
 }
 

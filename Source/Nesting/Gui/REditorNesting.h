@@ -102,7 +102,13 @@ public:
     bool ImportData(const QString &FileName);
     bool SaveData(const QString &FileName);
     void LoadFromList(TCutBase &List);
-    void SaveToList(TCutPartList &Target) const;
+    // Answers the rows that cannot be parts (no name, a count or size that is no
+    // number), each named with its number and why; those rows are not in Target. Parts
+    // that cannot be nested (no count, length or width) are in Target and, when asked
+    // for, named in Incomplete.
+    QStringList SaveToList(TCutPartList &Target, QStringList *Incomplete = nullptr) const;
+    // The caption of a grid column, as the user sees it.
+    QString ColumnCaption(int Column) const;
     // The data rows: those with a name, or any typed cell.
     int RowCount() const;
     bool Modified() const { return FModified; }

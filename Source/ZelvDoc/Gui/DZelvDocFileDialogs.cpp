@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 
@@ -270,6 +271,24 @@ bool TdmZelvDocFileDialogs::SaveZelvDoc(QString &AFileName)
     if (chosen.isEmpty())
         return false;
     AFileName = chosen.first();
+    // A name typed with folders that do not exist (a slip of the hand as often as not)
+    // makes them only when the user says so.
+    const QString folder = QFileInfo(AFileName).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        const QString question = tr("Den Ordner %1 gibt es nicht. Soll er angelegt werden?")
+                                     .arg(QDir::toNativeSeparators(folder));
+        const bool yes = OnAsk ? OnAsk(question)
+                               : QMessageBox::question(FParentWindow, tr("Datei speichern"), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes;
+        if (!yes)
+            return false;
+        if (!QDir().mkpath(folder)) {
+            QMessageBox::warning(FParentWindow, tr("Datei speichern"),
+                tr("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+            return false;
+        }
+    }
     // Read-only: no write permission for us, or none at all (which a superuser could
     // ignore, but the file is marked read-only all the same).
     const QFileInfo info(AFileName);

@@ -79,6 +79,9 @@ public:
     // the dialog is executed modally; tests answer in its place.
     using TExecute = std::function<QStringList(QFileDialog &Dialog)>;
     TExecute OnExecute;
+    // Asks a yes/no question in the parent window; tests answer in its place.
+    using TAsk = std::function<bool(const QString &Text)>;
+    TAsk OnAsk;
 
 private:
     struct TRequest;

@@ -18,15 +18,16 @@ namespace
 {
 
 // Reads group files as the program does, and counts them; a test's own guard ends a
-// load that reads far more than any bound allows (an unbounded fan-out would read for
+// load that reads far more than any file once (an unbounded fan-out would read for
 // days).
 class TCountingFileLoader : public virtual IItemFileLoader
 {
 public:
     std::unique_ptr<TItemBase> LoadItemFile(const QString &FileName) override
     {
-        if (++Reads > 4 * cMaxGroupFileReads)
-            throw Exception(QStringLiteral("the test's guard: more than %1 group files read").arg(4 * cMaxGroupFileReads));
+        constexpr qint64 cGuard = 4096;
+        if (++Reads > cGuard)
+            throw Exception(QStringLiteral("the test's guard: more than %1 group files read").arg(cGuard));
         QString name = FileName;
         return FileFilterList().LoadFromFile(name);
     }
@@ -96,8 +97,8 @@ TEST(MprComponentChain, FanningDeepAndCircularChainsAreRefusedNamingTheChain)
         // The files the message names, in order (the rest named by count).
         QList<int> Named;
     } cases[] = {
-        // 2^31 reads unbounded, each file named in the message once.
-        { "thirty-one files each calling the next twice", 31, 2, false, "öfter als 1024-mal", { 0, 1, 2 } },
+        // 2^31 copies unbounded (each file read once), each file named in the message once.
+        { "thirty-one files each calling the next twice", 31, 2, false, "mehr als 131072 Elemente", { 0, 1, 2 } },
         { "a chain deeper than a workpiece may nest", 120, 1, false, "tiefer als 100 Ebenen verschachtelt",
           { 0, 1, 2, 99, 100, 101 } },
         { "a chain leading back to its start", 3, 1, true, "enthalten sich im Kreis", { 0, 1, 2 } },
@@ -117,7 +118,8 @@ TEST(MprComponentChain, FanningDeepAndCircularChainsAreRefusedNamingTheChain)
             told = e.Message();
         }
         SetItemFileLoader(before);
-        EXPECT_LE(counting.Reads, cMaxGroupFileReads);
+        // Every file read once per load, however many groups name it.
+        EXPECT_LE(counting.Reads, c.Files);
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
         // Each named file once, in the order of the chain.
         qsizetype at = 0;

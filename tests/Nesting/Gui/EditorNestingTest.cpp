@@ -18,7 +18,6 @@
 #include <QAbstractItemDelegate>
 #include <QStyleOptionViewItem>
 #include <QLineEdit>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -244,14 +243,14 @@ TEST_F(EditorNestingTest, NewAsksToSaveAChangedListFirst)
     EXPECT_TRUE(Questions.isEmpty());
 }
 
-TEST_F(EditorNestingTest, GridToPartListSkipsBlankNamesAndReadsUnknownGrainAsUndefined)
+TEST_F(EditorNestingTest, GridToPartListNamesRowsWithoutANameAndReadsUnknownGrainAsUndefined)
 {
     const struct {
         const char *Name, *Grain;
         TGrainDirection Expected;
     } rows[] = {
         { "A", "keine", TGrainDirection::gdNone },
-        { "  ", "längs", TGrainDirection::gdNone }, // blank name: not a part
+        { "  ", "längs", TGrainDirection::gdNone }, // blank name: not a part, named
         { "B", "längs", TGrainDirection::gdGrainX },
         { "C", "quer", TGrainDirection::gdGrainY },
         { "D", "diagonal", TGrainDirection::gdUndefined },
@@ -268,7 +267,10 @@ TEST_F(EditorNestingTest, GridToPartListSkipsBlankNamesAndReadsUnknownGrainAsUnd
             r, TFrEditorNesting::colGrain, new QTableWidgetItem(QString::fromUtf8(rows[r].Grain)));
     }
     TCutPartList list;
-    Pane->SaveToList(list);
+    const QStringList problems = Pane->SaveToList(list);
+    ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Zeile 2:"))) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("ohne Name"))) << problems[0].toStdString();
     ASSERT_EQ(list.Count(), 4);
     int i = 0;
     for (const auto &r : rows) {
@@ -305,10 +307,10 @@ TEST_F(EditorNestingTest, ANameTypedAgainBringsItsRememberedThicknessMaterialAnd
 }
 
 // The count and the sizes are typed through the grid's cell editors: a count is a whole
-// number from 1 on, a size a number from 0 on; a minus sign and letters are refused as
-// they are typed (as the material grid of the settings refuses them), so what the cell
-// takes is what was typed without them.
-TEST_F(EditorNestingTest, CountsAndSizesTakeOnlyNumbersAsTheyAreTyped)
+// number from 1 on, a size a number from 0 on. What is not (a minus sign, letters) is
+// refused when the cell would take it, with the field named, and the cell keeps what it
+// had: nothing typed is changed into something else.
+TEST_F(EditorNestingTest, CountsAndSizesTakeOnlyNumbersAndRefuseTheRestNamingTheField)
 {
     QTableWidget &grid = *Pane->Grid();
     Pane->show();
@@ -316,40 +318,111 @@ TEST_F(EditorNestingTest, CountsAndSizesTakeOnlyNumbersAsTheyAreTyped)
     const struct {
         int Column;
         const char *Typed;
-        const char *Taken; // the cell's text afterwards
+        const char *Field; // the field the refusal names; null when taken
     } cases[] = {
-        { TFrEditorNesting::colRequired, "-5", "5" },
-        { TFrEditorNesting::colRequired, "abc", "" },
-        { TFrEditorNesting::colRequired, "3", "3" },
-        { TFrEditorNesting::colLeng, "-5", "5" },
-        { TFrEditorNesting::colLeng, "abc", "" },
-        { TFrEditorNesting::colLeng, "720.5", "720.5" },
-        { TFrEditorNesting::colWidth, "5x6", "56" },
-        { TFrEditorNesting::colThickness, "19", "19" },
+        { TFrEditorNesting::colRequired, "-5", "Anzahl" },
+        { TFrEditorNesting::colRequired, "abc", "Anzahl" },
+        { TFrEditorNesting::colRequired, "0", "Anzahl" },
+        { TFrEditorNesting::colRequired, "2.5", "Anzahl" },
+        { TFrEditorNesting::colRequired, "3", nullptr },
+        { TFrEditorNesting::colLeng, "-5", "Länge" },
+        { TFrEditorNesting::colLeng, "abc", "Länge" },
+        { TFrEditorNesting::colLeng, "720.5", nullptr },
+        { TFrEditorNesting::colWidth, "5x6", "Breite" },
+        { TFrEditorNesting::colWidth, "99999", "Breite" },
+        { TFrEditorNesting::colThickness, "19", nullptr },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Typed) + " in column " + std::to_string(c.Column));
-        grid.setItem(0, c.Column, new QTableWidgetItem(QString()));
+        const QString before = QStringLiteral("7");
+        grid.setItem(0, c.Column, new QTableWidgetItem(before));
         const QModelIndex index = grid.model()->index(0, c.Column);
         QAbstractItemDelegate *delegate = grid.itemDelegateForIndex(index);
         QStyleOptionViewItem option;
         std::unique_ptr<QWidget> editor(delegate->createEditor(grid.viewport(), option, index));
         ASSERT_NE(editor, nullptr);
         delegate->setEditorData(editor.get(), index);
-        QWidget *field = editor.get();
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
-            spin->selectAll();
-            field = spin->findChild<QLineEdit *>();
-        }
+        auto *field = qobject_cast<QLineEdit *>(editor.get());
         ASSERT_NE(field, nullptr);
-        QTest::keyClicks(field, QString::fromLatin1(c.Typed));
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.Typed));
+        // Every character typed reaches the field.
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.Typed));
+        Errors.clear();
         delegate->setModelData(editor.get(), grid.model(), index);
-        const QString taken = Cell(0, c.Column);
-        if (*c.Taken)
-            EXPECT_EQ(taken, QLatin1String(c.Taken));
-        else
-            EXPECT_TRUE(taken.isEmpty() || taken == QLatin1String("1")) << taken.toStdString();
+        QCoreApplication::processEvents();
+        if (c.Field) {
+            EXPECT_EQ(Cell(0, c.Column), before);
+            ASSERT_EQ(Errors.size(), 1);
+            EXPECT_TRUE(Errors[0].startsWith(QString::fromUtf8(c.Field) + QLatin1Char(':'))) << Errors[0].toStdString();
+            EXPECT_TRUE(Errors[0].contains(QString::fromUtf8(c.Typed))) << Errors[0].toStdString();
+        } else {
+            EXPECT_EQ(Cell(0, c.Column), QString::fromUtf8(c.Typed));
+            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+        }
     }
+}
+
+// A row the user typed without a name is not left out of the list without a word: the
+// pane's save (which nests) refuses the list naming the row, writes and nests nothing,
+// and saves and nests it once the row has a name.
+TEST_F(EditorNestingTest, ARowWithoutANameIsNamedWhenTheListIsSavedAndNested)
+{
+    std::atomic<int> runs { 0 };
+    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                             TCutSolution &Solution, const TCheckTerminate &Check) {
+        ++runs;
+        TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
+    };
+    const QString file = Path("Boden.xprt");
+    Pane->Hooks().FileDialog = [&file](const QString &, bool) { return file; };
+    QTableWidget &grid = *Pane->Grid();
+    const int row = grid.rowCount() - 1;
+    const struct {
+        int Column;
+        const char *Text;
+    } typed[] = { { TFrEditorNesting::colRequired, "2" }, { TFrEditorNesting::colLeng, "500" },
+        { TFrEditorNesting::colWidth, "400" }, { TFrEditorNesting::colThickness, "19" } };
+    for (const auto &t : typed)
+        grid.setItem(row, t.Column, new QTableWidgetItem(QString::fromLatin1(t.Text)));
+    EXPECT_EQ(Pane->RowCount(), 1);
+
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("Zeile %1").arg(row + 1))) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("ohne Name"))) << Errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(Pane->Optimizing());
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(Pane->Modified());
+    // The row stays as typed.
+    EXPECT_EQ(Cell(row, TFrEditorNesting::colLeng), QStringLiteral("500"));
+
+    Errors.clear();
+    grid.setItem(row, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Boden")));
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    EXPECT_EQ(runs, 1);
+    TCutPartList saved;
+    LoadCutPartListFromFile(saved, file);
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.GetParts(0)->Name(), QStringLiteral("Boden"));
+    EXPECT_EQ(saved.GetParts(0)->Needed(), 2);
+    EXPECT_TRUE(QFile::exists(Path("Boden1.ldf")));
+
+    // A named part without its sizes is saved as typed, but the list is not nested
+    // without it, and the row is named.
+    grid.setItem(row + 1, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Fach")));
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    EXPECT_FALSE(Pane->Optimizing());
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("Zeile %1 (Fach): Anzahl, Länge, Breite fehlt").arg(row + 2)))
+        << Errors[0].toStdString();
+    TCutPartList again;
+    LoadCutPartListFromFile(again, file);
+    EXPECT_EQ(again.Count(), 2);
 }
 
 TEST_F(EditorNestingTest, UnknownExtensionsAreRefusedWithoutChangingTheCurrentFile)
@@ -699,7 +772,8 @@ TEST_F(EditorNestingTest, HidingThePaneKeepsItsList)
 
     // Emptied by the user: asked first, "Nein" keeps the file.
     for (int r = 0; r < Pane->Grid()->rowCount(); ++r)
-        Pane->Grid()->setItem(r, TFrEditorNesting::colName, new QTableWidgetItem(QString()));
+        for (int c = TFrEditorNesting::colName; c < TFrEditorNesting::colCount; ++c)
+            Pane->Grid()->setItem(r, c, new QTableWidgetItem(QString()));
     Answer = QMessageBox::No;
     Pane->Action(QStringLiteral("actFileSave"))->trigger();
     ASSERT_EQ(Questions.size(), 1);
@@ -763,7 +837,10 @@ TEST_F(EditorNestingTest, APartListSavedWithoutAnExtensionGetsTheChosenTypes)
         EXPECT_EQ(chosen.first().toStdString(), Path(QString::fromUtf8(c.Saved)).toStdString());
 
         Pane->ClearGrid();
-        Pane->Grid()->setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+        for (const auto &[column, text] : { std::pair { TFrEditorNesting::colName, "Seite" },
+                 std::pair { TFrEditorNesting::colRequired, "1" }, std::pair { TFrEditorNesting::colLeng, "720" },
+                 std::pair { TFrEditorNesting::colWidth, "560" }, std::pair { TFrEditorNesting::colThickness, "19" } })
+            Pane->Grid()->setItem(0, column, new QTableWidgetItem(QString::fromLatin1(text)));
         Pane->Hooks().FileDialog = [&chosen](const QString &, bool) { return chosen.first(); };
         Errors.clear();
         Pane->Action(QStringLiteral("actFileSaveAs"))->trigger();

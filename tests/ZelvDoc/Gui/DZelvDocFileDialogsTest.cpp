@@ -216,6 +216,40 @@ TEST_F(FileDialogsTest, SavingOverAReadOnlyFileIsRefused)
     EXPECT_TRUE(dialogs.SaveZelvDoc(name));
 }
 
+// A name typed with folders that do not exist makes them only after a yes: a no keeps
+// the disk as it was and saves nothing.
+TEST_F(FileDialogsTest, SavingIntoFoldersThatDoNotExistAsksBeforeMakingThem)
+{
+    const QString folder = DataDir() + QStringLiteral("/neu/tiefer");
+    const QString target = folder + QStringLiteral("/teil.ldf");
+    TdmZelvDocFileDialogs dialogs;
+    TSeen seen;
+    Answer(dialogs, seen, { target });
+    for (const bool yes : { false, true }) {
+        SCOPED_TRACE(yes);
+        QStringList asked;
+        dialogs.OnAsk = [&asked, yes](const QString &Text) {
+            asked << Text;
+            return yes;
+        };
+        QString name;
+        EXPECT_EQ(dialogs.SaveZelvDoc(name), yes);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(folder))) << asked[0].toStdString();
+        EXPECT_EQ(QFileInfo(folder).isDir(), yes);
+        EXPECT_EQ(QFileInfo(DataDir() + QStringLiteral("/neu")).isDir(), yes);
+    }
+    // A folder that is there: no question.
+    QStringList asked;
+    dialogs.OnAsk = [&asked](const QString &Text) {
+        asked << Text;
+        return false;
+    };
+    QString name;
+    EXPECT_TRUE(dialogs.SaveZelvDoc(name));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
 TEST_F(FileDialogsTest, TheChosenTypesAreKeptInTheSettingsFile)
 {
     GlbCfgSystem()->SetShowPreview(true);
