@@ -452,6 +452,45 @@ void TJoblist::Deleted(IInterface *Sender)
 
 std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
 {
+    TDocumentReading reading = ReadDocument(FileName);
+    return MakeDocument(reading.FileName, std::move(reading.Item));
+}
+
+namespace
+{
+
+[[noreturn]] void DocumentNotLoaded(const QString &FileName, const QString &Reason)
+{
+    throw EJoblistError(QStringLiteral("The document %1 cannot be loaded: %2").arg(FileName, Reason));
+}
+
+} // namespace
+
+TJoblist::TDocumentReading TJoblist::ReadDocument(const QString &FileName)
+{
+    // The name is resolved once, as the document resolves it when it reads: the file
+    // looked for is the file read.
+    TDocumentReading reading;
+    QString &name = reading.FileName;
+    name = TSimpleZelvDoc::MakeFullLdfFileName(ForceDefaultExt(FileName, QStringLiteral("ldf")));
+    if (!QFileInfo(name).isFile())
+        throw EJoblistError(QStringLiteral("File %1 not found").arg(name));
+    try {
+        reading.Item = FileFilterList().LoadFromFile(name);
+    } catch (const Exception &E) {
+        DocumentNotLoaded(name, E.Message());
+    } catch (const std::exception &E) {
+        DocumentNotLoaded(name, QString::fromLocal8Bit(E.what()));
+    }
+    if (!reading.Item)
+        DocumentNotLoaded(name, FileFilterList().FindSingleImporter(name)
+                ? QStringLiteral("its reader gave no document")
+                : QStringLiteral("no reader takes files of type \"%1\"").arg(QFileInfo(name).suffix()));
+    return reading;
+}
+
+std::shared_ptr<IZelvDoc> TJoblist::MakeDocument(const QString &FileName, std::unique_ptr<TItemBase> Item)
+{
     IZelvDocFactory *factory = FZelvDocFactory;
     if (!factory)
         factory = ZelvDocModule().ZelvDocFactory();
@@ -460,25 +499,21 @@ std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
     std::shared_ptr<IZelvDoc> doc = factory->CreateZelvDoc();
     if (!doc)
         throw EJoblistError(QStringLiteral("No document can be made for \"%1\"").arg(FileName));
-    // The name is resolved once, as the document resolves it when it reads: the file
-    // looked for is the file read.
-    QString name = TSimpleZelvDoc::MakeFullLdfFileName(ForceDefaultExt(FileName, QStringLiteral("ldf")));
-    if (!QFileInfo(name).isFile())
-        throw EJoblistError(QStringLiteral("File %1 not found").arg(name));
     bool loaded = false;
-    QString reason;
     try {
-        loaded = doc->LoadFromFile(name);
+        // A document of another kind reads its file itself.
+        if (auto *simple = dynamic_cast<TSimpleZelvDoc *>(doc.get()))
+            loaded = simple->TakeReadDocument(std::move(Item), FileName);
+        else {
+            QString name = FileName;
+            loaded = doc->LoadFromFile(name);
+        }
     } catch (const Exception &E) {
-        reason = E.Message();
+        DocumentNotLoaded(FileName, E.Message());
     } catch (const std::exception &E) {
-        reason = QString::fromLocal8Bit(E.what());
+        DocumentNotLoaded(FileName, QString::fromLocal8Bit(E.what()));
     }
-    if (!loaded && reason.isEmpty())
-        reason = FileFilterList().FindSingleImporter(name)
-            ? QStringLiteral("its reader gave no document")
-            : QStringLiteral("no reader takes files of type \"%1\"").arg(QFileInfo(name).suffix());
     if (!loaded)
-        throw EJoblistError(QStringLiteral("The document %1 cannot be loaded: %2").arg(name, reason));
+        DocumentNotLoaded(FileName, QStringLiteral("its reader gave no document"));
     return doc;
 }
