@@ -226,7 +226,15 @@ int RunValmor(int &argc, char *argv[])
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
     if (!instance.IsFirstInstance()) {
-        if (!instance.SendCommandLine(BuildCommandLineText(params)))
+        // The running instance takes a later start's few names; more are left out here,
+        // and said so, rather than refused there.
+        QStringList handed = params;
+        if (handed.size() > cMaxHandOverNames) {
+            std::fprintf(stderr, "OvValmor: only the first %d names are handed over, %d are left out\n",
+                cMaxHandOverNames, int(handed.size()) - cMaxHandOverNames);
+            handed = handed.mid(0, cMaxHandOverNames);
+        }
+        if (!instance.SendCommandLine(BuildCommandLineText(handed)))
             std::fputs("OvValmor: the running instance did not answer\n", stderr);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "OvSimSession.h"
 
+#include "Common/EkInifilesExt.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -27,6 +28,8 @@ TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
         const QFileInfo info(Settings.Ini);
         if (!info.isFile())
             throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Settings.Ini));
+        // The bound of every tool's settings file: a larger file is no settings file.
+        CheckSettingsFile(Settings.Ini);
         GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
         // A tool reads the settings; it never writes them back.
         GlbCfgList()->SetWriteProtected(true);

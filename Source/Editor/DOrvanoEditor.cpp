@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QGuiApplication>
 
 namespace
@@ -955,31 +956,53 @@ bool TdmOrvanoEditor::CloseTabsOf(const QStringList &Files)
 QStringList TdmOrvanoEditor::CommandLineFiles(const QStringList &Items)
 {
     // An empty item has no first character: it names nothing. "/" begins an absolute
-    // path on this system, not an option.
+    // path on this system, not an option. A file named twice is one document: it is
+    // named once, where it was first named.
     QStringList files;
-    for (const QString &item : Items)
-        if (!item.isEmpty() && !item.startsWith(QLatin1Char('-')))
-            files << item;
+    QSet<QString> seen;
+    for (const QString &item : Items) {
+        if (item.isEmpty() || item.startsWith(QLatin1Char('-')))
+            continue;
+        const QString path = QFileInfo(item).absoluteFilePath();
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        files << item;
+    }
     return files;
 }
 
 void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
 {
-    const QStringList files = CommandLineFiles(SplitCommandLineText(CmdLine));
-    if (files.isEmpty())
+    const QStringList named = CommandLineFiles(SplitCommandLineText(CmdLine));
+    // A document already open is shown in its tab, not read into another.
+    QStringList files;
+    for (const QString &name : named)
+        if (FOpenDocs->IndexOf(name) < 0)
+            files << name;
+    if (named.isEmpty())
         return;
     BeginUpdate();
     try {
-        const int before = FOpenDocs->Current();
-        AddDoc();
-        const int tab = FOpenDocs->Current();
-        LoadList(files, false);
-        SetSelectedDocIndex(tab);
-        // When none of the files could be read, the tab added for them goes again and
-        // the tab shown before comes back.
-        FOpenDocs->BeginUpdate();
-        DropEmptyCurrentTab(before);
-        FOpenDocs->EndUpdate();
+        if (!files.isEmpty()) {
+            const int before = FOpenDocs->Current();
+            AddDoc();
+            const int tab = FOpenDocs->Current();
+            LoadList(files, false);
+            SetSelectedDocIndex(tab);
+            // When none of the files could be read, the tab added for them goes again and
+            // the tab shown before comes back.
+            FOpenDocs->BeginUpdate();
+            DropEmptyCurrentTab(before);
+            FOpenDocs->EndUpdate();
+        }
+        // The first document named that is open now is shown.
+        for (const QString &name : named)
+            if (const int tab = FOpenDocs->IndexOf(name); tab >= 0) {
+                if (tab != FOpenDocs->Current())
+                    SetSelectedDocIndex(tab);
+                break;
+            }
     } catch (...) {
         EndUpdate();
         throw;

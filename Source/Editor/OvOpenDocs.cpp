@@ -88,6 +88,14 @@ void TOpenDocs::SetCurrent(const QString &FileName)
     Changed();
 }
 
+int TOpenDocs::IndexOf(const QString &FileName) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (OpenDocsSameName(Items(i).FileName, FileName))
+            return i;
+    return -1;
+}
+
 bool TOpenDocs::CanSaveCurrentAs(const QString &FileName) const
 {
     const std::shared_ptr<TZelvDoc> &doc = CurrentDoc();

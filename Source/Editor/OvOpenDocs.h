@@ -46,6 +46,8 @@ public:
     // name, the current tab takes that tab's document over (both show one instance).
     // Every tab of the current instance takes the name.
     void SetCurrent(const QString &FileName);
+    // The first tab showing that file; -1 when none does.
+    int IndexOf(const QString &FileName) const;
     // False when a tab holding another instance carries the name.
     bool CanSaveCurrentAs(const QString &FileName) const;
     // Whether another tab shows the same document instance as tab I.

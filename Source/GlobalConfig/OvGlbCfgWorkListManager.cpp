@@ -229,7 +229,6 @@ void TWorkListManager::LoadFromFile(const QString &AFileName)
 
 void TWorkListManager::SaveToFile(const QString &AFileName)
 {
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
     if (FileIsReadOnly(AFileName))
         return;
     TExtMemInifile ini(QString(), WorkListIniFloatFormat);
@@ -266,6 +265,8 @@ void TWorkListManager::SaveToFile(const QString &AFileName)
     if (file.isFile() ? TMemIniFile(AFileName).GetStrings() == ini.GetStrings()
                       : !file.exists() && ini.GetStrings().isEmpty())
         return;
+    // The folder is made only for a file that is written.
+    QDir().mkpath(file.absolutePath());
     ini.UpdateFile();
 }
 

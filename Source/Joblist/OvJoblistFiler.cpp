@@ -4,6 +4,7 @@
 #include "Common/OvCountLimits.h"
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/OvJoblistDocumentReads.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Common/OvFileSave.h"
 
@@ -238,17 +239,43 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
     }
     const bool lastLineCut = reader.LastLineCut();
 
-    // Every document is loaded before anything in the job list changes.
+    // Every document is loaded before anything in the job list changes. A file many parts
+    // name is read once; what all parts together expand to is bounded before any copy of
+    // a reading is made, and again as the documents are made (external groups read then).
+    TJoblistDocumentReads reads(Joblist);
+    const auto tooMany = [&](const TJoblistPartPlan &Part) {
+        JoblistBadLine(FileName, Part.Line,
+            QStringLiteral("%1: die Teile der Jobliste zusammen ergeben %2")
+                .arg(Part.FileName, DocumentItemsTooManyText(cMaxJoblistItems)));
+    };
+    qint64 items = 0;
+    for (const TJoblistEdgePlan &edge : plan)
+        for (const TJoblistPartPlan &part : edge.Parts) {
+            if (!part.HasDocument)
+                continue;
+            try {
+                items += reads.Name(part.FileName);
+            } catch (const EJoblistError &E) {
+                JoblistBadLine(FileName, part.Line, E.Message());
+            }
+            if (items > cMaxJoblistItems)
+                tooMany(part);
+        }
+    items = 0;
     QStringList newer;
     for (TJoblistEdgePlan &edge : plan)
         for (TJoblistPartPlan &part : edge.Parts) {
             if (!part.HasDocument)
                 continue;
             try {
-                part.Doc = Joblist.LoadDocument(part.FileName);
+                part.Doc = reads.Document(part.FileName);
             } catch (const EJoblistError &E) {
                 JoblistBadLine(FileName, part.Line, E.Message());
             }
+            if (const TItemPlatte *read = part.Doc->ItemPlatte())
+                items += 1 + ExpandedItemCount(*read);
+            if (items > cMaxJoblistItems)
+                tooMany(part);
             TItemPlatte *board = part.Doc->ItemPlatte();
             // The stored sizes are the document as it was when the job list was written;
             // a document changed since then is machined as its file has it now.

@@ -31,7 +31,9 @@ public:
     // and offsets (the stored ones are an older state of it). Answers what the operator
     // is to be told: such documents whose stored values were replaced, and a file that
     // ends before its last edge or in the middle of a line (the edges it does not reach
-    // keep what they held).
+    // keep what they held). A document file many parts name is read once, each part
+    // getting a copy of that reading; a list whose parts together expand to more than
+    // cMaxJoblistItems items is refused at the line of the part beyond.
     QStringList LoadFromFile(TJoblist &Joblist, const QString &FileName);
     // Written beside and renamed over; raises EJoblistError naming the file on failure.
     // A document Outdated names (its file has changed since the copy was placed) is

@@ -451,6 +451,46 @@ void TJoblist::Deleted(IInterface *Sender)
 
 std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
 {
+    TDocumentReading reading = ReadDocument(FileName);
+    return MakeDocument(reading.FileName, std::move(reading.Item));
+}
+
+namespace
+{
+
+[[noreturn]] void DocumentNotLoaded(const QString &FileName, const QString &Reason)
+{
+    throw EJoblistError(QCoreApplication::translate("TJoblist", "Das Dokument %1 kann nicht geladen werden: %2")
+                            .arg(QDir::toNativeSeparators(FileName), Reason));
+}
+
+} // namespace
+
+TJoblist::TDocumentReading TJoblist::ReadDocument(const QString &FileName)
+{
+    // The name is resolved once, as the document resolves it when it reads: the file
+    // looked for is the file read.
+    TDocumentReading reading;
+    QString &name = reading.FileName;
+    name = TSimpleZelvDoc::MakeFullLdfFileName(ForceDefaultExt(FileName, QStringLiteral("ldf")));
+    if (!QFileInfo(name).isFile())
+        throw EJoblistError(QCoreApplication::translate("TJoblist", "Datei %1 nicht gefunden").arg(QDir::toNativeSeparators(name)));
+    try {
+        reading.Item = FileFilterList().LoadFromFile(name);
+    } catch (const Exception &E) {
+        DocumentNotLoaded(name, E.Message());
+    } catch (const std::exception &E) {
+        DocumentNotLoaded(name, QString::fromLocal8Bit(E.what()));
+    }
+    if (!reading.Item)
+        DocumentNotLoaded(name, FileFilterList().FindSingleImporter(name)
+                ? QCoreApplication::translate("TJoblist", "sein Leser gab kein Dokument")
+                : QCoreApplication::translate("TJoblist", "kein Leser nimmt Dateien der Art \"%1\"").arg(QFileInfo(name).suffix()));
+    return reading;
+}
+
+std::shared_ptr<IZelvDoc> TJoblist::MakeDocument(const QString &FileName, std::unique_ptr<TItemBase> Item)
+{
     IZelvDocFactory *factory = FZelvDocFactory;
     if (!factory)
         factory = ZelvDocModule().ZelvDocFactory();
@@ -459,25 +499,21 @@ std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
     std::shared_ptr<IZelvDoc> doc = factory->CreateZelvDoc();
     if (!doc)
         throw EJoblistError(QCoreApplication::translate("TJoblist", "Für \"%1\" kann kein Dokument angelegt werden").arg(FileName));
-    // The name is resolved once, as the document resolves it when it reads: the file
-    // looked for is the file read.
-    QString name = TSimpleZelvDoc::MakeFullLdfFileName(ForceDefaultExt(FileName, QStringLiteral("ldf")));
-    if (!QFileInfo(name).isFile())
-        throw EJoblistError(QCoreApplication::translate("TJoblist", "Datei %1 nicht gefunden").arg(QDir::toNativeSeparators(name)));
     bool loaded = false;
-    QString reason;
     try {
-        loaded = doc->LoadFromFile(name);
+        // A document of another kind reads its file itself.
+        if (auto *simple = dynamic_cast<TSimpleZelvDoc *>(doc.get()))
+            loaded = simple->TakeReadDocument(std::move(Item), FileName);
+        else {
+            QString name = FileName;
+            loaded = doc->LoadFromFile(name);
+        }
     } catch (const Exception &E) {
-        reason = E.Message();
+        DocumentNotLoaded(FileName, E.Message());
     } catch (const std::exception &E) {
-        reason = QString::fromLocal8Bit(E.what());
+        DocumentNotLoaded(FileName, QString::fromLocal8Bit(E.what()));
     }
-    if (!loaded && reason.isEmpty())
-        reason = FileFilterList().FindSingleImporter(name)
-            ? QStringLiteral("its reader gave no document")
-            : QStringLiteral("no reader takes files of type \"%1\"").arg(QFileInfo(name).suffix());
     if (!loaded)
-        throw EJoblistError(QStringLiteral("The document %1 cannot be loaded: %2").arg(name, reason));
+        DocumentNotLoaded(FileName, QCoreApplication::translate("TJoblist", "sein Leser gab kein Dokument"));
     return doc;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ITableControl;
+class TItemBase;
 
 class TJoblist : public TEkNamedPersistent,
                  public virtual INotifyEdgeNcInvalid,
@@ -79,6 +80,16 @@ public:
     // naming the file, and why it does not load, when there is no document factory or
     // the file does not load: such a document is never placed.
     std::shared_ptr<IZelvDoc> LoadDocument(const QString &FileName);
+    // What LoadDocument reads of a file: its name as resolved and what its reader gave.
+    struct TDocumentReading {
+        QString FileName;
+        std::unique_ptr<TItemBase> Item;
+    };
+    // Reads the file as LoadDocument does (raising as it does), without making a document.
+    TDocumentReading ReadDocument(const QString &FileName);
+    // A new document of the item read from the file of that (resolved) name, the same as
+    // LoadDocument gives for that file; raises as LoadDocument does.
+    std::shared_ptr<IZelvDoc> MakeDocument(const QString &FileName, std::unique_ptr<TItemBase> Item);
 
     // The machine's data changed: every table is regenerated.
     void RegenerateAll();

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 namespace
@@ -135,7 +136,10 @@ void TSingleInstance::TakeConnections()
 {
     while (QLocalSocket *socket = FServer->nextPendingConnection()) {
         FConnections.append(socket);
-        connect(socket, &QObject::destroyed, this, [this, socket] { FConnections.removeOne(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            FConnections.removeOne(socket);
+            FNamesTaken.remove(socket);
+        });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadMessages(socket); });
         // A connection that brings no complete message in time, or that is held open
@@ -184,14 +188,68 @@ void TSingleInstance::ReadMessages(QLocalSocket *Socket)
                 qUtf8Printable(ShownName(overlong)));
             return refuse();
         }
+        // A connection brings a later start's few names; one that floods messages, or
+        // names the same file hundreds of times, is ended at the bound, and while the
+        // queue is full nothing more is taken (the sender hears no answer).
+        const int names = std::max<int>(1, int(SplitCommandLineText(text).size()));
+        int &taken = FNamesTaken[Socket];
+        if (taken + names > cMaxHandOverNames) {
+            qWarning("OvValmor: a connection handed over more than %d names, it is ended", cMaxHandOverNames);
+            return refuse();
+        }
+        if (FPendingNames + names > cMaxPendingHandOverNames) {
+            qWarning("OvValmor: more than %d handed-over names wait to be opened, the message is refused",
+                cMaxPendingHandOverNames);
+            return refuse();
+        }
+        taken += names;
+        // The sender is answered as soon as the text is taken, before any document opens.
         Socket->write("\x01", 1);
         Socket->flush();
         // The receiver may run a modal loop (an error box about a file it could not
         // open), in which the sender's hang-up deletes this socket: it hears of the
-        // text only after this handler has returned.
-        QMetaObject::invokeMethod(
-            this, [this, text] { Q_EMIT CommandLineReceived(text); }, Qt::QueuedConnection);
+        // text only after this handler has returned, from the queue.
+        FPending.append({ text, names });
+        FPendingNames += names;
+        ScheduleDelivery();
     }
+}
+
+void TSingleInstance::ScheduleDelivery(int DelayMs)
+{
+    if (FDeliveryScheduled || FPending.isEmpty())
+        return;
+    FDeliveryScheduled = true;
+    QTimer::singleShot(DelayMs, this, [this] {
+        FDeliveryScheduled = false;
+        DeliverNext();
+    });
+}
+
+void TSingleInstance::DeliverNext()
+{
+    // Inside the receiver of the last text (its box runs a loop of its own) the next
+    // waits until that receiver has returned; inside any other window's own loop (a
+    // dialog over the program's event loop) it waits until that window has closed.
+    if (FDelivering)
+        return;
+    if (QThread::currentThread()->loopLevel() > 1)
+        return ScheduleDelivery(100);
+    if (FPending.isEmpty())
+        return;
+    const TPendingText next = FPending.takeFirst();
+    FPendingNames -= next.Names;
+    FDelivering = true;
+    // A receiver's failure ends its own text, not the queue (nor the timer's handler).
+    try {
+        Q_EMIT CommandLineReceived(next.Text);
+    } catch (const std::exception &e) {
+        qWarning("OvValmor: a handed-over command line failed: %s", e.what());
+    } catch (...) {
+        qWarning("OvValmor: a handed-over command line failed");
+    }
+    FDelivering = false;
+    ScheduleDelivery();
 }
 
 bool TSingleInstance::SendCommandLine(const QString &Text, int TimeoutMs) const

@@ -11,8 +11,14 @@
 // messages whose names a path can hold, keeps a few connections at a time (a new one
 // ends the one held longest), ends a connection whose message is not complete within a
 // time-out, and listens again whenever its socket stopped (no descriptor was left to take
-// a connection with).
+// a connection with). A connection hands over a bounded number of names, and the texts
+// taken wait in a bounded queue: the sender is answered as soon as its text is queued,
+// and the texts are handed on one at a time from the program's own event loop, never
+// while a window runs a loop of its own (a box about the last text's files): a flood of
+// messages neither holds the socket nor stacks boxes inside boxes.
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,6 +34,11 @@ constexpr quint32 cCommandLineTag = 0xAFAF;
 // bring its message: a later start writes its message at once.
 constexpr int cMaxHandOverConnections = 8;
 constexpr int cHandOverMessageTimeoutMs = 2000;
+// The names one connection may hand over (in one message or several; a message without
+// names counts as one), and the names that may wait to be handed on: a later start
+// hands over its command line's documents, a few; more are left out by the sender.
+constexpr int cMaxHandOverNames = 64;
+constexpr int cMaxPendingHandOverNames = 4 * cMaxHandOverNames;
 
 // The parameters each in double quotes with embedded quotes doubled, joined by blanks.
 QString BuildCommandLineText(const QStringList &Params);
@@ -59,13 +70,23 @@ public:
 
 Q_SIGNALS:
     // The first instance received a later instance's text (tag 0xAFAF only); emitted from
-    // the event loop after the connection's handler, so a receiver may open modal windows.
+    // the event loop after the connection's handler, one text at a time and never inside
+    // a loop a receiver runs (a modal window it opened), so a receiver may open modal
+    // windows.
     void CommandLineReceived(const QString &Text);
 
 private:
     void Listen();
     void TakeConnections();
     void ReadMessages(QLocalSocket *Socket);
+    void ScheduleDelivery(int DelayMs = 0);
+    void DeliverNext();
+
+    // The texts taken and not yet handed on, the oldest first, and the names they hold.
+    struct TPendingText {
+        QString Text;
+        int Names = 0;
+    };
 
     QString FMutexName;
     QString FSocketPath;
@@ -73,6 +94,11 @@ private:
     std::unique_ptr<QLockFile> FLock;
     std::unique_ptr<QLocalServer> FServer;
     QTimer *FListenWatch = nullptr;
-    // The open connections, the oldest first.
+    // The open connections, the oldest first, and the names each has handed over.
     QList<QLocalSocket *> FConnections;
+    QHash<QLocalSocket *, int> FNamesTaken;
+    QList<TPendingText> FPending;
+    int FPendingNames = 0;
+    bool FDelivering = false;
+    bool FDeliveryScheduled = false;
 };

@@ -1108,7 +1108,12 @@ bool TSimpleZelvDoc::LoadFromFile(QString &AFileName)
         TBusy busy;
         item = FileFilterList().LoadFromFile(name);
     }
-    if (!item)
+    return TakeReadDocument(std::move(item), name);
+}
+
+bool TSimpleZelvDoc::TakeReadDocument(std::unique_ptr<TItemBase> Item, const QString &FileName)
+{
+    if (!Item)
         return false;
     {
         TBusy busy;
@@ -1121,7 +1126,7 @@ bool TSimpleZelvDoc::LoadFromFile(QString &AFileName)
                 ClearData();
                 LoadGlobals();
                 TItemGruppe *group = nullptr;
-                TakeItem(std::move(item), name, group, false, false);
+                TakeItem(std::move(Item), FileName, group, false, false);
                 FCanWrite = true;
             });
         } catch (...) {

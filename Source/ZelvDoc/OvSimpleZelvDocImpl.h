@@ -148,6 +148,10 @@ public:
     // ---- files
     bool LoadFromFile(QString &AFileName) override;
     bool LoadFromFile(const QString &AFileName, QStringList &LoadedFiles) override;
+    // The document as LoadFromFile reads it, from what the file's reader gave for the file
+    // of that (full) name: a reading taken more than once (a copy of it each time) gives
+    // the same document as reading the file again. False for no item.
+    bool TakeReadDocument(std::unique_ptr<TItemBase> Item, const QString &FileName);
     bool InsertFromFile(QString &AFileName, bool Grouped) override;
     TItemGruppe *InsertFromFileGrouped(QString &AFileName) override;
     bool SaveToFile(const QString &AFileName) override;

@@ -16,9 +16,12 @@
 #include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
+#include "ZelvDoc/OvZelvDocModule.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -222,6 +225,67 @@ void BM_JoblistFileLines(benchmark::State &State)
         State.SkipWithError(accepted ? "the list at the bound was refused" : "the hostile list was taken");
 }
 BENCHMARK(BM_JoblistFileLines)->DenseRange(0, 2)->ArgName("kind")->Unit(benchmark::kMillisecond);
+
+// A job list of 100 parts on one edge, all naming one document of 20,000 drillings:
+// kind 0 reads the list (the document read once, each part a copy of that reading);
+// kind 1 loads the document anew for every part, as each part once read its file. Run
+// each kind in a process of its own (--benchmark_filter) for its peak memory. Counters:
+// the document's size and the peak memory of the whole run.
+void BM_JoblistOneDocumentManyParts(benchmark::State &State)
+{
+    TBenchMachine m;
+    TZelvDocFactory factory;
+    m.Joblist.SetZelvDocFactory(&factory);
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("Bohrbild.ldf"));
+    {
+        std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+        doc->ItemPlatte()->SetSize(2800, 2070, 19);
+        for (int i = 0; i < 20000; ++i) {
+            auto drilling = std::make_unique<TItemBohrung>();
+            drilling->Pos().SetRef({ 10.0 + (i % 200) * 13.5, 10.0 + (i / 200) * 20.0, 0 });
+            doc->ItemPlatte()->AddElement(std::move(drilling));
+        }
+        if (!doc->SaveToFile(document)) {
+            State.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+    const QString file = dir.filePath(QStringLiteral("list.ovj"));
+    QByteArray data = "1,100,0,0,0,1\r\n";
+    for (int k = 1; k <= 100; ++k)
+        data += "1,100," + QByteArray::number(k) + ",\"" + document.toUtf8() + "\",,,,,,,\r\n";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+        State.SkipWithError("cannot write the list");
+        return;
+    }
+    out.close();
+    bool loaded = true;
+    for (auto _ : State) {
+        try {
+            if (State.range(0) == 0) {
+                TJoblistFiler().LoadFromFile(m.Joblist, file);
+            } else {
+                const std::shared_ptr<IEdge> edge = m.Joblist.GetEdge(1);
+                edge->SetPartCount(100);
+                for (int k = 1; k <= 100; ++k)
+                    edge->SetPart(k, m.Joblist.LoadDocument(document));
+            }
+        } catch (const EJoblistError &e) {
+            loaded = false;
+            State.SkipWithError(qPrintable(e.Message()));
+            break;
+        }
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["document_MB"] = double(QFileInfo(document).size()) / (1024.0 * 1024.0);
+    State.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    benchmark::DoNotOptimize(loaded);
+    m.Joblist.SetZelvDocFactory(nullptr);
+}
+BENCHMARK(BM_JoblistOneDocumentManyParts)->DenseRange(0, 1)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One 2,500 mm table with 12 consoles travelling over all of it; four panels of 600 mm
 // side by side, each asking for 10 cups in two columns (40 cups in all).

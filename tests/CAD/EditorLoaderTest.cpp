@@ -124,8 +124,8 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         EXPECT_EQ(dmOrvanoEditor->OpenDocs().CurrentFileName(), file);
 
         // A forwarded command line: options and empty items are no documents. The
-        // hidden editor comes forward with the documents (before, they opened unseen);
-        // options alone leave it hidden.
+        // hidden editor comes forward with the documents (before, they opened unseen),
+        // one already open shown in its tab; options alone leave it hidden.
         OrvanoEditor->hide();
         EXPECT_FALSE(OrvanoEditor->CopyData(0x1234, BuildCommandLineText({ file })));
         EXPECT_TRUE(OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x") })));
@@ -133,8 +133,8 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         EXPECT_FALSE(OrvanoEditor->isVisible());
         EXPECT_TRUE(OrvanoEditor->CopyData(
             cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x"), QString(), file })));
-        ASSERT_EQ(dmOrvanoEditor->OpenDocs().Count(), 2);
-        EXPECT_EQ(dmOrvanoEditor->SelectedDocIndex(), 1);
+        ASSERT_EQ(dmOrvanoEditor->OpenDocs().Count(), 1);
+        EXPECT_EQ(dmOrvanoEditor->SelectedDocIndex(), 0);
         EXPECT_EQ(dmOrvanoEditor->AktZelvDoc()->ItemPanel()->DX(), 700);
         EXPECT_TRUE(OrvanoEditor->isVisible());
         // The program's own command line likewise.

@@ -13,6 +13,7 @@
 #include "ImportExport/MPR/MprSupport.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "Common/OvZelvDocVariables.h"
@@ -707,26 +708,42 @@ TEST_F(EditorTabsTest, CommandLines)
     EXPECT_EQ(FModule->SelectedDocIndex(), 0);
     EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(1)->CanWrite());
 
-    // Forwarded lines open new tabs; the first of them becomes current. Items beginning
-    // with "-" are options, "/" begins a path, empty items are nothing.
+    // Forwarded lines open new tabs; the first document named becomes current. A
+    // document already open is shown in its tab, one named many times opens once. Items
+    // beginning with "-" are options, "/" begins a path, empty items are nothing.
+    const QString c = MakeDoc(QStringLiteral("c.ldf"), 500);
+    const QString d = MakeDoc(QStringLiteral("d.ldf"), 600);
+    const QString e = MakeDoc(QStringLiteral("e.ldf"), 700);
+    const auto many = [](const QString &Name, int Times) {
+        QStringList line;
+        for (int i = 0; i < Times; ++i)
+            line << Name;
+        return BuildCommandLineText(line);
+    };
     struct Case {
         QString Line;
         QStringList NewTabs;
+        QString Selected;
     };
     const Case cases[] = {
-        { QStringLiteral("-x %1 \"%2\"").arg(a, b), { "a.ldf", "b c.ldf" } },
-        { QStringLiteral("-x  \"\" \"%1\"  -y").arg(b), { "b c.ldf" } },
-        { QStringLiteral("-x -y \"\""), {} },
-        { QString(), {} },
+        { QStringLiteral("-x %1 \"%2\"").arg(a, b), {}, "a.ldf" },
+        { QStringLiteral("-x  \"\" \"%1\"  -y").arg(b), {}, "b c.ldf" },
+        { QStringLiteral("-x %1 %2").arg(c, a), { "c.ldf" }, "c.ldf" },
+        { QStringLiteral("%1 %2").arg(a, d), { "d.ldf" }, "a.ldf" },
+        { many(e, 300), { "e.ldf" }, "e.ldf" },
+        { many(e, 3), {}, "e.ldf" },
+        { QStringLiteral("-x -y \"\""), {}, "a.ldf" },
+        { QString(), {}, "a.ldf" },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Line.toStdString());
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.Line.left(200).toStdString());
         const int before = FModule->OpenDocs().Count();
         FModule->SetSelectedDocIndex(0);
-        FModule->CheckCmdLineParams(c.Line);
-        EXPECT_EQ(Names().mid(before), c.NewTabs);
-        EXPECT_EQ(FModule->SelectedDocIndex(), c.NewTabs.isEmpty() ? 0 : before);
+        FModule->CheckCmdLineParams(t.Line);
+        EXPECT_EQ(Names().mid(before), t.NewTabs);
+        EXPECT_EQ(Names().value(FModule->SelectedDocIndex()), t.Selected);
     }
+    EXPECT_EQ(Names(), QStringList({ "a.ldf", "b c.ldf", "c.ldf", "d.ldf", "e.ldf" }));
     EXPECT_TRUE(FDialogs.Messages.isEmpty());
     EXPECT_EQ(TdmOrvanoEditor::CommandLineFiles({ QStringLiteral("-x"), QStringLiteral("/parts/a.ldf"),
                   QString(), QStringLiteral("/parts/b c.ldf") }),

@@ -133,7 +133,12 @@ TEST_F(GlobalConfigTest, UnchangedWorkListsAreNotWrittenAgain)
     TWorkListManager manager;
     manager.SaveToFile(Path("lists.dat"));
     EXPECT_FALSE(QFileInfo::exists(Path("lists.dat")));
+    // Nor is a folder made for a file not written; it is made for one that is.
+    manager.SaveToFile(Path("Conf/lists.dat"));
+    EXPECT_FALSE(QFileInfo::exists(Path("Conf")));
     manager.AddWorkListEntry("Bohren");
+    manager.SaveToFile(Path("Conf/lists.dat"));
+    EXPECT_TRUE(QFileInfo(Path("Conf/lists.dat")).isFile());
     manager.SaveToFile(Path("lists.dat"));
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     QFile file(Path("lists.dat"));

@@ -2,10 +2,15 @@
 // documents with their regeneration, and the ".ovj" file in both directions.
 
 #include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistDocumentReads.h"
 #include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvTableControlImpl.h"
 
+#include "Common/OvCountLimits.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 #include "JoblistTestEnv.h"
 
 #include "TFullDisk.h"
@@ -13,6 +18,7 @@
 #include <QLocale>
 #include <charconv>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -397,6 +403,128 @@ TEST_F(JoblistFileTest, AMillionLinesAreRefusedAtTheFirstLineBeyondTheBounds)
     EXPECT_EQ(Joblist().GetEdge(1)->PartCount(), cMaxEdgeParts);
 }
 
+namespace
+{
+
+// The document reader under a name of its own, counting the files it reads.
+class TCountingLdfFilter : public TLdfFileFilter
+{
+public:
+    void GetExtensions(QStringList &List) const override { List << QStringLiteral("zaehl"); }
+    bool MatchesExt(const QString &Ext) const override { return Ext == QLatin1String("zaehl"); }
+    std::unique_ptr<TItemBase> Import(QString &AFileName) override
+    {
+        ++Reads;
+        return TLdfFileFilter::Import(AFileName);
+    }
+    int Reads = 0;
+};
+
+// Whether the message names the line (in either language the lists' messages use).
+bool NamesLine(const QString &Message, int Line)
+{
+    return Message.contains(QStringLiteral("line %1:").arg(Line)) || Message.contains(QStringLiteral("Zeile %1:").arg(Line));
+}
+
+} // namespace
+
+// A document that many parts name is read once per load, and every part gets a document
+// of its own, as the file has it: a part's sizes, comment and turns stay its own.
+TEST_F(JoblistFileTest, ADocumentManyPartsNameIsReadOnceAndEachPartHasItsOwn)
+{
+    auto counting = std::make_shared<TCountingLdfFilter>();
+    FileFilterList().Add(counting);
+    const QString doc = SampleCopy("Seitenwand.ldf", "Seitenwand.zaehl");
+    const QByteArray name = doc.toUtf8();
+    QByteArray list = "1,40,0,0,0,1\r\n";
+    for (int k = 1; k <= 40; ++k)
+        list += "1,40," + QByteArray::number(k) + ",\"" + name + "\",,,,,,,\"Teil " + QByteArray::number(k) + "\"\r\n";
+    list += "2,2,0,0,0,1\r\n2,2,1,\"" + name + "\",500,300,19,0,0,0,\r\n2,2,2,\"" + name + "\",,,,,,,,P000000;3\r\n";
+    TJoblistFiler().LoadFromFile(Joblist(), Write("many.ovj", list));
+    EXPECT_EQ(counting->Reads, 1);
+
+    const std::shared_ptr<IZelvDoc> fresh = Joblist().LoadDocument(doc);
+    const std::shared_ptr<IEdge> edge = Joblist().GetEdge(1);
+    ASSERT_EQ(edge->PartCount(), 40);
+    // The last part holds the document read, the others copies of it: written out, each
+    // is the same file (placed alike: the edge's first part is its document, set apart).
+    const auto written = [&](int K) {
+        const std::shared_ptr<IZelvDoc> part = edge->GetPart(K);
+        part->ItemPlatte()->SetShortComment(QString());
+        const QString file = Path(QStringLiteral("part%1.ldf").arg(K));
+        EXPECT_TRUE(part->SaveToFile(file));
+        return ReadFile(file);
+    };
+    std::set<const IZelvDoc *> seen;
+    for (int k = 1; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        const std::shared_ptr<IZelvDoc> part = edge->GetPart(k);
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(seen.insert(part.get()).second);
+        EXPECT_EQ(part->ItemPlatte()->ShortComment(), QStringLiteral("Teil %1").arg(k));
+        EXPECT_EQ(ExpandedItemCount(*part->ItemPlatte()), ExpandedItemCount(*fresh->ItemPlatte()));
+    }
+    const QByteArray last = written(40);
+    EXPECT_EQ(written(2), last);
+    EXPECT_EQ(written(20), last);
+    const std::shared_ptr<IZelvDoc> sized = Joblist().GetEdge(2)->GetPart(1);
+    const std::shared_ptr<IZelvDoc> turned = Joblist().GetEdge(2)->GetPart(2);
+    EXPECT_DOUBLE_EQ(sized->ItemPanel()->DX(), 500.0);
+    ASSERT_NE(fresh->ItemPanel()->DX(), fresh->ItemPanel()->DY());
+    EXPECT_DOUBLE_EQ(turned->ItemPanel()->DX(), fresh->ItemPanel()->DY());
+    EXPECT_DOUBLE_EQ(edge->GetPart(1)->ItemPanel()->DX(), fresh->ItemPanel()->DX());
+    EXPECT_EQ(counting->Reads, 2); // the fresh document above
+    FileFilterList().Remove(counting.get());
+}
+
+// What all parts together expand to is bounded: a list of a few kilobytes naming one
+// document of some thousand items four hundred times is refused at the part beyond the
+// bound, naming file, line and document, before its copies are made, and the job list
+// keeps what it had.
+TEST_F(JoblistFileTest, AListWhosePartsTogetherExpandBeyondTheBoundIsRefused)
+{
+    const auto a = Load("a.ldf");
+    Joblist().SetDocument(1, a);
+    auto counting = std::make_shared<TCountingLdfFilter>();
+    FileFilterList().Add(counting);
+    const QString doc = Path("docs/Bohrbild.zaehl");
+    {
+        std::shared_ptr<TZelvDoc> made = TZelvDoc::CreateInterfaced();
+        made->ItemPlatte()->SetSize(2000, 1000, 19);
+        for (int i = 0; i < 5400; ++i)
+            made->ItemPlatte()->AddElement(std::make_unique<TItemBohrung>());
+        ASSERT_TRUE(made->SaveToFile(Path("docs/Bohrbild.ldf")));
+        ASSERT_TRUE(QFile::rename(Path("docs/Bohrbild.ldf"), doc));
+    }
+    TJoblistDocumentReads reads(Joblist());
+    const qint64 perPart = reads.Name(doc);
+    ASSERT_GT(perPart * 4 * cMaxEdgeParts, cMaxJoblistItems);
+    counting->Reads = 0;
+    QByteArray list;
+    for (int e = 1; e <= 4; ++e) {
+        const QByteArray head = QByteArray::number(e) + "," + QByteArray::number(cMaxEdgeParts);
+        list += head + ",0,0,0,1\r\n";
+        for (int k = 1; k <= cMaxEdgeParts; ++k)
+            list += head + "," + QByteArray::number(k) + ",\"" + doc.toUtf8() + "\",,,,,,,\r\n";
+    }
+    // The part beyond the bound, counted over the edges, and its line below its edge's.
+    const int beyond = int(cMaxJoblistItems / perPart) + 1;
+    const int line = beyond + (beyond - 1) / cMaxEdgeParts + 1;
+    const QString file = Write("large.ovj", list);
+    try {
+        TJoblistFiler().LoadFromFile(Joblist(), file);
+        ADD_FAILURE() << "taken";
+    } catch (const EJoblistError &E) {
+        EXPECT_TRUE(E.Message().contains(file)) << E.Message().toStdString();
+        EXPECT_TRUE(NamesLine(E.Message(), line)) << line << " " << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().contains(doc)) << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().contains(DocumentItemsTooManyText(cMaxJoblistItems))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(counting->Reads, 1);
+    EXPECT_EQ(Joblist().GetDocument(1), a);
+    FileFilterList().Remove(counting.get());
+}
+
 // A relative document name is the document's name in the documents folder, where it is
 // looked for and read; a document that does not load says why.
 TEST_F(JoblistFileTest, ARelativeDocumentNameIsLookedForWhereItIsRead)
@@ -417,7 +545,7 @@ TEST_F(JoblistFileTest, ARelativeDocumentNameIsLookedForWhereItIsRead)
         { "rel.ldf", "" },
         { "rel", "" },
         { "here.ldf", "nicht gefunden" },
-        { "odd.xyz", "no reader takes files of type \"xyz\"" },
+        { "odd.xyz", "kein Leser nimmt Dateien der Art \"xyz\"" },
     };
     for (const TNameCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -5,9 +5,11 @@
 
 #include "TTestBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,20 +28,19 @@ QString ProductDocuments(const QString &Home)
     return QDir(Home).filePath(QStringLiteral("Documents/Orvano/Orvano/11.2"));
 }
 
-// Whether the process has started a program of its own.
-bool HasChild(qint64 Pid)
+// The processes running the executable Exe (found by their executable, not by whom they
+// were started by: the start program launches its programs detached).
+QList<pid_t> ProcessesOf(const QString &Exe)
 {
+    const QString wanted = QFileInfo(Exe).canonicalFilePath();
+    QList<pid_t> found;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, the rest follows its ')'.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1 && rest[1].toLongLong() == Pid)
-            return true;
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == wanted)
+            found << pid;
     }
-    return false;
+    return found;
 }
 
 } // namespace
@@ -52,9 +53,10 @@ TEST(ProgramCrashReport, EachProgramWritesItsReportIntoTheProductsDocumentsFolde
     ASSERT_TRUE(dir.isValid());
 
     // The start program waits for a program that never answers, so it is still running.
-    // The program has a name of its own: one of that name already running (anywhere on
-    // the machine) would not be started again.
-    const QString never = dir.filePath(QStringLiteral("never-ready"));
+    // The program has a name of its own, also against another run of this test: one of
+    // that name already running (anywhere on the machine) would not be started again.
+    const QString never
+        = dir.filePath(QStringLiteral("never-ready-%1").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), never));
     const QString startIni = dir.filePath(QStringLiteral("start.ini"));
     {
@@ -72,7 +74,8 @@ TEST(ProgramCrashReport, EachProgramWritesItsReportIntoTheProductsDocumentsFolde
         QStringList Args;
         std::function<bool(qint64 Pid)> Running;
     } programs[] = {
-        { "start program", QStringLiteral(OV_START_EXE), { startIni }, HasChild },
+        { "start program", QStringLiteral(OV_START_EXE), { startIni },
+            [&](qint64) { return !ProcessesOf(never).isEmpty(); } },
         { "OPC server", QStringLiteral(OV_OPCSIN_EXE), { QStringLiteral("--headless") },
             [&](qint64) {
                 return connection.interface()->isServiceRegistered(QStringLiteral("org.orvano.OvOPCSin")).value();
@@ -101,6 +104,9 @@ TEST(ProgramCrashReport, EachProgramWritesItsReportIntoTheProductsDocumentsFolde
             process.waitForFinished();
         }
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        // The program the start program started outlives it.
+        for (const pid_t pid : ProcessesOf(never))
+            ::kill(pid, SIGKILL);
 
         QFile report(QDir(folder).filePath(QStringLiteral("bugreport.txt")));
         ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();

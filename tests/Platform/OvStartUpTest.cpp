@@ -700,6 +700,53 @@ TEST(SingleInstance, HostileMessagesLeaveTheNextHandOverAnswered)
     }
 }
 
+// One connection floods short messages, each naming a file that is not there, while the
+// receiver shows a box for each text (a loop of its own until the user answers): the
+// connection is ended at its bound of names, the texts taken are handed on one at a time,
+// never inside another's box, and a proper hand-over is answered at once, also while
+// such a box is open.
+TEST(SingleInstance, AFloodOfMessagesLeavesTheNextHandOverAnswered)
+{
+    TInstancePair instances;
+    ASSERT_TRUE(instances.First.IsFirstInstance());
+    QStringList received;
+    int depth = 0;
+    int deepest = 0;
+    QObject::connect(&instances.First, &TSingleInstance::CommandLineReceived, &instances.First, [&](const QString &text) {
+        received << text;
+        deepest = std::max(deepest, ++depth);
+        QEventLoop box;
+        QTimer::singleShot(20, &box, &QEventLoop::quit);
+        box.exec();
+        --depth;
+    });
+
+    constexpr int cFlood = 1000;
+    QByteArray flood;
+    for (int i = 0; i < cFlood; ++i)
+        flood += HandOverMessage(BuildCommandLineText({ QStringLiteral("/data/fehlt-%1.ldf").arg(i) }));
+    TForeignClient client(instances.First.SocketPath());
+    ASSERT_TRUE(client.Connected);
+    client.Write(flood);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.Closed(); }, 30000));
+    EXPECT_EQ(client.Answers, cMaxHandOverNames);
+
+    const QString proper = BuildCommandLineText({ QStringLiteral("/data/Regal.ldf") });
+    std::atomic<bool> done = false;
+    bool sent = false;
+    std::thread sender([&] {
+        sent = instances.Later.SendCommandLine(proper, 30000);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.contains(proper); }, 60000));
+    EXPECT_EQ(received.size(), cMaxHandOverNames + 1);
+    EXPECT_EQ(received.last(), proper);
+    EXPECT_EQ(deepest, 1);
+}
+
 // A local program holding more connections than the program may open files must not
 // close the socket for good: connections are capped, and a later start is still
 // answered.

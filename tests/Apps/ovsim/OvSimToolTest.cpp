@@ -121,6 +121,14 @@ TEST_F(TOvSimTool, SettingsAndPlayOptionsAreChecked)
     const TToolRun missing = Run({ QStringLiteral("--ini"), Dir.filePath(QStringLiteral("none.ini")), QStringLiteral("moves"), prog });
     EXPECT_EQ(missing.Code, 2);
     EXPECT_TRUE(missing.Err.contains(QLatin1String("none.ini"))) << missing.Err.toStdString();
+    // Settings files have the one bound of every tool's: one of 5 MB of short lines is none.
+    QByteArray large = "[Machines]\r\nList=M1\r\n";
+    while (large.size() < (5 << 20))
+        large += "; Kommentar einer Einstellungsdatei, die keine ist\r\n";
+    const QString big = Write(QStringLiteral("Big.ini"), large);
+    const TToolRun tooLarge = Run({ QStringLiteral("--ini"), big, QStringLiteral("moves"), prog });
+    EXPECT_EQ(tooLarge.Code, 2);
+    EXPECT_TRUE(tooLarge.Err.contains(big)) << tooLarge.Err.left(300).toStdString();
     const QStringList wrong[] = {
         { QStringLiteral("moves"), prog, QStringLiteral("--tick"), QStringLiteral("20") },
         { QStringLiteral("play"), prog, QStringLiteral("--tick"), QStringLiteral("0") },
