@@ -988,8 +988,9 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
                 // The entry as the field shows it ("-200.000"), an expression as typed.
                 EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1%2").arg(QLatin1String(e.Typed), e.Expression ? QStringLiteral("\"") : QStringLiteral("."))))
                     << told[0].toStdString();
-                if (e.Expression)
+                if (e.Expression) {
                     EXPECT_TRUE(told[0].contains(QStringLiteral("ergibt -200mm"))) << told[0].toStdString();
+                }
                 EXPECT_DOUBLE_EQ(double(c.Param(item).Value()), 50);
                 EXPECT_FALSE(c.Param(item).HasExpression());
             } else {
