@@ -69,6 +69,12 @@ Datei trotzdem laden?</source>
 %1
 Load the file anyway?</translation>
     </message>
+    <message>
+        <source>Das Programm arbeitet schreibgeschützt: in diese Ordner kann nicht geschrieben werden, Änderungen darin werden nicht gespeichert:
+%1</source>
+        <translation>The program works read-only: these folders cannot be written, changes in them are not saved:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Softkeys</name>
@@ -334,6 +340,20 @@ Load the file anyway?</translation>
     <message>
         <source>Der Name %1 nennt einen Ordner; nur Dokumente des Dokumentenordners können aufgelegt werden</source>
         <translation>The name %1 names a folder; only documents of the documents folder can be placed</translation>
+    </message>
+    <message>
+        <source>Barcode %1: %2: %3; nichts wurde aufgelegt</source>
+        <translation>Barcode %1: %2: %3; nothing was placed</translation>
+    </message>
+    <message>
+        <source>%1 auf &quot;%2&quot;: noch %3 Stück</source>
+        <translation>%1 on &quot;%2&quot;: %3 pieces left</translation>
+    </message>
+    <message>
+        <source>Tisch %1 ist fertig und wurde abgeräumt; diese Teile haben ihre Stückzahl nicht erreicht:
+%2</source>
+        <translation>Table %1 is finished and was cleared; these parts did not reach their quantity:
+%2</translation>
     </message>
 </context>
 <context>
@@ -936,6 +956,10 @@ The panel size and the offset can therefore not be used here.</translation>
         <source>Nut als Umriss geschrieben: sie wird an ihrer Kante mit Korrektur rechts genutet</source>
         <translation>groove written as its outline: it is cut along its edge with correction right</translation>
     </message>
+    <message>
+        <source>Werkzeug-ID nicht geschrieben: das Werkzeug wird nach Werkzeugtyp und Durchmesser gewählt</source>
+        <translation>Tool ID not written: the tool is chosen by tool type and diameter</translation>
+    </message>
 </context>
 <context>
     <name>TFormBackup</name>
@@ -1250,6 +1274,14 @@ Back up anyway?</translation>
     <message>
         <source>Anwenden</source>
         <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden nicht geändert. %1</source>
+        <translation>The settings were not changed. %1</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen sind gesperrt: %1 Abbruch schließt das Fenster, ohne etwas zu ändern.</source>
+        <translation>The settings are locked: %1 Cancel closes the window without changing anything.</translation>
     </message>
 </context>
 <context>
@@ -3180,6 +3212,18 @@ Replace them?</translation>
         <source>Maserung in Y-Richtung</source>
         <translation>Grain in Y direction</translation>
     </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Dicke</source>
+        <translation>Thickness</translation>
+    </message>
 </context>
 <context>
     <name>TFrFeedSpeed</name>
@@ -3716,6 +3760,10 @@ Replace them?</translation>
         <source>an der Stelle des Verzeichnisses %1 steht eine Datei</source>
         <translation>a file stands where the folder %1 should be</translation>
     </message>
+    <message>
+        <source>%1: Verzeichnis kann nicht angelegt werden: %2 (%3)</source>
+        <translation>%1: folder cannot be created: %2 (%3)</translation>
+    </message>
 </context>
 <context>
     <name>TFrGlbCfgPrinting</name>
@@ -4079,6 +4127,10 @@ Replace them?</translation>
         <source>&gt; 180°</source>
         <translation>&gt; 180°</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
 </context>
 <context>
     <name>TFrItemDrillingRow</name>
@@ -4157,6 +4209,54 @@ Replace them?</translation>
     <message>
         <source>von oben nach unten</source>
         <translation>from top to bottom</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>vorn</source>
+        <translation>front</translation>
+    </message>
+    <message>
+        <source>hinten</source>
+        <translation>back</translation>
+    </message>
+    <message>
+        <source>|→ links</source>
+        <translation>|→ left</translation>
+    </message>
+    <message>
+        <source>↔ mittig</source>
+        <translation>↔ centred</translation>
+    </message>
+    <message>
+        <source>rechts ←|</source>
+        <translation>right ←|</translation>
+    </message>
+    <message>
+        <source>↑ unten</source>
+        <translation>↑ bottom</translation>
+    </message>
+    <message>
+        <source>↕ mittig</source>
+        <translation>↕ centred</translation>
+    </message>
+    <message>
+        <source>↓ oben</source>
+        <translation>↓ top</translation>
+    </message>
+    <message>
+        <source>Rasterweite</source>
+        <translation>Pitch</translation>
     </message>
 </context>
 <context>
@@ -4500,6 +4600,10 @@ Replace them?</translation>
         <source>programmierter Halt vor der Kontur</source>
         <translation>programmed stop before the contour</translation>
     </message>
+    <message>
+        <source>Abstand</source>
+        <translation>Distance</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmCommon</name>
@@ -4542,6 +4646,10 @@ Replace them?</translation>
         <source>Anzahl Schritte:</source>
         <translation>Number of steps:</translation>
     </message>
+    <message>
+        <source>Schrittweite</source>
+        <translation>Step width</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmDrillingDepth</name>
@@ -4552,6 +4660,10 @@ Replace them?</translation>
     <message>
         <source>durchbohren</source>
         <translation>drill through</translation>
+    </message>
+    <message>
+        <source>Bohrtiefe</source>
+        <translation>Drilling depth</translation>
     </message>
 </context>
 <context>
@@ -4954,6 +5066,10 @@ Replace them?</translation>
         <source>NC-Datei kann nicht geschrieben werden: %1 (%2)</source>
         <translation>NC file cannot be written: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Die Platte hat ein Maß, das nicht gefertigt werden kann: kein NC-Programm erzeugt</source>
+        <translation>The board has a size that cannot be machined: no NC program generated</translation>
+    </message>
 </context>
 <context>
     <name>TGlbCfgList</name>
@@ -5082,6 +5198,10 @@ Replace them?</translation>
     <message>
         <source>Werkzeugbestückung</source>
         <translation>Tool fitting</translation>
+    </message>
+    <message>
+        <source>%1: die Maschinendateien wurden ersetzt und konnten nicht gelesen werden (%2); sie werden nicht überschrieben. Bitte das Programm neu starten.</source>
+        <translation>%1: the machine files were replaced and could not be read (%2); they are not overwritten. Please restart the program.</translation>
     </message>
 </context>
 <context>
@@ -5239,6 +5359,22 @@ Replace them?</translation>
         <source>PLC-Signal DB%1.DBX%2.%3 nicht gesendet: %4</source>
         <translation>PLC signal DB%1.DBX%2.%3 not sent: %4</translation>
     </message>
+    <message>
+        <source>Tisch %1 einschalten</source>
+        <translation>Switch on table %1</translation>
+    </message>
+    <message>
+        <source>Laserbetrieb umschalten</source>
+        <translation>Switch laser mode</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>%1: Der Befehl hat die Maschine nicht erreicht (%2). Bitte prüfen, ob die Steuerung läuft und die Verbindung zu ihr eingeschaltet ist (OvValmor.OPC), dann den Befehl wiederholen.</source>
+        <translation>%1: The command did not reach the machine (%2). Please check that the control is running and the link to it is switched on (OvValmor.OPC), then repeat the command.</translation>
+    </message>
 </context>
 <context>
     <name>TJobControl</name>
@@ -5275,6 +5411,26 @@ Replace them?</translation>
         <source>%1: Nut auf Seite %2: Nuten werden nur auf der Oberseite bearbeitet, nicht bearbeitet</source>
         <translation>%1: groove on side %2: grooves are cut on the top side only, not machined</translation>
     </message>
+    <message>
+        <source>%1: nicht bearbeitet</source>
+        <translation>%1: not machined</translation>
+    </message>
+    <message>
+        <source>Externe Gruppe: Datei %1 nicht gefunden: ihre Bearbeitungen fehlen</source>
+        <translation>External group: file %1 not found: its machining is missing</translation>
+    </message>
+    <message>
+        <source>%1: kein NC-Programm erzeugt</source>
+        <translation>%1: no NC program generated</translation>
+    </message>
+    <message>
+        <source>%1 in %2: die Kontur wird nicht bearbeitet</source>
+        <translation>%1 in %2: the contour is not machined</translation>
+    </message>
+    <message>
+        <source>%1: %2 auf Seite %3 in einer Kontur auf Seite %4: die Kontur wird nicht bearbeitet</source>
+        <translation>%1: %2 on side %3 in a contour on side %4: the contour is not machined</translation>
+    </message>
 </context>
 <context>
     <name>TItemVisitorOffPanel</name>
@@ -5296,6 +5452,10 @@ Replace them?</translation>
     <message>
         <source>Tiefe %1 mm: die Bearbeitung trägt nichts ab</source>
         <translation>depth %1 mm: the machining removes nothing</translation>
+    </message>
+    <message>
+        <source>Tiefe %1 mm liegt über der Fläche: nicht bearbeitet</source>
+        <translation>Depth %1 mm lies above the face: not machined</translation>
     </message>
 </context>
 <context>
@@ -5340,6 +5500,18 @@ Replace them?</translation>
     <message>
         <source>Tasche kleiner als das Werkzeug</source>
         <translation>Pocket smaller than the tool</translation>
+    </message>
+    <message>
+        <source>Zustellung</source>
+        <translation>Infeed</translation>
+    </message>
+    <message>
+        <source>Räumbreite</source>
+        <translation>Clearing width</translation>
+    </message>
+    <message>
+        <source>%1 Zustellungen × %2 Bahnen: %3</source>
+        <translation>%1 infeeds × %2 passes: %3</translation>
     </message>
 </context>
 <context>
@@ -5395,6 +5567,14 @@ Replace them?</translation>
     <message>
         <source>kein Werkstück</source>
         <translation>no workpiece</translation>
+    </message>
+    <message>
+        <source>Maß</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Tiefe</source>
+        <translation>Depth</translation>
     </message>
 </context>
 <context>
@@ -5792,6 +5972,36 @@ Replace them?</translation>
     <message>
         <source>Das System wurde nicht heruntergefahren: %1</source>
         <translation>The system was not shut down: %1</translation>
+    </message>
+    <message>
+        <source>%1 auf &quot;%2&quot; (Stückzahl %3)</source>
+        <translation>%1 on &quot;%2&quot; (quantity %3)</translation>
+    </message>
+    <message>
+        <source>Tisch %1: %2</source>
+        <translation>Table %1: %2</translation>
+    </message>
+    <message>
+        <source>ohne Teile</source>
+        <translation>without parts</translation>
+    </message>
+    <message>
+        <source>Das Programm wurde zuletzt mitten in einem Lauf beendet. Dieser Lauf wurde abgebrochen und nicht gezählt; die Stückzahl steht wie vor dem Lauf. Bitte die Teile auf dem Tisch prüfen:
+%1</source>
+        <translation>The program last ended in the middle of a run. This run was cut short and not counted; the quantity stands as before the run. Please check the parts on the table:
+%1</translation>
+    </message>
+    <message>
+        <source>Die beim letzten Ende behaltene Jobliste %1 ist nicht mehr da.</source>
+        <translation>The job list %1 kept at the last end is no longer there.</translation>
+    </message>
+    <message>
+        <source>Das Programm wurde zuletzt beendet, ohne die geänderte Jobliste zu speichern. Sie wurde aus %1 wieder geöffnet; bitte prüfen und unter ihrem Namen speichern. Kein Tisch ist aktiv.</source>
+        <translation>The program last ended without saving the changed job list. It was opened again from %1; please check it and save it under its name. No table is active.</translation>
+    </message>
+    <message>
+        <source>Das Programm wurde zuletzt beendet, ohne die geänderte Jobliste %1 zu speichern. Sie wurde aus %2 wieder geöffnet; bitte prüfen und speichern: &quot;Speichern&quot; schreibt sie nach %1. Kein Tisch ist aktiv.</source>
+        <translation>The program last ended without saving the changed job list %1. It was opened again from %2; please check it and save it: &quot;Save&quot; writes it to %1. No table is active.</translation>
     </message>
 </context>
 <context>
@@ -6321,6 +6531,14 @@ Replace them?</translation>
         <translation>No file name</translation>
     </message>
 
+    <message>
+        <source>Die Datei ist schreibgeschützt.</source>
+        <translation>The file is write-protected.</translation>
+    </message>
+    <message>
+        <source>Der Ordner ist schreibgeschützt.</source>
+        <translation>The folder is write-protected.</translation>
+    </message>
 </context>
 <context>
     <name>InitUserData</name>
@@ -6563,6 +6781,10 @@ Replace them?</translation>
         <source>Elemente tiefer als %1 Ebenen verschachtelt</source>
         <translation>Elements nested deeper than %1 levels</translation>
     </message>
+    <message>
+        <source>mehr als %1 %2</source>
+        <translation>more than %1 %2</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationWriteRefusal</name>
@@ -6696,6 +6918,30 @@ Replace them?</translation>
         <source>Ein Durchmesser kann nicht negativ sein: &quot;%1&quot; wird nicht übernommen.</source>
         <translation>A diameter cannot be negative: &quot;%1&quot; is not taken.</translation>
     </message>
+    <message>
+        <source>Das Maß</source>
+        <translation>The size</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht negativ sein: &quot;%2&quot; wird nicht übernommen.</source>
+        <translation>%1 cannot be negative: &quot;%2&quot; is not taken.</translation>
+    </message>
+    <message>
+        <source>%1 muss größer als 0 sein: &quot;%2&quot; wird nicht übernommen.</source>
+        <translation>%1 must be greater than 0: &quot;%2&quot; is not taken.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht negativ sein: &quot;%2&quot; ergibt %3 und wird nicht übernommen.</source>
+        <translation>%1 cannot be negative: &quot;%2&quot; gives %3 and is not taken.</translation>
+    </message>
+    <message>
+        <source>%1 muss größer als 0 sein: &quot;%2&quot; ergibt %3 und wird nicht übernommen.</source>
+        <translation>%1 must be greater than 0: &quot;%2&quot; gives %3 and is not taken.</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
 </context>
 <context>
     <name>NewPrivateWorkDir</name>
@@ -6721,6 +6967,278 @@ Replace them?</translation>
     <message>
         <source>%1: nicht gespeichert, Variablen ohne Namen (geben Sie ihnen einen Namen oder löschen Sie die Zeilen): %2</source>
         <translation>%1: not saved, variables without a name (give them a name or delete the rows): %2</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSettingsFile</name>
+    <message>
+        <source>Datei &quot;%1&quot;, Zeile %2: die Zeile ist länger als %3 Zeichen, keine Einstellungsdatei</source>
+        <translation>File &quot;%1&quot;, line %2: the line is longer than %3 characters; not a settings file</translation>
+    </message>
+</context>
+<context>
+    <name>Joblist</name>
+    <message>
+        <source>Tisch %1 reicht von X %2 bis %3, Y %4 bis %5</source>
+        <translation>Table %1 reaches from X %2 to %3, Y %4 to %5</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; liegt außerhalb seines Tisches (X %2, Y %3; %4)</source>
+        <translation>&quot;%1&quot; lies outside its table (X %2, Y %3; %4)</translation>
+    </message>
+    <message>
+        <source>Das Teil %1 auf &quot;%2&quot; liegt nicht auf dem Tisch (X %3 bis %4, Y %5 bis %6; %7)</source>
+        <translation>The part %1 on &quot;%2&quot; does not lie on the table (X %3 to %4, Y %5 to %6; %7)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Stückzahl (eine ganze Zahl von 0 bis %2; 0 fertigt ohne Ende)</source>
+        <translation>&quot;%1&quot; is no quantity (a whole number from 0 to %2; 0 machines without end)</translation>
+    </message>
+    <message>
+        <source>Die Stückzahl %1 wird nicht angenommen: erlaubt sind 0 bis %2 (0 fertigt ohne Ende)</source>
+        <translation>The quantity %1 is not accepted: 0 to %2 are allowed (0 machines without end)</translation>
+    </message>
+    <message>
+        <source>Die Plattengröße %1 mm wird nicht angenommen: erlaubt sind Werte größer als 0 bis %2 mm</source>
+        <translation>The board size %1 mm is not accepted: values above 0 up to %2 mm are allowed</translation>
+    </message>
+    <message>
+        <source>Größe X</source>
+        <translation>Size X</translation>
+    </message>
+    <message>
+        <source>Größe Y</source>
+        <translation>Size Y</translation>
+    </message>
+    <message>
+        <source>Größe Z</source>
+        <translation>Size Z</translation>
+    </message>
+    <message>
+        <source>Versatz X</source>
+        <translation>Offset X</translation>
+    </message>
+    <message>
+        <source>Versatz Y</source>
+        <translation>Offset Y</translation>
+    </message>
+    <message>
+        <source>Versatz Z</source>
+        <translation>Offset Z</translation>
+    </message>
+    <message>
+        <source>Der Versatz %1 mm wird nicht angenommen: erlaubt sind höchstens ±%2 mm</source>
+        <translation>The offset %1 mm is not accepted: at most ±%2 mm is allowed</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Zahl</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+</context>
+<context>
+    <name>NcPassCount</name>
+    <message>
+        <source>Räumbreite</source>
+        <translation>Clearing width</translation>
+    </message>
+    <message>
+        <source>%1 %2 mm: %3</source>
+        <translation>%1 %2 mm: %3</translation>
+    </message>
+    <message>
+        <source>Zustellung</source>
+        <translation>Infeed</translation>
+    </message>
+</context>
+<context>
+    <name>TEventLoopFailures</name>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Ein unerwarteter Fehler ist aufgetreten:
+
+%1
+
+Das Programm läuft weiter. Speichern Sie geänderte Dokumente.</source>
+        <translation>An unexpected error occurred:
+
+%1
+
+The program keeps running. Save changed documents.</translation>
+    </message>
+    <message>
+        <source>Fehlerbericht: %1</source>
+        <translation>Error report: %1</translation>
+    </message>
+    <message>
+        <source>Das Programm wird wegen eines Fehlers beendet:
+
+%1</source>
+        <translation>The program ends because of an error:
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TFrJobListGrid</name>
+    <message>
+        <source>Nullpunkt</source>
+        <translation>Zero point</translation>
+    </message>
+</context>
+<context>
+    <name>TItemExternalGroup</name>
+    <message>
+        <source>%1 (Datei nicht gefunden: %2)</source>
+        <translation>%1 (file not found: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TItemSizeCheck</name>
+    <message>
+        <source>%1 %2 mm kann nicht gefertigt werden</source>
+        <translation>%1 %2 mm cannot be machined</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>Rasterweite</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>Rand</source>
+        <translation>Edge distance</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Rundung</source>
+        <translation>Corner radius</translation>
+    </message>
+    <message>
+        <source>Werkzeugdurchmesser</source>
+        <translation>Tool diameter</translation>
+    </message>
+    <message>
+        <source>Schrittweite</source>
+        <translation>Step width</translation>
+    </message>
+    <message>
+        <source>Schrifthöhe</source>
+        <translation>Text height</translation>
+    </message>
+    <message>
+        <source>Anfahrabstand</source>
+        <translation>Approach distance</translation>
+    </message>
+    <message>
+        <source>Abfahrabstand</source>
+        <translation>Retract distance</translation>
+    </message>
+    <message>
+        <source>Radius 1</source>
+        <translation>Radius 1</translation>
+    </message>
+    <message>
+        <source>Radius 2</source>
+        <translation>Radius 2</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Dicke</source>
+        <translation>Thickness</translation>
+    </message>
+</context>
+<context>
+    <name>TJoblist</name>
+    <message>
+        <source>Das Dokument %1 kann nicht geladen werden: %2</source>
+        <translation>The document %1 cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>%1 wurde aus der Jobliste genommen: Tisch %2 hat &quot;%3&quot; nicht mehr</source>
+        <translation>%1 was taken off the job list: table %2 no longer has &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>Datei %1 nicht gefunden</source>
+        <translation>File %1 not found</translation>
+    </message>
+    <message>
+        <source>sein Leser gab kein Dokument</source>
+        <translation>its reader gave no document</translation>
+    </message>
+    <message>
+        <source>kein Leser nimmt Dateien der Art &quot;%1&quot;</source>
+        <translation>no reader takes files of type &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Für &quot;%1&quot; kann kein Dokument angelegt werden</source>
+        <translation>No document can be made for &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TJoblistFiler</name>
+    <message>
+        <source>%1, Zeile %2: %3</source>
+        <translation>%1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>ungültiges Datenformat</source>
+        <translation>invalid data format</translation>
+    </message>
+    <message>
+        <source>ungültige Kantennummer</source>
+        <translation>invalid edge number</translation>
+    </message>
+    <message>
+        <source>ungültige Teilenummer</source>
+        <translation>invalid part number</translation>
+    </message>
+    <message>
+        <source>ungültige Lage &quot;%1&quot;</source>
+        <translation>invalid position &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Die Jobliste %1 endet vorzeitig (nach %2 von %3 Kanten%4); die übrigen Kanten behalten, was auf ihnen lag.</source>
+        <translation>The job list %1 ends early (after %2 of %3 edges%4); the other edges keep what lay on them.</translation>
+    </message>
+    <message>
+        <source>, die letzte Zeile unvollständig</source>
+        <translation>, the last line incomplete</translation>
+    </message>
+    <message>
+        <source>Nach dem Speichern der Jobliste geändert, mit den eigenen Maßen geladen: %1</source>
+        <translation>Changed after the job list was saved, loaded with its own sizes: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TOperatorMessages</name>
+    <message numerus="yes">
+        <source>(%n ältere Meldung(en) ausgelassen)</source>
+        <translation>
+            <numerusform>(%n older message left out)</numerusform>
+            <numerusform>(%n older messages left out)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TToolPaletteStorage</name>
+    <message>
+        <source>%1: die Werkzeugdatei wurde ersetzt und konnte nicht gelesen werden (%2); sie wird nicht überschrieben. Bitte das Programm neu starten.</source>
+        <translation>%1: the tool file was replaced and could not be read (%2); it is not overwritten. Please restart the program.</translation>
     </message>
 </context>
 </TS>

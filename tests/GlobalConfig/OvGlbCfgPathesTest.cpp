@@ -139,5 +139,7 @@ TEST(OvGlbCfgPathes, ItemErrorTexts)
     EXPECT_EQ(ItemErrorText(11), QStringLiteral("Nutzl\u00e4nge"));
     EXPECT_EQ(ItemErrorText(99), "keine Werkzeuge");
     EXPECT_EQ(ItemErrorText(0), "");
-    EXPECT_EQ(ItemErrorText(12), "");
+    EXPECT_EQ(ItemErrorText(12), QStringLiteral("Ma\u00df"));
+    EXPECT_EQ(ItemErrorText(13), "Tiefe");
+    EXPECT_EQ(ItemErrorText(14), "");
 }
