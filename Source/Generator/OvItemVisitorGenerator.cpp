@@ -82,6 +82,10 @@ void TItemGenerator::VisitItem(TItemBase *Instance)
 {
     if (!Instance || !TakesPart(*Instance) || !Instance->AcceptsLayer(Instance->SelectedLayer()))
         return;
+    // A repetition count beyond the bound ends the generation as it does for any row,
+    // before the row's sizes are looked at.
+    if (const auto *row = dynamic_cast<const TItemLochreihe *>(Instance))
+        row->CheckCount();
     // A size that cannot be cut (a width below 0 from a variable) is not cut as some other
     // size: the item is left out and the user reads which size and value.
     if (const QString why = ItemSizeRefusal(*Instance); !why.isEmpty()) {

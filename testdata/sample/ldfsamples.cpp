@@ -54,8 +54,15 @@ std::unique_ptr<TItemPlatte> Board(const QString &Name, const QString &Comment)
 
 void PanelSize(TItemPlatte &Board, const QString &DX, const QString &DY, const QString &DZ)
 {
-    if (!Board.Panel())
-        Board.SetPanel(std::make_unique<TItemPanel>());
+    if (!Board.Panel()) {
+        auto made = std::make_unique<TItemPanel>();
+        // The samples were made with the park move and the standard Z offset off (a panel
+        // made without settings now takes them on): they keep the form they were made in.
+        for (int axis = 1; axis <= 3; ++axis)
+            made->SetUseFin(axis, false);
+        made->SetUseDefOfsZ(false);
+        Board.SetPanel(std::move(made));
+    }
     TItemPanel &panel = *Board.Panel();
     panel.Dim().X().SetExpression(DX);
     panel.Dim().Y().SetExpression(DY);

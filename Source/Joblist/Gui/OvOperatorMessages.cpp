@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -99,20 +98,6 @@ void TOperatorMessages::Rehome(QWidget *NewOwner)
     if (FBorrowed)
         FBorrowed->installEventFilter(this);
     ShowInFront();
-    RaiseAgainSoon();
-}
-
-void TOperatorMessages::RaiseAgainSoon()
-{
-    const auto raise = [this] {
-        if (FBoxWidget && FBoxWidget->isVisible())
-            FBoxWidget->raise();
-    };
-    raise();
-    // A closing modal window hands the keyboard back to the main window only after a
-    // round through the window manager, which then restacks the main window's group (the
-    // alarm list above it): raised once more when that has passed.
-    QTimer::singleShot(500, FBox, raise);
 }
 
 bool TOperatorMessages::eventFilter(QObject *Watched, QEvent *Event)
@@ -161,7 +146,10 @@ void TOperatorMessages::MakeBox()
     // The window manager restacks the windows of the one that gets the keyboard (the main
     // window again after a dialog closed, with its alarm list): the box stays in front.
     FBoxWidget = FBox.data();
-    connect(qApp, &QGuiApplication::focusWindowChanged, FBox, [this] { RaiseAgainSoon(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, FBox, [this] {
+        if (FBoxWidget && FBoxWidget->isVisible())
+            FBoxWidget->raise();
+    });
     // Answered, the box is done with: the next message makes a new one (never the closed
     // box that is about to be deleted).
     connect(FBox, &QDialog::finished, this, [this] {

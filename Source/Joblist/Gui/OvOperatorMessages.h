@@ -54,7 +54,6 @@ private:
     // The box goes to NewOwner (shown again if it was).
     void Rehome(QWidget *NewOwner);
     void ShowInFront();
-    void RaiseAgainSoon();
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     struct TEntry {
         QString Text;
