@@ -86,7 +86,9 @@ QString ItemSizeRefusal(const TItemBase &Item)
     } else if (const auto *panel = dynamic_cast<const TItemPanel *>(&Item)) {
         rules.Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Länge"), panel->Dim().X(), positive)
             .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Breite"), panel->Dim().Y(), positive)
-            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Dicke"), panel->Dim().Z(), positive);
+            // A thickness of 0 is a board whose thickness no file gave (a DXF drawing
+            // without one): the machine takes it from the table, as a job list does.
+            .Check(QT_TRANSLATE_NOOP("TItemSizeCheck", "Dicke"), panel->Dim().Z(), notNegative);
     }
     return rules.Refusal();
 }
