@@ -92,11 +92,16 @@ void TOperatorMessages::Rehome(QWidget *NewOwner)
         return;
     if (FBorrowed)
         FBorrowed->removeEventFilter(this);
-    // A box exists only while it is open (closing deletes it): shown again at once.
-    FBox->setParent(NewOwner, FBox->windowFlags());
-    FBorrowed = NewOwner == (Owner ? Owner() : nullptr) ? nullptr : NewOwner;
-    if (FBorrowed)
-        FBorrowed->installEventFilter(this);
+    // The messages move into a box of the new owner, a window of its own. (The same window
+    // handed over would be unmapped and mapped again at once: a window manager that
+    // forgets a window's state when it unmaps it may do so after the new state was set,
+    // and the box would lose its place above the alarm list.)
+    QMessageBox *old = FBox;
+    old->disconnect(this);
+    old->hide();
+    old->deleteLater();
+    FBox.clear();
+    NewBox(NewOwner);
     ShowInFront();
 }
 
@@ -135,8 +140,13 @@ void TOperatorMessages::MakeBox()
         return;
     }
     FEntries.clear();
+    NewBox(owner);
+}
+
+void TOperatorMessages::NewBox(QWidget *BoxOwner)
+{
     FBox = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
-                           owner);
+                           BoxOwner);
     FBox->setObjectName(QStringLiteral("OperatorMessages"));
     FBox->setAttribute(Qt::WA_DeleteOnClose);
     FBox->setWindowModality(Qt::NonModal);
@@ -158,7 +168,7 @@ void TOperatorMessages::MakeBox()
         FBorrowed = nullptr;
         FBox.clear();
     });
-    FBorrowed = owner && owner != (Owner ? Owner() : nullptr) ? owner : nullptr;
+    FBorrowed = BoxOwner && BoxOwner != (Owner ? Owner() : nullptr) ? BoxOwner : nullptr;
     if (FBorrowed)
         FBorrowed->installEventFilter(this);
     // The main window is transient parent; the alarm list stays on top of all windows,

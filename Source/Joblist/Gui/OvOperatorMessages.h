@@ -50,8 +50,10 @@ private:
     // The box, made on the first message after the last one was closed, owned by Owner
     // (or by the topmost modal window while one is open).
     void MakeBox();
+    // A new box owned by BoxOwner, not yet shown.
+    void NewBox(QWidget *BoxOwner);
     QWidget *CurrentOwner() const;
-    // The box goes to NewOwner (shown again if it was).
+    // The box goes to NewOwner, its messages shown again in a box of that window.
     void Rehome(QWidget *NewOwner);
     void ShowInFront();
     bool eventFilter(QObject *Watched, QEvent *Event) override;

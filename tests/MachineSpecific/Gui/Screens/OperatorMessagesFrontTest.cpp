@@ -106,6 +106,19 @@ protected:
                 return w;
         return nullptr;
     }
+    // The windows of the stacking order by their titles, for a failure to show.
+    static QString Titles(const QList<WId> &Order)
+    {
+        QStringList titles;
+        for (const WId id : Order) {
+            QString title = QStringLiteral("0x%1").arg(id, 0, 16);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == id)
+                    title = w->windowTitle();
+            titles << title;
+        }
+        return titles.join(QStringLiteral(", "));
+    }
     // Front above each of Others in the window manager's stacking order (true without one).
     ::testing::AssertionResult InFront(const QWidget &Front, std::initializer_list<const QWidget *> Others)
     {
@@ -131,7 +144,8 @@ protected:
         for (const QWidget *other : Others)
             if (order.indexOf(other->winId()) > front)
                 return ::testing::AssertionFailure()
-                    << other->windowTitle().toStdString() << " stands before " << Front.windowTitle().toStdString();
+                    << other->windowTitle().toStdString() << " stands before " << Front.windowTitle().toStdString()
+                    << " (stacked bottom first: " << Titles(order).toStdString() << ")";
         return ::testing::AssertionSuccess();
     }
     void Screenshot(const QString &Name)
@@ -370,9 +384,11 @@ TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(config));
             EXPECT_EQ(config->parentWidget(), &form);
             EXPECT_TRUE(config->isModal());
-            // The box open before the window stands before it, and answers.
+            // The messages of the box open before the window stand before it, and answer.
             Q_EMIT FModule->Message(QStringLiteral("Tisch 1: Verbindung zur Steuerung verloren"));
-            ASSERT_EQ(messages->Box(), box);
+            box = messages->Box();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->text().contains(QStringLiteral("PART7.LDF"))) << box->text().toStdString();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
             EXPECT_EQ(box->parentWidget(), config.data());
             EXPECT_TRUE(InFront(*box, { &form, alarms, config }));
@@ -401,10 +417,8 @@ TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     EXPECT_EQ(box->parentWidget(), &form);
     EXPECT_EQ(box->windowHandle()->transientParent(), form.windowHandle());
-    // In front of the main window and answerable. (Whether the window manager, restacking
-    // the main window's group as it takes the keyboard back, leaves the box before the
-    // alarm list too is not yet certain: that stacking is open work.)
-    EXPECT_TRUE(InFront(*box, { &form }));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("PART8.LDF"))) << box->text().toStdString();
+    EXPECT_TRUE(InFront(*box, { &form, alarms }));
     Screenshot(QStringLiteral("messages-after-config"));
     ClickOk(*box);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages->Box() || !messages->Box()->isVisible(); }, 5000))
