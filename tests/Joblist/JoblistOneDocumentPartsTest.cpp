@@ -16,10 +16,12 @@
 
 namespace
 {
-// Records where each machining lies (the recording machine names only its item).
+// Records where each machining lies (the recording machine names only its item). Its
+// drill is its own: no tool loader another test installed replaces it.
 class TPlacingMachine : public TRecordingMachine
 {
 public:
+    bool HasOwnConfig() const override { return true; }
     void VisitNC_Obj(TNC_Obj *Obj) override
     {
         AddNcLine(QStringLiteral("T%1 %2 %3 %4 bis %5 %6 %7")
@@ -144,5 +146,37 @@ TEST_F(JoblistOneDocumentPartsTest, EveryPartMachinesItsOwnDocumentAndAChangeSta
     EXPECT_DOUBLE_EQ(edge->GetPart(pkLast)->ItemPanel()->DX(), plain->ItemPanel()->DX());
     EXPECT_DOUBLE_EQ(edge->GetPart(pkOnEdge)->ItemPanel()->DX(), plain->ItemPanel()->DX());
     EXPECT_DOUBLE_EQ(edge->GetPart(pkOnEdge)->ItemPanel()->DY(), plain->ItemPanel()->DY());
+}
+} // namespace
+
+namespace
+{
+// A list that gives a part the comment its document has changes nothing in that part's
+// document: it is not recalculated nor marked changed (no save is asked for it). A part
+// given a comment of its own takes it.
+TEST_F(JoblistOneDocumentPartsTest, ACommentTheDocumentHasLeavesThePartUnchanged)
+{
+    const QString doc = DrilledBoard();
+    const QByteArray name = doc.toUtf8();
+    const QString listFile = Path("comments.ovj");
+    WriteFile(listFile,
+        "1,3,0,0,0,1\r\n1,3,1,\"" + name + "\",,,,,,,\r\n1,3,2,\"" + name + "\",,,,,,,\"Tür links\"\r\n1,3,3,\""
+            + name + "\",,,,,,,\r\n");
+    TJoblistFiler().LoadFromFile(Joblist(), listFile);
+    const std::shared_ptr<IEdge> edge = Joblist().GetEdge(1);
+    ASSERT_EQ(edge->PartCount(), 3);
+    const std::shared_ptr<IZelvDoc> fresh = Joblist().LoadDocument(doc);
+    const auto modified = [&](int K) {
+        const auto *doc = dynamic_cast<const IEditableZelvDoc *>(edge->GetPart(K).get());
+        return doc && doc->IsModified();
+    };
+    ASSERT_TRUE(dynamic_cast<const IEditableZelvDoc *>(edge->GetPart(1).get()));
+    for (const int k : { 1, 3 }) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(modified(k));
+        EXPECT_EQ(edge->GetPart(k)->ItemPlatte()->Comment(), fresh->ItemPlatte()->Comment());
+    }
+    EXPECT_EQ(edge->GetPart(2)->ItemPlatte()->ShortComment(), QStringLiteral("Tür links"));
+    EXPECT_TRUE(modified(2));
 }
 } // namespace
