@@ -67,6 +67,7 @@ std::shared_ptr<IZelvDoc> TJoblistDocumentReads::Document(const QString &FileNam
         in.open(QIODevice::ReadOnly);
         copy = ReadItemFromStream(in, nullptr);
     } catch (const Exception &E) {
+        file.Stream.clear(); // no half-written workpiece for the next copy
         throw EJoblistError(QCoreApplication::translate("TJoblist", "Das Dokument %1 kann nicht geladen werden: %2")
                                 .arg(QDir::toNativeSeparators(file.FileName), E.Message()));
     }
