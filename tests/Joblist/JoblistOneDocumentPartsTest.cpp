@@ -58,21 +58,12 @@ protected:
     // it drills.
     QString Program(const std::shared_ptr<IZelvDoc> &Doc)
     {
-        auto machine = std::make_unique<TPlacingMachine>();
-        machine->Setup(QStringLiteral("M"), QStringLiteral("spf"), QString(), QStringLiteral("."),
-            TNcFolders { QString(), QString(), Path("nc") });
-        GenTestSetAxes(machine->Config(), { -100, -100, -100 }, { 3000, 1500, 300 });
-        machine->Config().SetEdgeCount(1);
-        TEdgeRec edge;
-        edge.EdgeId = 1;
-        edge.Enabled = true;
-        machine->Config().SetEdge(1, edge);
-        machine->Config().SetTools({ GenTestDrill(1, 8) });
-        TGenerationRec rec({ Doc->ItemPlatte() }, false, std::move(machine));
+        TGenerationRec rec({ Doc->ItemPlatte() }, false, GenTestDrillingMachine<TPlacingMachine>(Path("nc")));
         rec.Generate();
         EXPECT_EQ(rec.Failure(), QString());
-        EXPECT_TRUE(rec.NcCode().join(u'\n').startsWith(QStringLiteral("T1 "))) << rec.NcCode().join(u'\n').toStdString();
-        return rec.NcCode().join(u'\n');
+        const QString program = rec.NcCode().join(u'\n');
+        EXPECT_TRUE(program.startsWith(QStringLiteral("T1 "))) << program.toStdString();
+        return program;
     }
 };
 
