@@ -730,6 +730,15 @@ QByteArray ReadExactly(QIODevice &Stream, qint64 Count)
     return bytes;
 }
 
+// ReadExactly into a buffer of the caller's: a stream that holds fewer bytes is refused
+// before anything is taken from it.
+void ReadExactlyInto(QIODevice &Stream, void *Data, qint64 Count)
+{
+    if (Count > Remaining(Stream))
+        throw EReadPastEnd(StreamReadErrorText());
+    ReadBuffer(Stream, Data, Count);
+}
+
 void WriteExactly(QIODevice &Stream, const QByteArray &Bytes)
 {
     if (Stream.write(Bytes) != Bytes.size())
@@ -738,28 +747,35 @@ void WriteExactly(QIODevice &Stream, const QByteArray &Bytes)
 
 } // namespace
 
+// The fixed-size values of a document (a large one holds millions) are read and written
+// without a buffer of their own each.
 void WriteStreamInteger(QIODevice &Stream, qint32 Value)
 {
     const quint32 v = quint32(Value);
     const char bytes[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
-    WriteExactly(Stream, QByteArray(bytes, 4));
+    if (Stream.write(bytes, 4) != 4)
+        throw EStreamError(QStringLiteral("Stream write error"));
 }
 
 qint32 ReadStreamInteger(QIODevice &Stream)
 {
-    const QByteArray b = ReadExactly(Stream, 4);
-    const auto u = [&](int i) { return quint32(static_cast<unsigned char>(b[i])); };
-    return qint32(u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24);
+    unsigned char b[4];
+    ReadExactlyInto(Stream, b, 4);
+    return qint32(quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
 }
 
 void WriteStreamBoolean(QIODevice &Stream, bool Value)
 {
-    WriteExactly(Stream, QByteArray(1, Value ? '\1' : '\0'));
+    const char byte = Value ? '\1' : '\0';
+    if (Stream.write(&byte, 1) != 1)
+        throw EStreamError(QStringLiteral("Stream write error"));
 }
 
 bool ReadStreamBoolean(QIODevice &Stream)
 {
-    return ReadExactly(Stream, 1)[0] != 0;
+    unsigned char b = 0;
+    ReadExactlyInto(Stream, &b, 1);
+    return b != 0;
 }
 
 void WriteStreamAnsiString(QIODevice &Stream, const QString &Value)

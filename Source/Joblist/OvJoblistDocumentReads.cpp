@@ -1,5 +1,6 @@
 #include "Joblist/OvJoblistDocumentReads.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -46,15 +47,27 @@ std::shared_ptr<IZelvDoc> TJoblistDocumentReads::Document(const QString &FileNam
         return FJoblist.LoadDocument(FileName);
     TFile &file = found->second;
     // The last part takes the document read itself, untouched until then.
-    if (--file.Parts == 0)
+    if (--file.Parts == 0) {
+        file.Stream.clear();
         return std::exchange(file.Read, nullptr);
+    }
     // A copy of the workpiece as it was read and evaluated, which keeps its expressions;
-    // where its file lies is no part of a workpiece's stream.
+    // where its file lies is no part of a workpiece's stream. The workpiece is written
+    // out once, for its first copy: every copy is read from those bytes.
     const TItemPlatte *read = file.Read->ItemPlatte();
     std::unique_ptr<TItemBase> copy;
     try {
-        copy = Clone(*read);
+        if (file.Stream.isEmpty()) {
+            QBuffer out(&file.Stream);
+            out.open(QIODevice::WriteOnly);
+            WriteItemToStream(out, read);
+        }
+        QBuffer in;
+        in.setData(file.Stream);
+        in.open(QIODevice::ReadOnly);
+        copy = ReadItemFromStream(in, nullptr);
     } catch (const Exception &E) {
+        file.Stream.clear(); // no half-written workpiece for the next copy
         throw EJoblistError(QCoreApplication::translate("TJoblist", "Das Dokument %1 kann nicht geladen werden: %2")
                                 .arg(QDir::toNativeSeparators(file.FileName), E.Message()));
     }

@@ -6,6 +6,7 @@
 
 #include "Joblist/OvJoblistImpl.h"
 
+#include <QByteArray>
 #include <QString>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ private:
         QString FileName; // as resolved
         // The document as read, given to the last part that names the file.
         std::shared_ptr<IZelvDoc> Read;
+        // The workpiece read, written out once: the copies are read from it.
+        QByteArray Stream;
         qint64 Items = 0;
         int Parts = 0; // named and not yet given a document
     };

@@ -314,7 +314,9 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                     panel->Ofs().SetAsVektor(ofs);
                 }
             }
-            if (board)
+            // A comment the document already has changes nothing: setting it would
+            // recalculate the whole workpiece of every part and mark it changed.
+            if (board && board->ShortComment() != part.Comment)
                 board->SetShortComment(part.Comment);
         }
 

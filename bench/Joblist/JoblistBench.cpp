@@ -227,7 +227,8 @@ void BM_JoblistFileLines(benchmark::State &State)
 BENCHMARK(BM_JoblistFileLines)->DenseRange(0, 2)->ArgName("kind")->Unit(benchmark::kMillisecond);
 
 // A job list of 100 parts on one edge, all naming one document of 20,000 drillings:
-// kind 0 reads the list (the document read once, each part a copy of that reading);
+// kind 0 reads the list (the document read once and written out once, each part a copy
+// read from those bytes);
 // kind 1 loads the document anew for every part, as each part once read its file. Run
 // each kind in a process of its own (--benchmark_filter) for its peak memory. Counters:
 // the document's size and the peak memory of the whole run.

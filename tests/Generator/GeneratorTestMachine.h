@@ -124,3 +124,20 @@ inline TToolRec GenTestDrill(int WerkzeugNr, Extended Diameter, int Head = 1)
     tool.Transmission = 1;
     return tool;
 }
+
+// A machine with one vertical drill of 8 mm and the panel's stop, writing into NcDir.
+template <class TKind = TRecordingMachine>
+std::unique_ptr<TKind> GenTestDrillingMachine(const QString &NcDir)
+{
+    auto m = std::make_unique<TKind>();
+    m->Setup(QStringLiteral("M"), QStringLiteral("spf"), QString(), QStringLiteral("."),
+        TNcFolders { QString(), QString(), NcDir });
+    GenTestSetAxes(m->Config(), { -100, -100, -100 }, { 3000, 1500, 300 });
+    m->Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    m->Config().SetEdge(1, edge);
+    m->Config().SetTools({ GenTestDrill(1, 8) });
+    return m;
+}

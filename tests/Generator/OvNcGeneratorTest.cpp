@@ -28,17 +28,7 @@ namespace
 // A machine with one vertical drill of diameter 8 and the panel's stop.
 std::unique_ptr<TRecordingMachine> GenRequestMachine(const QString &TempDir)
 {
-    auto m = std::make_unique<TRecordingMachine>();
-    m->Setup(QStringLiteral("M"), QStringLiteral("spf"), QString(), QStringLiteral("."),
-        TNcFolders { QString(), QString(), TempDir });
-    GenTestSetAxes(m->Config(), { -100, -100, -100 }, { 3000, 1500, 300 });
-    m->Config().SetEdgeCount(1);
-    TEdgeRec edge;
-    edge.EdgeId = 1;
-    edge.Enabled = true;
-    m->Config().SetEdge(1, edge);
-    m->Config().SetTools({ GenTestDrill(1, 8) });
-    return m;
+    return GenTestDrillingMachine(TempDir);
 }
 
 // Runs Body with the side wall's board, alive for the whole call.
