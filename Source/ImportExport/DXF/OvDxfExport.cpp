@@ -11,6 +11,7 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -465,8 +466,13 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         const TVektor hl = VektorMul(h, len / 2), wl = VektorMul(l, w);
         corners = { centre - wl - hl, centre - wl + hl, centre + wl + hl, centre + wl - hl };
     }
+    // The outline has one thickness, read back as the depth of both ends: one deeper at an
+    // end is written at the lesser depth all along, so that nowhere more is cut than drawn.
+    if (std::abs(a.z - b.z) >= 0.0005L)
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben"));
     AddClosedPolyline(corners, n, FSettings.ColorGroove,
-        QString::number(f) + ToolPart(Item->Tooltype()), -a.z);
+        QString::number(f) + ToolPart(Item->Tooltype()), -std::min(a.z, b.z));
 }
 
 void TDxfExporter::VisitItemText(TItemText *Item)

@@ -111,6 +111,8 @@ private:
     std::unordered_set<const TItemBase *> FListed;
     // The drillings whose tool type was named as not written (mirror copies once).
     std::unordered_set<const TItemBase *> FTypeNamed;
+    // The grooves whose slope or unequal depths were named (a loop visits them once a pass).
+    std::unordered_set<const TItemBase *> FGroovesNamed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.

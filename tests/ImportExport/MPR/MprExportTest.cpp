@@ -609,3 +609,94 @@ TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
     for (const char *l : { "XA=\"200\"", "YA=\"120\"", "XE=\"200\"", "YE=\"220\"" })
         EXPECT_TRUE(nut.contains(QString::fromLatin1(l))) << l << ": " << nut.join(u'|').toStdString();
 }
+
+// A groove written and read back is the same groove: its ends, width, depth, correction,
+// option and tool. The format's groove has one depth (TI): one deeper at an end comes
+// back at the lesser depth all along and is named (it came back with its start depth as
+// its width and at depth 0). A groove tilted by a slope is cut upright by the format's
+// groove: it is left out and named (it was written with its depth as its width).
+TEST(MprExport, GroovesSurviveExportAndImport)
+{
+    const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString tilted = QStringLiteral("geneigte Nut nicht exportiert: das Format kennt keine Nutneigung");
+    const struct {
+        const char *Name;
+        double StartZ, EndZ, Width, Slope;
+        int Correct, Option, Tooltype;
+        double BackZ; // the depth read back at both ends
+        const QString *Named;
+    } rows[] = {
+        { "level", 8, 8, 4, 0, 0, 0, 150, 8, nullptr },
+        { "level, left, counter", 6, 6, 10, 0, 1, 2, 151, 6, nullptr },
+        { "level, right, climb", 5.5, 5.5, 3.2, 0, 2, 1, 152, 5.5, nullptr },
+        { "deeper at the end", 4, 9, 6, 0, 0, 0, 150, 4, &depths },
+        { "deeper at the start", 9, 4, 6, 0, 2, 1, 150, 4, &depths },
+        { "tilted", 8, 8, 4, 30, 0, 0, 150, 0, &tilted },
+    };
+    auto unused = MprExportBoard();
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto board = MprExportBoard();
+        auto *groove = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+        groove->P0().SetRef({ 100, 200, row.StartZ });
+        groove->P1().SetRef({ 500, 260, row.EndZ });
+        groove->Width().SetValue(row.Width);
+        groove->Slope().SetValue(row.Slope);
+        groove->Correct().SetValue(row.Correct);
+        groove->Option().SetValue(row.Option);
+        groove->Tooltype().SetValue(row.Tooltype);
+        QStringList omitted;
+        const QStringList lines = MprExportLines(*board, &omitted);
+        EXPECT_EQ(omitted, row.Named ? QStringList({ groove->GetDefaultCaption() + QStringLiteral(": ") + *row.Named })
+                                     : QStringList());
+        const QString mpr = dir.filePath(QStringLiteral("groove.mpr"));
+        QFile f(mpr);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        f.close();
+        QString name = mpr;
+        const std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(mpr)->Import(name);
+        auto *read = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_TRUE(read);
+        read->EvaluateAll(false);
+        std::vector<TItemNut *> grooves;
+        for (int i = 0; i < read->Count(); ++i)
+            if (auto *g = dynamic_cast<TItemNut *>(read->Items(i)))
+                grooves.push_back(g);
+        if (row.Slope != 0) {
+            EXPECT_TRUE(grooves.empty());
+            continue;
+        }
+        ASSERT_EQ(grooves.size(), 1u);
+        TItemNut &g = *grooves[0];
+        const TVektor a = g.GetRefPoint(g.P0()), b = g.GetRefPoint(g.P1());
+        EXPECT_NEAR(double(a.x), 100, 1e-9);
+        EXPECT_NEAR(double(a.y), 200, 1e-9);
+        EXPECT_NEAR(double(a.z), row.BackZ, 1e-9);
+        EXPECT_NEAR(double(b.x), 500, 1e-9);
+        EXPECT_NEAR(double(b.y), 260, 1e-9);
+        EXPECT_NEAR(double(b.z), row.BackZ, 1e-9);
+        EXPECT_NEAR(g.Width().Value(), row.Width, 1e-9);
+        EXPECT_EQ(g.Correct().Value(), row.Correct);
+        EXPECT_EQ(g.Option().Value(), row.Option);
+        EXPECT_EQ(g.Tooltype().Value(), row.Tooltype);
+        EXPECT_NEAR(g.Slope().Value(), 0, 1e-12);
+    }
+}
+
+// A tilted groove left out is not also named as written with its tool chosen by type.
+TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
+{
+    auto board = MprExportBoard();
+    auto *groove = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+    groove->P0().SetRef({ 100, 200, 8 });
+    groove->P1().SetRef({ 500, 200, 8 });
+    groove->Slope().SetValue(45);
+    groove->ToolId().SetValue(QStringLiteral("S1"));
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    EXPECT_EQ(omitted, QStringList({ groove->GetDefaultCaption()
+                           + QStringLiteral(": geneigte Nut nicht exportiert: das Format kennt keine Nutneigung") }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("<109 \\Nuten\\")));
+}
