@@ -433,3 +433,62 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
         }
     }
 }
+
+// A groove through the drawing and back is the same groove: its ends, depths, width,
+// correction, feed and tool type. A groove of no width is a LINE whose end points carry
+// both depths; a wide one is its outline, of one thickness read as the depth of both
+// ends: one deeper at an end is written at the lesser depth all along and named (it came
+// back at its start depth all along, unnamed).
+TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
+{
+    const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const struct {
+        const char *Name;
+        double StartZ, EndZ, Width;
+        int Correct;
+        double BackStartZ, BackEndZ;
+        const QString *Named;
+    } rows[] = {
+        { "line, level", 8, 8, 0, 1, 8, 8, nullptr },
+        { "line, deeper at the end", 4, 9, 0, 2, 4, 9, nullptr },
+        { "line, deeper at the start", 9, 4, 0, 0, 9, 4, nullptr },
+        { "wide, level", 8, 8, 6, 2, 8, 8, nullptr },
+        { "wide, deeper at the end", 4, 9, 6, 2, 4, 4, &depths },
+        { "wide, deeper at the start", 9, 4, 6, 2, 4, 4, &depths },
+    };
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto b = Board();
+        auto g = std::make_unique<TItemNut>();
+        g->P0().SetRef({ 100, 200, row.StartZ });
+        g->P1().SetRef({ 400, 200, row.EndZ });
+        g->Width().SetValue(row.Width);
+        g->Correct().SetValue(row.Correct);
+        g->Feed().SetValue(50);
+        g->Tooltype().SetValue(7);
+        const QString caption = g->GetDefaultCaption();
+        b->AddElement(std::move(g));
+        const QString path = dir.filePath(QStringLiteral("groove.dxf"));
+        TDxfImportSettings s;
+        TExportOmissions omitted;
+        ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+        QStringList named;
+        for (const TExportOmission &o : omitted)
+            named.append(o.Caption + QStringLiteral(": ") + o.Reason);
+        EXPECT_EQ(named, row.Named ? QStringList({ caption + QStringLiteral(": ") + *row.Named }) : QStringList());
+        auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+        auto *r = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->Count(), 1);
+        auto *n = DxfChild<TItemNut>(r, 0);
+        ASSERT_NE(n, nullptr);
+        const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
+        EXPECT_TRUE(PunktGleich(-1, p0, { 100, 200, row.BackStartZ }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { 400, 200, row.BackEndZ }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_NEAR(n->Width().Value(), row.Width, 1e-9);
+        EXPECT_EQ(n->Correct().Value(), row.Correct);
+        EXPECT_EQ(n->Feed().Value(), 50);
+        EXPECT_EQ(n->Tooltype().Value(), 7);
+    }
+}
