@@ -12,6 +12,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace
@@ -433,13 +434,28 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
     const int f = Item->Feed().OldValue();
     const Extended width = Item->Width().Value();
     if (width <= 0) {
+        // A LINE's points are world points, which the import takes as they stand: the
+        // groove's own ends with their depths (in the extrusion's frame a tilted groove
+        // came back far off the board, cut deeper than the board is thick). The
+        // extrusion gives the slope; the import reads its size, not its side: a groove
+        // tilted to the other side is written from its end to its start with its
+        // correction on the other side, the same cut (the groove turned round, as the
+        // editor turns it), and named.
+        TVektor p = ToDrawing(Item, a), q = ToDrawing(Item, b);
+        int correct = Item->Correct().Value();
+        if (slope != 0 && Item->SlopeInvert()) {
+            std::swap(p, q);
+            if (correct == 1 || correct == 2)
+                correct = 3 - correct;
+            Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+                "Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht"));
+        }
         auto line = std::make_unique<TDxfLine>();
         line->SetECS(n);
-        line->SetP0(WcsToOcs(ToDrawing(Item, a), n));
-        line->SetP1(WcsToOcs(ToDrawing(Item, b), n));
+        line->SetP0(p);
+        line->SetP1(q);
         line->SetColor(FSettings.ColorGroove);
-        line->SetLayer(QString::number(f + 10 * Correction(Item, Item->Correct().Value()))
-            + ToolPart(Item->Tooltype()));
+        line->SetLayer(QString::number(f + 10 * Correction(Item, correct)) + ToolPart(Item->Tooltype()));
         AddEntity(std::move(line));
         return;
     }
@@ -458,6 +474,10 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         corners.push_back(ToDrawing(Item, q));
     }
     if (slope != 0) {
+        // The import reads the outline back shifted across the groove (by a fifth of its
+        // width at 30 degrees, by half of it at 45): named.
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Nut mit Neigung als Umriss geschrieben: sie wird quer zur Nut versetzt gelesen"));
         // The outline rebuilt in the tilted plane around its centre.
         TVektor centre = VektorMul(corners[0] + corners[1] + corners[2] + corners[3], 0.25L);
         const TVektor h = d;

@@ -435,26 +435,37 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
 }
 
 // A groove through the drawing and back is the same groove: its ends, depths, width,
-// correction, feed and tool type. A groove of no width is a LINE whose end points carry
-// both depths; a wide one is its outline, of one thickness read as the depth of both
-// ends: one deeper at an end is written at the lesser depth all along and named (it came
-// back at its start depth all along, unnamed).
+// correction, slope, feed and tool type. A groove of no width is a LINE whose end points
+// carry both depths (a tilted one came back 100 deep, off the board: its points were
+// written in the extrusion's frame); the import reads the size of a LINE's tilt, not its
+// side, so one tilted to the other side comes back turned round, the same cut, and is
+// named. A wide one is its outline, of one thickness read as the depth of both ends: one
+// deeper at an end is written at the lesser depth all along and named (it came back at
+// its start depth all along, unnamed). A tilted wide one is read back shifted across the
+// groove: named.
 TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
 {
     const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString turned = QStringLiteral("Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht");
+    const QString shifted = QStringLiteral("Nut mit Neigung als Umriss geschrieben: sie wird quer zur Nut versetzt gelesen");
     const struct {
         const char *Name;
-        double StartZ, EndZ, Width;
+        double StartZ, EndZ, Width, Slope;
+        bool Invert;
         int Correct;
         double BackStartZ, BackEndZ;
+        bool Reversed; // comes back from its end to its start, correction on the other side
         const QString *Named;
     } rows[] = {
-        { "line, level", 8, 8, 0, 1, 8, 8, nullptr },
-        { "line, deeper at the end", 4, 9, 0, 2, 4, 9, nullptr },
-        { "line, deeper at the start", 9, 4, 0, 0, 9, 4, nullptr },
-        { "wide, level", 8, 8, 6, 2, 8, 8, nullptr },
-        { "wide, deeper at the end", 4, 9, 6, 2, 4, 4, &depths },
-        { "wide, deeper at the start", 9, 4, 6, 2, 4, 4, &depths },
+        { "line, level", 8, 8, 0, 0, false, 1, 8, 8, false, nullptr },
+        { "line, deeper at the end", 4, 9, 0, 0, false, 2, 4, 9, false, nullptr },
+        { "line, deeper at the start", 9, 4, 0, 0, false, 0, 9, 4, false, nullptr },
+        { "line, tilted", 4, 9, 0, 30, false, 1, 4, 9, false, nullptr },
+        { "line, tilted the other way", 4, 9, 0, 30, true, 1, 9, 4, true, &turned },
+        { "wide, level", 8, 8, 6, 0, false, 2, 8, 8, false, nullptr },
+        { "wide, deeper at the end", 4, 9, 6, 0, false, 2, 4, 4, false, &depths },
+        { "wide, deeper at the start", 9, 4, 6, 0, false, 2, 4, 4, false, &depths },
+        { "wide, tilted", 8, 8, 6, 30, false, 2, 8, 8, false, &shifted },
     };
     QTemporaryDir dir;
     for (const auto &row : rows) {
@@ -465,6 +476,8 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         g->P1().SetRef({ 400, 200, row.EndZ });
         g->Width().SetValue(row.Width);
         g->Correct().SetValue(row.Correct);
+        g->Slope().SetValue(row.Slope);
+        g->SetSlopeInvert(row.Invert);
         g->Feed().SetValue(50);
         g->Tooltype().SetValue(7);
         const QString caption = g->GetDefaultCaption();
@@ -484,10 +497,15 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         auto *n = DxfChild<TItemNut>(r, 0);
         ASSERT_NE(n, nullptr);
         const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
-        EXPECT_TRUE(PunktGleich(-1, p0, { 100, 200, row.BackStartZ }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
-        EXPECT_TRUE(PunktGleich(-1, p1, { 400, 200, row.BackEndZ }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_NEAR(n->Slope().Value(), row.Slope, 1e-9);
+        EXPECT_EQ(n->SlopeInvert(), row.Invert && !row.Reversed);
+        if (row.Named == &shifted)
+            continue;
+        const double x0 = row.Reversed ? 400 : 100, x1 = row.Reversed ? 100 : 400;
+        EXPECT_TRUE(PunktGleich(-1, p0, { x0, 200, row.BackStartZ }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { x1, 200, row.BackEndZ }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
         EXPECT_NEAR(n->Width().Value(), row.Width, 1e-9);
-        EXPECT_EQ(n->Correct().Value(), row.Correct);
+        EXPECT_EQ(n->Correct().Value(), row.Reversed ? 3 - row.Correct : row.Correct);
         EXPECT_EQ(n->Feed().Value(), 50);
         EXPECT_EQ(n->Tooltype().Value(), 7);
     }
