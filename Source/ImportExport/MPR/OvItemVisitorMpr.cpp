@@ -648,19 +648,30 @@ void TItemVisitorMpr::VisitItemRT(TItemRT *Item)
            Item->DeltaDepth().Value());
 }
 
+void TItemVisitorMpr::OmitGroove(TItemNut *Item, const char *Why)
+{
+    if (!FGroovesNamed.insert(Item).second)
+        return;
+    // Left out, so nothing of it is written in another form either.
+    if (const auto it = FChanges.find(Item); it != FChanges.end() && it->second.second == FOmitted.size()) {
+        FOmitted.erase(FOmitted.begin() + std::ptrdiff_t(it->second.first), FOmitted.end());
+        FChanges.erase(it);
+    }
+    Omit(Item, Why);
+}
+
 void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 {
+    // The format's groove is cut into the top, as generation cuts grooves: one of another
+    // face, written so, was cut into the top where nothing is drawn.
+    if (Item->Side() != 0) {
+        OmitGroove(Item, QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0"));
+        return;
+    }
     // The format's groove is cut upright: a saw cut tilted by the groove's slope, written
     // so, would be cut upright through material the tilted cut leaves standing.
     if (std::abs(Item->Slope().Value()) > 1e-12) {
-        if (FGroovesNamed.insert(Item).second) {
-            // Left out, so nothing of it is written in another form either.
-            if (const auto it = FChanges.find(Item); it != FChanges.end() && it->second.second == FOmitted.size()) {
-                FOmitted.erase(FOmitted.begin() + std::ptrdiff_t(it->second.first), FOmitted.end());
-                FChanges.erase(it);
-            }
-            Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "geneigte Nut nicht exportiert: das Format kennt keine Nutneigung"));
-        }
+        OmitGroove(Item, QT_TRANSLATE_NOOP("TExportOmission", "geneigte Nut nicht exportiert: das Format kennt keine Nutneigung"));
         return;
     }
     const TVektor a = MprPlaced(Item, Item->GetRefPoint(Item->P0()));

@@ -614,24 +614,29 @@ TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
 // option and tool. The format's groove has one depth (TI): one deeper at an end comes
 // back at the lesser depth all along and is named (it came back with its start depth as
 // its width and at depth 0). A groove tilted by a slope is cut upright by the format's
-// groove: it is left out and named (it was written with its depth as its width).
+// groove, and the format's groove is cut into the top: one tilted or of a side face is
+// left out and named (the tilted one was written with its depth as its width, the one of
+// a side face was cut into the top).
 TEST(MprExport, GroovesSurviveExportAndImport)
 {
     const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
     const QString tilted = QStringLiteral("geneigte Nut nicht exportiert: das Format kennt keine Nutneigung");
+    const QString face = QStringLiteral("Nut nicht auf Seite 0");
     const struct {
         const char *Name;
+        int Side;
         double StartZ, EndZ, Width, Slope;
         int Correct, Option, Tooltype;
         double BackZ; // the depth read back at both ends
         const QString *Named;
     } rows[] = {
-        { "level", 8, 8, 4, 0, 0, 0, 150, 8, nullptr },
-        { "level, left, counter", 6, 6, 10, 0, 1, 2, 151, 6, nullptr },
-        { "level, right, climb", 5.5, 5.5, 3.2, 0, 2, 1, 152, 5.5, nullptr },
-        { "deeper at the end", 4, 9, 6, 0, 0, 0, 150, 4, &depths },
-        { "deeper at the start", 9, 4, 6, 0, 2, 1, 150, 4, &depths },
-        { "tilted", 8, 8, 4, 30, 0, 0, 150, 0, &tilted },
+        { "level", 0, 8, 8, 4, 0, 0, 0, 150, 8, nullptr },
+        { "level, left, counter", 0, 6, 6, 10, 0, 1, 2, 151, 6, nullptr },
+        { "level, right, climb", 0, 5.5, 5.5, 3.2, 0, 2, 1, 152, 5.5, nullptr },
+        { "deeper at the end", 0, 4, 9, 6, 0, 0, 0, 150, 4, &depths },
+        { "deeper at the start", 0, 9, 4, 6, 0, 2, 1, 150, 4, &depths },
+        { "tilted", 0, 8, 8, 4, 30, 0, 0, 150, 0, &tilted },
+        { "on the front face", 2, 8, 8, 4, 0, 0, 0, 150, 0, &face },
     };
     auto unused = MprExportBoard();
     QTemporaryDir dir;
@@ -639,6 +644,7 @@ TEST(MprExport, GroovesSurviveExportAndImport)
         SCOPED_TRACE(row.Name);
         auto board = MprExportBoard();
         auto *groove = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+        groove->SetSide(row.Side);
         groove->P0().SetRef({ 100, 200, row.StartZ });
         groove->P1().SetRef({ 500, 260, row.EndZ });
         groove->Width().SetValue(row.Width);
@@ -664,7 +670,7 @@ TEST(MprExport, GroovesSurviveExportAndImport)
         for (int i = 0; i < read->Count(); ++i)
             if (auto *g = dynamic_cast<TItemNut *>(read->Items(i)))
                 grooves.push_back(g);
-        if (row.Slope != 0) {
+        if (row.Named == &tilted || row.Named == &face) {
             EXPECT_TRUE(grooves.empty());
             continue;
         }
