@@ -67,6 +67,19 @@ QStringList MprItemLines(const QStringList &Lines, const QString &Header, int Wh
     return result;
 }
 
+// The workpiece the MPR import makes of Lines written as the file Name in Dir.
+std::unique_ptr<TItemBase> MprImportLines(const QStringList &Lines, const QTemporaryDir &Dir, const QString &Name)
+{
+    const QString mpr = Dir.filePath(Name);
+    QFile f(mpr);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return nullptr;
+    f.write(Lines.join(QStringLiteral("\r\n")).toLatin1());
+    f.close();
+    QString name = mpr;
+    return FileFilterList().FindSingleImporter(mpr)->Import(name);
+}
+
 } // namespace
 
 TEST(MprExport, FormatValueAndArcDirection)
@@ -512,13 +525,7 @@ TEST(MprExport, APocketsToolDiameterIsWrittenAndReadBack)
                            + QStringLiteral(": nur der Rand gefräst: als ausgeräumte Tasche geschrieben") }));
 
     QTemporaryDir dir;
-    const QString mpr = dir.filePath(QStringLiteral("pockets.mpr"));
-    QFile f(mpr);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-    f.close();
-    QString name = mpr;
-    const std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(mpr)->Import(name);
+    const std::unique_ptr<TItemBase> back = MprImportLines(lines, dir, QStringLiteral("pockets.mpr"));
     auto *read = dynamic_cast<TItemPlatte *>(back.get());
     ASSERT_TRUE(read);
     // The pockets of the top (the side pocket, placed off the face's edge here, is read by
@@ -656,13 +663,7 @@ TEST(MprExport, GroovesSurviveExportAndImport)
         const QStringList lines = MprExportLines(*board, &omitted);
         EXPECT_EQ(omitted, row.Named ? QStringList({ groove->GetDefaultCaption() + QStringLiteral(": ") + *row.Named })
                                      : QStringList());
-        const QString mpr = dir.filePath(QStringLiteral("groove.mpr"));
-        QFile f(mpr);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        f.close();
-        QString name = mpr;
-        const std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(mpr)->Import(name);
+        const std::unique_ptr<TItemBase> back = MprImportLines(lines, dir, QStringLiteral("groove.mpr"));
         auto *read = dynamic_cast<TItemPlatte *>(back.get());
         ASSERT_TRUE(read);
         read->EvaluateAll(false);
