@@ -961,10 +961,6 @@ The panel size and the offset can therefore not be used here.</translation>
         <translation>groove tilted to the other side written reversed: start and end exchanged</translation>
     </message>
     <message>
-        <source>Nut mit Neigung als Umriss geschrieben: sie wird quer zur Nut versetzt gelesen</source>
-        <translation>tilted groove written as its outline: it is read back shifted across the groove</translation>
-    </message>
-    <message>
         <source>geneigte Nut nicht exportiert: das Format kennt keine Nutneigung</source>
         <translation>inclined saw groove not exported: the format has no groove slope</translation>
     </message>

@@ -416,7 +416,8 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
     }
     const TVektor a = Item->GetRefPoint(Item->P0());
     const TVektor b = Item->GetRefPoint(Item->P1());
-    TVektor d = b - a;
+    // The direction in the drawing: a turned group turns the groove and its tilt.
+    TVektor d = ToDrawing(Item, b) - ToDrawing(Item, a);
     d.z = 0;
     const Extended len = Laenge2D(d);
     if (len == 0)
@@ -474,17 +475,15 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         corners.push_back(ToDrawing(Item, q));
     }
     if (slope != 0) {
-        // The import reads the outline back shifted across the groove (by a fifth of its
-        // width at 30 degrees, by half of it at 45): named.
-        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
-            "Nut mit Neigung als Umriss geschrieben: sie wird quer zur Nut versetzt gelesen"));
-        // The outline rebuilt in the tilted plane around its centre.
-        TVektor centre = VektorMul(corners[0] + corners[1] + corners[2] + corners[3], 0.25L);
-        const TVektor h = d;
-        const TVektor l = Normiere(KreuzProdukt(n, h));
-        const Extended w = width / 2;
-        const TVektor hl = VektorMul(h, len / 2), wl = VektorMul(l, w);
-        corners = { centre - wl - hl, centre - wl + hl, centre + wl + hl, centre + wl - hl };
+        // The outline in the tilted plane through the edge from the fourth corner to the
+        // third, which the import reads where it meets the top as the groove's path, its
+        // other edge the width away in that plane. (Rebuilt around its centre, it was read
+        // back shifted across the groove, by a fifth of its width at 30 degrees.)
+        TVektor l = Normiere(KreuzProdukt(n, d));
+        if (SkalarProdukt3D(l, corners[0] - corners[3]) < 0)
+            l = -l;
+        corners[0] = corners[3] + VektorMul(l, width);
+        corners[1] = corners[2] + VektorMul(l, width);
     }
     // The outline has one thickness, read back as the depth of both ends: one deeper at an
     // end is written at the lesser depth all along, so that nowhere more is cut than drawn.

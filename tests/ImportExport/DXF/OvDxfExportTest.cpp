@@ -441,13 +441,12 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
 // side, so one tilted to the other side comes back turned round, the same cut, and is
 // named. A wide one is its outline, of one thickness read as the depth of both ends: one
 // deeper at an end is written at the lesser depth all along and named (it came back at
-// its start depth all along, unnamed). A tilted wide one is read back shifted across the
-// groove: named.
+// its start depth all along, unnamed). A tilted wide one comes back where it was (it came
+// back shifted across the groove, by a fifth of its width at 30 degrees).
 TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
 {
     const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
     const QString turned = QStringLiteral("Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht");
-    const QString shifted = QStringLiteral("Nut mit Neigung als Umriss geschrieben: sie wird quer zur Nut versetzt gelesen");
     const struct {
         const char *Name;
         double StartZ, EndZ, Width, Slope;
@@ -465,7 +464,9 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         { "wide, level", 8, 8, 6, 0, false, 2, 8, 8, false, nullptr },
         { "wide, deeper at the end", 4, 9, 6, 0, false, 2, 4, 4, false, &depths },
         { "wide, deeper at the start", 9, 4, 6, 0, false, 2, 4, 4, false, &depths },
-        { "wide, tilted", 8, 8, 6, 30, false, 2, 8, 8, false, &shifted },
+        { "wide, tilted", 8, 8, 6, 30, false, 2, 8, 8, false, nullptr },
+        { "wide, tilted the other way", 8, 8, 6, 30, true, 2, 8, 8, false, nullptr },
+        { "wide, tilted 45, deeper at the end", 5, 8, 10, 45, false, 2, 5, 5, false, &depths },
     };
     QTemporaryDir dir;
     for (const auto &row : rows) {
@@ -499,8 +500,6 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
         EXPECT_NEAR(n->Slope().Value(), row.Slope, 1e-9);
         EXPECT_EQ(n->SlopeInvert(), row.Invert && !row.Reversed);
-        if (row.Named == &shifted)
-            continue;
         const double x0 = row.Reversed ? 400 : 100, x1 = row.Reversed ? 100 : 400;
         EXPECT_TRUE(PunktGleich(-1, p0, { x0, 200, row.BackStartZ }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
         EXPECT_TRUE(PunktGleich(-1, p1, { x1, 200, row.BackEndZ }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
