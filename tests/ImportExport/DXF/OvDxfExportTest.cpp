@@ -509,3 +509,43 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         EXPECT_EQ(n->Tooltype().Value(), 7);
     }
 }
+
+// A tilted groove in a group turned by 90 degrees about (300, 100) is written where the
+// group puts it, tilted across its turned path: from (320, 200) to (420, 200) it comes
+// back from (200, 120) to (200, 220) with its slope, as a line and as an outline.
+TEST_F(DxfExportTest, ATiltedGrooveOfATurnedGroupIsTiltedAcrossItsPath)
+{
+    for (const double width : { 0.0, 6.0 }) {
+        SCOPED_TRACE(width);
+        auto b = Board();
+        auto group = std::make_unique<TItemGruppe>();
+        group->RotPunkt().SetRef(TVektor { 300, 100, 0 });
+        group->RotGrad().SetValue(90);
+        auto g = std::make_unique<TItemNut>();
+        g->P0().SetRef({ 320, 200, 5 });
+        g->P1().SetRef({ 420, 200, 5 });
+        g->Width().SetValue(width);
+        g->Correct().SetValue(2);
+        g->Slope().SetValue(30);
+        group->AddElement(std::move(g));
+        b->AddElement(std::move(group));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("turned.dxf"));
+        TDxfImportSettings s;
+        TExportOmissions omitted;
+        ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+        auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+        auto *r = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_NE(r, nullptr);
+        TItemNut *n = nullptr;
+        for (int i = 0; i < r->Count() && !n; ++i)
+            n = dynamic_cast<TItemNut *>(r->Items(i));
+        ASSERT_NE(n, nullptr);
+        const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
+        EXPECT_TRUE(PunktGleich(-1, p0, { 200, 120, 5 }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { 200, 220, 5 }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_NEAR(n->Slope().Value(), 30, 1e-9);
+        EXPECT_FALSE(n->SlopeInvert());
+        EXPECT_NEAR(n->Width().Value(), width, 1e-9);
+    }
+}
