@@ -96,8 +96,8 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
         return;
     }
     if (FListed.insert(Item).second) {
-        ExportConditionHolds(*Item, FOmitted);
         const size_t before = FOmitted.size();
+        ExportConditionHolds(*Item, FOmitted);
         AddValueFormChanges(*Item, false, FOmitted);
         AddToolIdChange(*Item, FOmitted);
         if (FOmitted.size() > before)

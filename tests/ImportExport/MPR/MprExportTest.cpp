@@ -692,7 +692,8 @@ TEST(MprExport, GroovesSurviveExportAndImport)
     }
 }
 
-// A tilted groove left out is not also named as written with its tool chosen by type.
+// A tilted groove left out is not also named as written with its tool chosen by type, nor
+// as written without its condition.
 TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
 {
     auto board = MprExportBoard();
@@ -701,6 +702,7 @@ TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
     groove->P1().SetRef({ 500, 200, 8 });
     groove->Slope().SetValue(45);
     groove->ToolId().SetValue(QStringLiteral("S1"));
+    groove->Existance().SetExpression(QStringLiteral("2>1"));
     QStringList omitted;
     const QStringList lines = MprExportLines(*board, &omitted);
     EXPECT_EQ(omitted, QStringList({ groove->GetDefaultCaption()
