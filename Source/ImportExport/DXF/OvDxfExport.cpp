@@ -12,8 +12,8 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -456,7 +456,8 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         line->SetP0(p);
         line->SetP1(q);
         line->SetColor(FSettings.ColorGroove);
-        line->SetLayer(QString::number(f + 10 * Correction(Item, correct)) + ToolPart(Item->Tooltype()));
+        line->SetLayer(
+            QString::number(f + 10 * Correction(Item, correct)) + ToolPart(Item->Tooltype()));
         AddEntity(std::move(line));
         return;
     }

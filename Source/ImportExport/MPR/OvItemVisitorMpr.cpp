@@ -653,7 +653,8 @@ void TItemVisitorMpr::OmitGroove(TItemNut *Item, const char *Why)
     if (!FGroovesNamed.insert(Item).second)
         return;
     // Left out, so nothing of it is written in another form either.
-    if (const auto it = FChanges.find(Item); it != FChanges.end() && it->second.second == FOmitted.size()) {
+    if (const auto it = FChanges.find(Item);
+        it != FChanges.end() && it->second.second == FOmitted.size()) {
         FOmitted.erase(FOmitted.begin() + std::ptrdiff_t(it->second.first), FOmitted.end());
         FChanges.erase(it);
     }
@@ -671,7 +672,9 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
     // The format's groove is cut upright: a saw cut tilted by the groove's slope, written
     // so, would be cut upright through material the tilted cut leaves standing.
     if (std::abs(Item->Slope().Value()) > 1e-12) {
-        OmitGroove(Item, QT_TRANSLATE_NOOP("TExportOmission", "geneigte Nut nicht exportiert: das Format kennt keine Nutneigung"));
+        OmitGroove(Item,
+            QT_TRANSLATE_NOOP("TExportOmission",
+                "geneigte Nut nicht exportiert: das Format kennt keine Nutneigung"));
         return;
     }
     const TVektor a = MprPlaced(Item, Item->GetRefPoint(Item->P0()));

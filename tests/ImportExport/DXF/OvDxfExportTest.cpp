@@ -445,8 +445,10 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
 // back shifted across the groove, by a fifth of its width at 30 degrees).
 TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
 {
-    const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
-    const QString turned = QStringLiteral("Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht");
+    const QString depths = QStringLiteral(
+        "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString turned = QStringLiteral(
+        "Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht");
     const struct {
         const char *Name;
         double StartZ, EndZ, Width, Slope;
@@ -490,7 +492,9 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         QStringList named;
         for (const TExportOmission &o : omitted)
             named.append(o.Caption + QStringLiteral(": ") + o.Reason);
-        EXPECT_EQ(named, row.Named ? QStringList({ caption + QStringLiteral(": ") + *row.Named }) : QStringList());
+        EXPECT_EQ(named,
+            row.Named ? QStringList({ caption + QStringLiteral(": ") + *row.Named })
+                      : QStringList());
         auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
         auto *r = dynamic_cast<TItemPlatte *>(back.get());
         ASSERT_NE(r, nullptr);
@@ -501,8 +505,10 @@ TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
         EXPECT_NEAR(n->Slope().Value(), row.Slope, 1e-9);
         EXPECT_EQ(n->SlopeInvert(), row.Invert && !row.Reversed);
         const double x0 = row.Reversed ? 400 : 100, x1 = row.Reversed ? 100 : 400;
-        EXPECT_TRUE(PunktGleich(-1, p0, { x0, 200, row.BackStartZ }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
-        EXPECT_TRUE(PunktGleich(-1, p1, { x1, 200, row.BackEndZ }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_TRUE(PunktGleich(-1, p0, { x0, 200, row.BackStartZ }, 1e-9))
+            << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { x1, 200, row.BackEndZ }, 1e-9))
+            << p1.x << "," << p1.y << "," << p1.z;
         EXPECT_NEAR(n->Width().Value(), row.Width, 1e-9);
         EXPECT_EQ(n->Correct().Value(), row.Reversed ? 3 - row.Correct : row.Correct);
         EXPECT_EQ(n->Feed().Value(), 50);
@@ -542,8 +548,10 @@ TEST_F(DxfExportTest, ATiltedGrooveOfATurnedGroupIsTiltedAcrossItsPath)
             n = dynamic_cast<TItemNut *>(r->Items(i));
         ASSERT_NE(n, nullptr);
         const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
-        EXPECT_TRUE(PunktGleich(-1, p0, { 200, 120, 5 }, 1e-9)) << p0.x << "," << p0.y << "," << p0.z;
-        EXPECT_TRUE(PunktGleich(-1, p1, { 200, 220, 5 }, 1e-9)) << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_TRUE(PunktGleich(-1, p0, { 200, 120, 5 }, 1e-9))
+            << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { 200, 220, 5 }, 1e-9))
+            << p1.x << "," << p1.y << "," << p1.z;
         EXPECT_NEAR(n->Slope().Value(), 30, 1e-9);
         EXPECT_FALSE(n->SlopeInvert());
         EXPECT_NEAR(n->Width().Value(), width, 1e-9);

@@ -68,7 +68,8 @@ QStringList MprItemLines(const QStringList &Lines, const QString &Header, int Wh
 }
 
 // The workpiece the MPR import makes of Lines written as the file Name in Dir.
-std::unique_ptr<TItemBase> MprImportLines(const QStringList &Lines, const QTemporaryDir &Dir, const QString &Name)
+std::unique_ptr<TItemBase> MprImportLines(
+    const QStringList &Lines, const QTemporaryDir &Dir, const QString &Name)
 {
     const QString mpr = Dir.filePath(Name);
     QFile f(mpr);
@@ -525,7 +526,8 @@ TEST(MprExport, APocketsToolDiameterIsWrittenAndReadBack)
                            + QStringLiteral(": nur der Rand gefräst: als ausgeräumte Tasche geschrieben") }));
 
     QTemporaryDir dir;
-    const std::unique_ptr<TItemBase> back = MprImportLines(lines, dir, QStringLiteral("pockets.mpr"));
+    const std::unique_ptr<TItemBase> back
+        = MprImportLines(lines, dir, QStringLiteral("pockets.mpr"));
     auto *read = dynamic_cast<TItemPlatte *>(back.get());
     ASSERT_TRUE(read);
     // The pockets of the top (the side pocket, placed off the face's edge here, is read by
@@ -626,8 +628,10 @@ TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
 // a side face was cut into the top).
 TEST(MprExport, GroovesSurviveExportAndImport)
 {
-    const QString depths = QStringLiteral("Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
-    const QString tilted = QStringLiteral("geneigte Nut nicht exportiert: das Format kennt keine Nutneigung");
+    const QString depths = QStringLiteral(
+        "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString tilted
+        = QStringLiteral("geneigte Nut nicht exportiert: das Format kennt keine Nutneigung");
     const QString face = QStringLiteral("Nut nicht auf Seite 0");
     const struct {
         const char *Name;
@@ -661,9 +665,12 @@ TEST(MprExport, GroovesSurviveExportAndImport)
         groove->Tooltype().SetValue(row.Tooltype);
         QStringList omitted;
         const QStringList lines = MprExportLines(*board, &omitted);
-        EXPECT_EQ(omitted, row.Named ? QStringList({ groove->GetDefaultCaption() + QStringLiteral(": ") + *row.Named })
-                                     : QStringList());
-        const std::unique_ptr<TItemBase> back = MprImportLines(lines, dir, QStringLiteral("groove.mpr"));
+        EXPECT_EQ(omitted,
+            row.Named
+                ? QStringList({ groove->GetDefaultCaption() + QStringLiteral(": ") + *row.Named })
+                : QStringList());
+        const std::unique_ptr<TItemBase> back
+            = MprImportLines(lines, dir, QStringLiteral("groove.mpr"));
         auto *read = dynamic_cast<TItemPlatte *>(back.get());
         ASSERT_TRUE(read);
         read->EvaluateAll(false);
@@ -705,7 +712,9 @@ TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
     groove->Existance().SetExpression(QStringLiteral("2>1"));
     QStringList omitted;
     const QStringList lines = MprExportLines(*board, &omitted);
-    EXPECT_EQ(omitted, QStringList({ groove->GetDefaultCaption()
-                           + QStringLiteral(": geneigte Nut nicht exportiert: das Format kennt keine Nutneigung") }));
+    EXPECT_EQ(omitted,
+        QStringList({ groove->GetDefaultCaption()
+            + QStringLiteral(
+                ": geneigte Nut nicht exportiert: das Format kennt keine Nutneigung") }));
     EXPECT_FALSE(lines.contains(QStringLiteral("<109 \\Nuten\\")));
 }
