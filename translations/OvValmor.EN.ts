@@ -953,6 +953,18 @@ The panel size and the offset can therefore not be used here.</translation>
         <translation>milling direction not in the format: written without milling direction</translation>
     </message>
     <message>
+        <source>Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben</source>
+        <translation>start and end depth differ: written at the lesser depth all along</translation>
+    </message>
+    <message>
+        <source>Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht</source>
+        <translation>groove tilted to the other side written reversed: start and end exchanged</translation>
+    </message>
+    <message>
+        <source>geneigte Nut nicht exportiert: das Format kennt keine Nutneigung</source>
+        <translation>inclined saw groove not exported: the format has no groove slope</translation>
+    </message>
+    <message>
         <source>Nut als Umriss geschrieben: sie wird an ihrer Kante mit Korrektur rechts genutet</source>
         <translation>groove written as its outline: it is cut along its edge with correction right</translation>
     </message>

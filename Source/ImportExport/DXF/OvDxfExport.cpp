@@ -11,7 +11,9 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -414,7 +416,8 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
     }
     const TVektor a = Item->GetRefPoint(Item->P0());
     const TVektor b = Item->GetRefPoint(Item->P1());
-    TVektor d = b - a;
+    // The direction in the drawing: a turned group turns the groove and its tilt.
+    TVektor d = ToDrawing(Item, b) - ToDrawing(Item, a);
     d.z = 0;
     const Extended len = Laenge2D(d);
     if (len == 0)
@@ -432,13 +435,29 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
     const int f = Item->Feed().OldValue();
     const Extended width = Item->Width().Value();
     if (width <= 0) {
+        // A LINE's points are world points, which the import takes as they stand: the
+        // groove's own ends with their depths (in the extrusion's frame a tilted groove
+        // came back far off the board, cut deeper than the board is thick). The
+        // extrusion gives the slope; the import reads its size, not its side: a groove
+        // tilted to the other side is written from its end to its start with its
+        // correction on the other side, the same cut (the groove turned round, as the
+        // editor turns it), and named.
+        TVektor p = ToDrawing(Item, a), q = ToDrawing(Item, b);
+        int correct = Item->Correct().Value();
+        if (slope != 0 && Item->SlopeInvert()) {
+            std::swap(p, q);
+            if (correct == 1 || correct == 2)
+                correct = 3 - correct;
+            Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+                "Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht"));
+        }
         auto line = std::make_unique<TDxfLine>();
         line->SetECS(n);
-        line->SetP0(WcsToOcs(ToDrawing(Item, a), n));
-        line->SetP1(WcsToOcs(ToDrawing(Item, b), n));
+        line->SetP0(p);
+        line->SetP1(q);
         line->SetColor(FSettings.ColorGroove);
-        line->SetLayer(QString::number(f + 10 * Correction(Item, Item->Correct().Value()))
-            + ToolPart(Item->Tooltype()));
+        line->SetLayer(
+            QString::number(f + 10 * Correction(Item, correct)) + ToolPart(Item->Tooltype()));
         AddEntity(std::move(line));
         return;
     }
@@ -457,16 +476,23 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         corners.push_back(ToDrawing(Item, q));
     }
     if (slope != 0) {
-        // The outline rebuilt in the tilted plane around its centre.
-        TVektor centre = VektorMul(corners[0] + corners[1] + corners[2] + corners[3], 0.25L);
-        const TVektor h = d;
-        const TVektor l = Normiere(KreuzProdukt(n, h));
-        const Extended w = width / 2;
-        const TVektor hl = VektorMul(h, len / 2), wl = VektorMul(l, w);
-        corners = { centre - wl - hl, centre - wl + hl, centre + wl + hl, centre + wl - hl };
+        // The outline in the tilted plane through the edge from the fourth corner to the
+        // third, which the import reads where it meets the top as the groove's path, its
+        // other edge the width away in that plane. (Rebuilt around its centre, it was read
+        // back shifted across the groove, by a fifth of its width at 30 degrees.)
+        TVektor l = Normiere(KreuzProdukt(n, d));
+        if (SkalarProdukt3D(l, corners[0] - corners[3]) < 0)
+            l = -l;
+        corners[0] = corners[3] + VektorMul(l, width);
+        corners[1] = corners[2] + VektorMul(l, width);
     }
+    // The outline has one thickness, read back as the depth of both ends: one deeper at an
+    // end is written at the lesser depth all along, so that nowhere more is cut than drawn.
+    if (std::abs(a.z - b.z) >= 0.0005L)
+        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
+            "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben"));
     AddClosedPolyline(corners, n, FSettings.ColorGroove,
-        QString::number(f) + ToolPart(Item->Tooltype()), -a.z);
+        QString::number(f) + ToolPart(Item->Tooltype()), -std::min(a.z, b.z));
 }
 
 void TDxfExporter::VisitItemText(TItemText *Item)

@@ -96,8 +96,8 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
         return;
     }
     if (FListed.insert(Item).second) {
-        ExportConditionHolds(*Item, FOmitted);
         const size_t before = FOmitted.size();
+        ExportConditionHolds(*Item, FOmitted);
         AddValueFormChanges(*Item, false, FOmitted);
         AddToolIdChange(*Item, FOmitted);
         if (FOmitted.size() > before)
@@ -648,8 +648,35 @@ void TItemVisitorMpr::VisitItemRT(TItemRT *Item)
            Item->DeltaDepth().Value());
 }
 
+void TItemVisitorMpr::OmitGroove(TItemNut *Item, const char *Why)
+{
+    if (!FGroovesNamed.insert(Item).second)
+        return;
+    // Left out, so nothing of it is written in another form either.
+    if (const auto it = FChanges.find(Item);
+        it != FChanges.end() && it->second.second == FOmitted.size()) {
+        FOmitted.erase(FOmitted.begin() + std::ptrdiff_t(it->second.first), FOmitted.end());
+        FChanges.erase(it);
+    }
+    Omit(Item, Why);
+}
+
 void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
 {
+    // The format's groove is cut into the top, as generation cuts grooves: one of another
+    // face, written so, was cut into the top where nothing is drawn.
+    if (Item->Side() != 0) {
+        OmitGroove(Item, QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0"));
+        return;
+    }
+    // The format's groove is cut upright: a saw cut tilted by the groove's slope, written
+    // so, would be cut upright through material the tilted cut leaves standing.
+    if (std::abs(Item->Slope().Value()) > 1e-12) {
+        OmitGroove(Item,
+            QT_TRANSLATE_NOOP("TExportOmission",
+                "geneigte Nut nicht exportiert: das Format kennt keine Nutneigung"));
+        return;
+    }
     const TVektor a = MprPlaced(Item, Item->GetRefPoint(Item->P0()));
     const TVektor b = MprPlaced(Item, Item->GetRefPoint(Item->P1()));
     TBaseItemPtr g = NewItem("IMprItemNuten", Item);
@@ -660,18 +687,16 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
     g->SetInt("WkzKorrektur", Item->Correct().Value());
     g->SetInt("EinsetzModus", 2);
     g->SetText("Werkzeug", QString::number(Item->Tooltype().Value()));
+    g->SetText("Nutbreite", FormatValue(Item->Width().Value()));
+    // The format's groove has one depth (TI). One deeper at an end is written at the
+    // lesser depth all along, so that nowhere more is cut than drawn, and named.
+    g->SetText("NutenTiefe", FormatValue(std::min(a.z, b.z)));
+    if (FormatValue(a.z) != FormatValue(b.z) && FGroovesNamed.insert(Item).second)
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+            "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben"))));
     const int option = Item->Option().Value();
-    const bool flat = std::abs(double(a.z - b.z)) <= 1e-12 && std::abs(Item->Slope().Value()) <= 1e-12;
-    if (flat) {
-        g->SetText("Nutbreite", FormatValue(Item->Width().Value()));
-        g->SetText("NutenTiefe", FormatValue(a.z));
-        if (option == 0)
-            g->SetBool("Optimierung", true);
-    } else {
-        // An inclined groove: the depths of both ends, as the format's writer keeps them.
-        g->SetText("Nutbreite", FormatValue(a.z));
-        g->SetText("Abstand", FormatValue(b.z));
-    }
+    if (option == 0)
+        g->SetBool("Optimierung", true);
     // Without a mode the groove is cut the way generation finds best: MN is left out
     // (the item's default mode "GL" would be written and read back as climb milling,
     // which turns the cut round).

@@ -83,6 +83,8 @@ private:
     // Why: a text marked for the language files ("TExportOmission").
     void Omit(TItemBase *Item, const char *Why);
     void OmitLooseElement(TItemBase *Item);
+    // Leaves a groove out with Why, once, and drops what was listed as written of it.
+    void OmitGroove(TItemNut *Item, const char *Why);
     void TakeLooseElements(TItemKontur *Item);
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
@@ -111,6 +113,9 @@ private:
     std::unordered_set<const TItemBase *> FListed;
     // The drillings whose tool type was named as not written (mirror copies once).
     std::unordered_set<const TItemBase *> FTypeNamed;
+    // The grooves left out or whose unequal depths were named (a loop visits them once a
+    // pass).
+    std::unordered_set<const TItemBase *> FGroovesNamed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.

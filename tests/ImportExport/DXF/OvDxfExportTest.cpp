@@ -433,3 +433,127 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
         }
     }
 }
+
+// A groove through the drawing and back is the same groove: its ends, depths, width,
+// correction, slope, feed and tool type. A groove of no width is a LINE whose end points
+// carry both depths (a tilted one came back 100 deep, off the board: its points were
+// written in the extrusion's frame); the import reads the size of a LINE's tilt, not its
+// side, so one tilted to the other side comes back turned round, the same cut, and is
+// named. A wide one is its outline, of one thickness read as the depth of both ends: one
+// deeper at an end is written at the lesser depth all along and named (it came back at
+// its start depth all along, unnamed). A tilted wide one comes back where it was (it came
+// back shifted across the groove, by a fifth of its width at 30 degrees).
+TEST_F(DxfExportTest, GroovesSurviveExportAndImport)
+{
+    const QString depths = QStringLiteral(
+        "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString turned = QStringLiteral(
+        "Nut mit Neigung zur anderen Seite umgekehrt geschrieben: Anfang und Ende getauscht");
+    const struct {
+        const char *Name;
+        double StartZ, EndZ, Width, Slope;
+        bool Invert;
+        int Correct;
+        double BackStartZ, BackEndZ;
+        bool Reversed; // comes back from its end to its start, correction on the other side
+        const QString *Named;
+    } rows[] = {
+        { "line, level", 8, 8, 0, 0, false, 1, 8, 8, false, nullptr },
+        { "line, deeper at the end", 4, 9, 0, 0, false, 2, 4, 9, false, nullptr },
+        { "line, deeper at the start", 9, 4, 0, 0, false, 0, 9, 4, false, nullptr },
+        { "line, tilted", 4, 9, 0, 30, false, 1, 4, 9, false, nullptr },
+        { "line, tilted the other way", 4, 9, 0, 30, true, 1, 9, 4, true, &turned },
+        { "wide, level", 8, 8, 6, 0, false, 2, 8, 8, false, nullptr },
+        { "wide, deeper at the end", 4, 9, 6, 0, false, 2, 4, 4, false, &depths },
+        { "wide, deeper at the start", 9, 4, 6, 0, false, 2, 4, 4, false, &depths },
+        { "wide, tilted", 8, 8, 6, 30, false, 2, 8, 8, false, nullptr },
+        { "wide, tilted the other way", 8, 8, 6, 30, true, 2, 8, 8, false, nullptr },
+        { "wide, tilted 45, deeper at the end", 5, 8, 10, 45, false, 2, 5, 5, false, &depths },
+    };
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto b = Board();
+        auto g = std::make_unique<TItemNut>();
+        g->P0().SetRef({ 100, 200, row.StartZ });
+        g->P1().SetRef({ 400, 200, row.EndZ });
+        g->Width().SetValue(row.Width);
+        g->Correct().SetValue(row.Correct);
+        g->Slope().SetValue(row.Slope);
+        g->SetSlopeInvert(row.Invert);
+        g->Feed().SetValue(50);
+        g->Tooltype().SetValue(7);
+        const QString caption = g->GetDefaultCaption();
+        b->AddElement(std::move(g));
+        const QString path = dir.filePath(QStringLiteral("groove.dxf"));
+        TDxfImportSettings s;
+        TExportOmissions omitted;
+        ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+        QStringList named;
+        for (const TExportOmission &o : omitted)
+            named.append(o.Caption + QStringLiteral(": ") + o.Reason);
+        EXPECT_EQ(named,
+            row.Named ? QStringList({ caption + QStringLiteral(": ") + *row.Named })
+                      : QStringList());
+        auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+        auto *r = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->Count(), 1);
+        auto *n = DxfChild<TItemNut>(r, 0);
+        ASSERT_NE(n, nullptr);
+        const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
+        EXPECT_NEAR(n->Slope().Value(), row.Slope, 1e-9);
+        EXPECT_EQ(n->SlopeInvert(), row.Invert && !row.Reversed);
+        const double x0 = row.Reversed ? 400 : 100, x1 = row.Reversed ? 100 : 400;
+        EXPECT_TRUE(PunktGleich(-1, p0, { x0, 200, row.BackStartZ }, 1e-9))
+            << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { x1, 200, row.BackEndZ }, 1e-9))
+            << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_NEAR(n->Width().Value(), row.Width, 1e-9);
+        EXPECT_EQ(n->Correct().Value(), row.Reversed ? 3 - row.Correct : row.Correct);
+        EXPECT_EQ(n->Feed().Value(), 50);
+        EXPECT_EQ(n->Tooltype().Value(), 7);
+    }
+}
+
+// A tilted groove in a group turned by 90 degrees about (300, 100) is written where the
+// group puts it, tilted across its turned path: from (320, 200) to (420, 200) it comes
+// back from (200, 120) to (200, 220) with its slope, as a line and as an outline.
+TEST_F(DxfExportTest, ATiltedGrooveOfATurnedGroupIsTiltedAcrossItsPath)
+{
+    for (const double width : { 0.0, 6.0 }) {
+        SCOPED_TRACE(width);
+        auto b = Board();
+        auto group = std::make_unique<TItemGruppe>();
+        group->RotPunkt().SetRef(TVektor { 300, 100, 0 });
+        group->RotGrad().SetValue(90);
+        auto g = std::make_unique<TItemNut>();
+        g->P0().SetRef({ 320, 200, 5 });
+        g->P1().SetRef({ 420, 200, 5 });
+        g->Width().SetValue(width);
+        g->Correct().SetValue(2);
+        g->Slope().SetValue(30);
+        group->AddElement(std::move(g));
+        b->AddElement(std::move(group));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("turned.dxf"));
+        TDxfImportSettings s;
+        TExportOmissions omitted;
+        ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+        auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+        auto *r = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_NE(r, nullptr);
+        TItemNut *n = nullptr;
+        for (int i = 0; i < r->Count() && !n; ++i)
+            n = dynamic_cast<TItemNut *>(r->Items(i));
+        ASSERT_NE(n, nullptr);
+        const TVektor p0 = n->GetRefPoint(n->P0()), p1 = n->GetRefPoint(n->P1());
+        EXPECT_TRUE(PunktGleich(-1, p0, { 200, 120, 5 }, 1e-9))
+            << p0.x << "," << p0.y << "," << p0.z;
+        EXPECT_TRUE(PunktGleich(-1, p1, { 200, 220, 5 }, 1e-9))
+            << p1.x << "," << p1.y << "," << p1.z;
+        EXPECT_NEAR(n->Slope().Value(), 30, 1e-9);
+        EXPECT_FALSE(n->SlopeInvert());
+        EXPECT_NEAR(n->Width().Value(), width, 1e-9);
+    }
+}

@@ -67,6 +67,20 @@ QStringList MprItemLines(const QStringList &Lines, const QString &Header, int Wh
     return result;
 }
 
+// The workpiece the MPR import makes of Lines written as the file Name in Dir.
+std::unique_ptr<TItemBase> MprImportLines(
+    const QStringList &Lines, const QTemporaryDir &Dir, const QString &Name)
+{
+    const QString mpr = Dir.filePath(Name);
+    QFile f(mpr);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return nullptr;
+    f.write(Lines.join(QStringLiteral("\r\n")).toLatin1());
+    f.close();
+    QString name = mpr;
+    return FileFilterList().FindSingleImporter(mpr)->Import(name);
+}
+
 } // namespace
 
 TEST(MprExport, FormatValueAndArcDirection)
@@ -512,13 +526,8 @@ TEST(MprExport, APocketsToolDiameterIsWrittenAndReadBack)
                            + QStringLiteral(": nur der Rand gefräst: als ausgeräumte Tasche geschrieben") }));
 
     QTemporaryDir dir;
-    const QString mpr = dir.filePath(QStringLiteral("pockets.mpr"));
-    QFile f(mpr);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-    f.close();
-    QString name = mpr;
-    const std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(mpr)->Import(name);
+    const std::unique_ptr<TItemBase> back
+        = MprImportLines(lines, dir, QStringLiteral("pockets.mpr"));
     auto *read = dynamic_cast<TItemPlatte *>(back.get());
     ASSERT_TRUE(read);
     // The pockets of the top (the side pocket, placed off the face's edge here, is read by
@@ -608,4 +617,104 @@ TEST(MprExport, ItemsOfATurnedGroupAreWrittenWhereTheGroupPutsThem)
     const QStringList nut = MprItemLines(lines, QStringLiteral("<109 \\Nuten\\"));
     for (const char *l : { "XA=\"200\"", "YA=\"120\"", "XE=\"200\"", "YE=\"220\"" })
         EXPECT_TRUE(nut.contains(QString::fromLatin1(l))) << l << ": " << nut.join(u'|').toStdString();
+}
+
+// A groove written and read back is the same groove: its ends, width, depth, correction,
+// option and tool. The format's groove has one depth (TI): one deeper at an end comes
+// back at the lesser depth all along and is named (it came back with its start depth as
+// its width and at depth 0). A groove tilted by a slope is cut upright by the format's
+// groove, and the format's groove is cut into the top: one tilted or of a side face is
+// left out and named (the tilted one was written with its depth as its width, the one of
+// a side face was cut into the top).
+TEST(MprExport, GroovesSurviveExportAndImport)
+{
+    const QString depths = QStringLiteral(
+        "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+    const QString tilted
+        = QStringLiteral("geneigte Nut nicht exportiert: das Format kennt keine Nutneigung");
+    const QString face = QStringLiteral("Nut nicht auf Seite 0");
+    const struct {
+        const char *Name;
+        int Side;
+        double StartZ, EndZ, Width, Slope;
+        int Correct, Option, Tooltype;
+        double BackZ; // the depth read back at both ends
+        const QString *Named;
+    } rows[] = {
+        { "level", 0, 8, 8, 4, 0, 0, 0, 150, 8, nullptr },
+        { "level, left, counter", 0, 6, 6, 10, 0, 1, 2, 151, 6, nullptr },
+        { "level, right, climb", 0, 5.5, 5.5, 3.2, 0, 2, 1, 152, 5.5, nullptr },
+        { "deeper at the end", 0, 4, 9, 6, 0, 0, 0, 150, 4, &depths },
+        { "deeper at the start", 0, 9, 4, 6, 0, 2, 1, 150, 4, &depths },
+        { "tilted", 0, 8, 8, 4, 30, 0, 0, 150, 0, &tilted },
+        { "on the front face", 2, 8, 8, 4, 0, 0, 0, 150, 0, &face },
+    };
+    auto unused = MprExportBoard();
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto board = MprExportBoard();
+        auto *groove = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+        groove->SetSide(row.Side);
+        groove->P0().SetRef({ 100, 200, row.StartZ });
+        groove->P1().SetRef({ 500, 260, row.EndZ });
+        groove->Width().SetValue(row.Width);
+        groove->Slope().SetValue(row.Slope);
+        groove->Correct().SetValue(row.Correct);
+        groove->Option().SetValue(row.Option);
+        groove->Tooltype().SetValue(row.Tooltype);
+        QStringList omitted;
+        const QStringList lines = MprExportLines(*board, &omitted);
+        EXPECT_EQ(omitted,
+            row.Named
+                ? QStringList({ groove->GetDefaultCaption() + QStringLiteral(": ") + *row.Named })
+                : QStringList());
+        const std::unique_ptr<TItemBase> back
+            = MprImportLines(lines, dir, QStringLiteral("groove.mpr"));
+        auto *read = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_TRUE(read);
+        read->EvaluateAll(false);
+        std::vector<TItemNut *> grooves;
+        for (int i = 0; i < read->Count(); ++i)
+            if (auto *g = dynamic_cast<TItemNut *>(read->Items(i)))
+                grooves.push_back(g);
+        if (row.Named == &tilted || row.Named == &face) {
+            EXPECT_TRUE(grooves.empty());
+            continue;
+        }
+        ASSERT_EQ(grooves.size(), 1u);
+        TItemNut &g = *grooves[0];
+        const TVektor a = g.GetRefPoint(g.P0()), b = g.GetRefPoint(g.P1());
+        EXPECT_NEAR(double(a.x), 100, 1e-9);
+        EXPECT_NEAR(double(a.y), 200, 1e-9);
+        EXPECT_NEAR(double(a.z), row.BackZ, 1e-9);
+        EXPECT_NEAR(double(b.x), 500, 1e-9);
+        EXPECT_NEAR(double(b.y), 260, 1e-9);
+        EXPECT_NEAR(double(b.z), row.BackZ, 1e-9);
+        EXPECT_NEAR(g.Width().Value(), row.Width, 1e-9);
+        EXPECT_EQ(g.Correct().Value(), row.Correct);
+        EXPECT_EQ(g.Option().Value(), row.Option);
+        EXPECT_EQ(g.Tooltype().Value(), row.Tooltype);
+        EXPECT_NEAR(g.Slope().Value(), 0, 1e-12);
+    }
+}
+
+// A tilted groove left out is not also named as written with its tool chosen by type, nor
+// as written without its condition.
+TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
+{
+    auto board = MprExportBoard();
+    auto *groove = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+    groove->P0().SetRef({ 100, 200, 8 });
+    groove->P1().SetRef({ 500, 200, 8 });
+    groove->Slope().SetValue(45);
+    groove->ToolId().SetValue(QStringLiteral("S1"));
+    groove->Existance().SetExpression(QStringLiteral("2>1"));
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    EXPECT_EQ(omitted,
+        QStringList({ groove->GetDefaultCaption()
+            + QStringLiteral(
+                ": geneigte Nut nicht exportiert: das Format kennt keine Nutneigung") }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("<109 \\Nuten\\")));
 }
