@@ -3,6 +3,7 @@
 // system's: no MIME description ("plain text document", "Folder"), no "bytes" in German.
 
 #include "Common/Gui/EkChooseFile.h"
+#include "Common/Gui/EkChooseFolder.h"
 #include "Common/Gui/EkFileDialogSize.h"
 #include "Common/Gui/EkFileDialogTexts.h"
 #include "Common/Gui/EkFileTypeNames.h"
@@ -203,6 +204,7 @@ TEST(FileDialogTexts, EveryChooserOfTheProgramShowsTheProgramsTexts)
     } choosers[] = {
         { "open", [&] { ChooseFileToOpen(nullptr, QString(), folder.Dir.path()); } },
         { "save", [&] { ChooseFileToSave(nullptr, QString(), folder.Dir.path()); } },
+        { "folder", [&] { ChooseFolder(nullptr, QString(), folder.Dir.path()); } },
     };
     for (const auto &chooser : choosers) {
         SCOPED_TRACE(chooser.Name);
