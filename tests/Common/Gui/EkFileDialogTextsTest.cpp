@@ -23,6 +23,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -151,49 +153,63 @@ TEST(FileDialogTexts, TheDialogListsTypesAndSizesInTheProgramsLanguage)
 {
     const TGermanNumbers german;
     TSampleFolder folder;
-    {
+    // Each row: the file, then its size and type as the list shows them.
+    using TRows = std::map<std::string, std::pair<std::string, std::string>>;
+    const struct {
+        const char *Language; // the language file, none for German
+        TRows Rows;
+    } languages[] = {
+        { nullptr,
+            { { "Platte.ldf", { "10 Byte", "LDF-Werkstück" } },
+                { "Notiz.txt", { "1,5 KB", "Textdatei" } },
+                { "Teile", { "", "Ordner" } } } },
+#ifdef OV_LANGUAGE_DIR
+        { OV_LANGUAGE_DIR "/OvValmor.EN.qm",
+            { { "Platte.ldf", { "10 bytes", "LDF workpiece" } },
+                { "Notiz.txt", { "1,5 KB", "Text file" } },
+                { "Teile", { "", "Folder" } } } },
+#endif
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.Language ? language.Language : "German");
+        QTranslator translator;
+        if (language.Language) {
+            ASSERT_TRUE(translator.load(QString::fromUtf8(language.Language)));
+            QCoreApplication::installTranslator(&translator);
+        }
         QFileDialog dialog(nullptr, QString(), folder.Dir.path());
         dialog.setViewMode(QFileDialog::Detail);
         SizeFileDialog(dialog);
         SizeFileDialog(dialog); // a second call changes nothing
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog.findChildren<TFileDialogTexts *>().size(), 1);
-        const std::map<QString, TListedFile> listed = ListedFiles(dialog, 3);
-        ASSERT_EQ(listed.size(), 3u);
-        EXPECT_EQ(listed.at(QStringLiteral("Platte.ldf")).Type.toStdString(), "LDF-Werkstück");
-        EXPECT_EQ(listed.at(QStringLiteral("Platte.ldf")).Size.toStdString(), "10 Byte");
-        EXPECT_EQ(listed.at(QStringLiteral("Notiz.txt")).Type.toStdString(), "Textdatei");
-        EXPECT_EQ(listed.at(QStringLiteral("Notiz.txt")).Size.toStdString(), "1,5 KB");
-        EXPECT_EQ(listed.at(QStringLiteral("Teile")).Type.toStdString(), "Ordner");
-        EXPECT_TRUE(listed.at(QStringLiteral("Teile")).Size.isEmpty());
-        // The type column is as wide as the program's longest name.
+        TRows shown;
+        for (const auto &[name, file] : ListedFiles(dialog, 3))
+            shown[name.toStdString()] = { file.Size.toStdString(), file.Type.toStdString() };
+        EXPECT_EQ(shown, language.Rows);
+        // The type column is as wide as the program's longest name in the language.
         auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_TRUE(view);
         EXPECT_GE(view->header()->sectionSize(2),
-            view->fontMetrics().horizontalAdvance(QStringLiteral("Maschinen-Transfer-Datei")));
+            view->fontMetrics().horizontalAdvance(TFileTypeNames::OfSuffix(QStringLiteral("OvMTF"))));
+        QCoreApplication::removeTranslator(&translator);
     }
+}
+
 #ifdef OV_LANGUAGE_DIR
+TEST(FileDialogTexts, EnglishNamesAndUnits)
+{
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm")));
     QCoreApplication::installTranslator(&english);
-    {
-        QFileDialog dialog(nullptr, QString(), folder.Dir.path());
-        dialog.setViewMode(QFileDialog::Detail);
-        SizeFileDialog(dialog);
-        const std::map<QString, TListedFile> listed = ListedFiles(dialog, 3);
-        ASSERT_EQ(listed.size(), 3u);
-        EXPECT_EQ(listed.at(QStringLiteral("Platte.ldf")).Type.toStdString(), "LDF workpiece");
-        EXPECT_EQ(listed.at(QStringLiteral("Platte.ldf")).Size.toStdString(), "10 bytes");
-        EXPECT_EQ(listed.at(QStringLiteral("Notiz.txt")).Type.toStdString(), "Text file");
-        EXPECT_EQ(listed.at(QStringLiteral("Notiz.txt")).Size.toStdString(), "1,5 KB");
-        EXPECT_EQ(listed.at(QStringLiteral("Teile")).Type.toStdString(), "Folder");
-        EXPECT_EQ(TFileTypeNames::OfSuffix(QStringLiteral("csv")).toStdString(), "CSV file");
-        EXPECT_EQ(TFileTypeNames::OfSuffix(QString()).toStdString(), "File");
-        EXPECT_EQ(TFileDialogTexts::SizeText(1).toStdString(), "1 byte");
-    }
+    EXPECT_EQ(TFileTypeNames::OfSuffix(QStringLiteral("csv")).toStdString(), "CSV file");
+    EXPECT_EQ(TFileTypeNames::OfSuffix(QString()).toStdString(), "File");
+    EXPECT_EQ(TFileTypeNames::OfSuffix(QStringLiteral("OvTCF")).toStdString(), "Tool fitting");
+    EXPECT_EQ(TFileDialogTexts::SizeText(1).toStdString(), "1 byte");
+    EXPECT_EQ(TFileDialogTexts::SizeText(2).toStdString(), "2 bytes");
     QCoreApplication::removeTranslator(&english);
-#endif
 }
+#endif
 
 TEST(FileDialogTexts, EveryChooserOfTheProgramShowsTheProgramsTexts)
 {
