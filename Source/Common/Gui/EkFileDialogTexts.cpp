@@ -66,8 +66,8 @@ void TFileDialogTexts::Install(QFileDialog &Dialog)
     Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     auto *texts = new TFileDialogTexts(&Dialog); // the dialog owns it
     // The file model names the files it reads from now on with the program's names too,
-    // so that sorting by type follows them; the list's texts come from this model, which
-    // also names the files the model read before.
+    // which a sort by type follows; files it read before keep the system's names there
+    // (only that sort's order shows them). The list's texts come from this model alone.
     Dialog.setIconProvider(&texts->TypeNames());
     Dialog.setProxyModel(texts);
 }

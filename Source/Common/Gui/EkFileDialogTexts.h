@@ -8,7 +8,6 @@
 
 #include "Common/Gui/EkFileTypeNames.h"
 
-#include <QCoreApplication>
 #include <QIdentityProxyModel>
 
 class QFileDialog;
