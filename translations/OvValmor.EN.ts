@@ -974,6 +974,124 @@ The panel size and the offset can therefore not be used here.</translation>
     </message>
 </context>
 <context>
+    <name>TFileDialogTexts</name>
+    <message numerus="yes">
+        <source>%n Byte</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+</context>
+<context>
+    <name>TFileTypeNames</name>
+    <message>
+        <source>LDF-Werkstück</source>
+        <translation>LDF workpiece</translation>
+    </message>
+    <message>
+        <source>XML-Werkstück</source>
+        <translation>XML workpiece</translation>
+    </message>
+    <message>
+        <source>WoodWOP MPR-Datei</source>
+        <translation>WoodWOP MPR file</translation>
+    </message>
+    <message>
+        <source>DXF-Zeichnung</source>
+        <translation>DXF drawing</translation>
+    </message>
+    <message>
+        <source>XML-Dokument</source>
+        <translation>XML document</translation>
+    </message>
+    <message>
+        <source>Jobliste</source>
+        <translation>Job list</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei</source>
+        <translation>Settings file</translation>
+    </message>
+    <message>
+        <source>Maschinendaten</source>
+        <translation>Machine data</translation>
+    </message>
+    <message>
+        <source>Maschinen-Transfer-Datei</source>
+        <translation>Machine transfer file</translation>
+    </message>
+    <message>
+        <source>Werkzeugliste</source>
+        <translation>Tool list</translation>
+    </message>
+    <message>
+        <source>Werkzeugbestückung</source>
+        <translation>Tool fitting</translation>
+    </message>
+    <message>
+        <source>Aggregate</source>
+        <translation>Aggregates</translation>
+    </message>
+    <message>
+        <source>Saugerdefinitionen</source>
+        <translation>Suction-cup definitions</translation>
+    </message>
+    <message>
+        <source>ZIP-Archiv</source>
+        <translation>ZIP archive</translation>
+    </message>
+    <message>
+        <source>Teileliste</source>
+        <translation>Parts list</translation>
+    </message>
+    <message>
+        <source>Schnittplan</source>
+        <translation>Cutting plan</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Textdatei</source>
+        <translation>Text file</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Laufwerk</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>%1-Datei</source>
+        <extracomment>A file of a kind the program has no name for; %1 is its suffix in capitals (&quot;CSV&quot;).</extracomment>
+        <translation>%1 file</translation>
+    </message>
+</context>
+<context>
     <name>TFormBackup</name>
     <message>
         <source>Fehler aufgetreten</source>

@@ -1,5 +1,7 @@
 #include "Common/Gui/EkFileDialogSize.h"
 
+#include "Common/Gui/EkFileDialogTexts.h"
+
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QDateTime>
@@ -11,6 +13,7 @@
 
 void SizeFileDialog(QFileDialog &Dialog)
 {
+    TFileDialogTexts::Install(Dialog);
     QSize size(960, 600);
     const QWidget *parent = Dialog.parentWidget();
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -24,13 +27,19 @@ void SizeFileDialog(QFileDialog &Dialog)
         QHeaderView *header = view->header();
         const QFontMetrics metrics = view->fontMetrics();
         const int pad = 3 * metrics.averageCharWidth();
-        const int sizeColumn = metrics.horizontalAdvance(QStringLiteral("9.999,9 KiB")) + pad;
+        const int sizeColumn = std::max(metrics.horizontalAdvance(TFileDialogTexts::SizeText(1023)),
+                                   metrics.horizontalAdvance(TFileDialogTexts::SizeText(1023 * 1024 + 1000))) + pad;
         // As the model writes a date ("17 Dec 2026 01:02:43" in the C locale).
         const QString longestDate = QLocale::system().toString(
             QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), QLocale::ShortFormat);
         const int dateColumn = std::max(metrics.horizontalAdvance(longestDate),
                                    metrics.horizontalAdvance(QStringLiteral("31.12.2099 23:59:59"))) + 2 * pad;
-        const int typeColumn = metrics.horizontalAdvance(QStringLiteral("Werkzeugbestückung-Datei")) + pad;
+        // The longest of the program's names in the language in force, and room for a
+        // file of another kind.
+        int typeColumn = metrics.horizontalAdvance(TFileTypeNames::OfSuffix(QStringLiteral("OvGUD")));
+        for (const QString &name : TFileTypeNames::Names())
+            typeColumn = std::max(typeColumn, metrics.horizontalAdvance(name));
+        typeColumn += pad;
         const int room = Dialog.width() * 3 / 4; // the list beside the side bar
         if (header->count() >= 4) {
             header->resizeSection(1, sizeColumn);

@@ -7,5 +7,6 @@ class QFileDialog;
 
 // Gives the dialog room for a long folder path and the file list: 960 x 600 pixels, or
 // nine tenths of its screen's free area where that is smaller, never below what its
-// controls need.
+// controls need. Its file list names the types and sizes of the files in the program's
+// language (TFileDialogTexts), in columns wide enough for them.
 void SizeFileDialog(QFileDialog &Dialog);

@@ -1,6 +1,7 @@
 #include "Common/Gui/RPaletteActionEdit.h"
 
 #include "Common/EkCommon.h"
+#include "Common/Gui/EkChooseFile.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvActionTypes.h"
 
@@ -16,16 +17,18 @@
 namespace
 {
 
-bool PaletteActionEditAskFile(const QString &Title, const QString &Filter,
+// The dialog opens over the frame's window, as every file dialog of the program does.
+bool PaletteActionEditAskFile(QWidget *Parent, const QString &Title, const QString &Filter,
     const QString &DefaultExt, const QString &Folder, QString &FileName)
 {
-    QFileDialog dialog(nullptr, Title, Folder, Filter);
+    QFileDialog dialog(Parent, Title, Folder, Filter);
     dialog.setDefaultSuffix(DefaultExt);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString chosen = RunSizedFileDialog(dialog);
+    if (chosen.isEmpty())
         return false;
-    FileName = dialog.selectedFiles().constFirst();
+    FileName = chosen;
     return true;
 }
 
@@ -33,7 +36,10 @@ bool PaletteActionEditAskFile(const QString &Title, const QString &Filter,
 
 TFrPaletteActionEdit::TFrPaletteActionEdit(QWidget *parent)
     : TEkFrame(parent)
-    , AskPictureFile(PaletteActionEditAskFile)
+    , AskPictureFile([this](const QString &Title, const QString &Filter, const QString &DefaultExt,
+                         const QString &Folder, QString &FileName) {
+        return PaletteActionEditAskFile(this, Title, Filter, DefaultExt, Folder, FileName);
+    })
     , FEditCaption(new QLineEdit(this))
     , FEditHint(new QLineEdit(this))
     , FEditImage(new QLineEdit(this))
