@@ -5,11 +5,57 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+
+namespace
+{
+// Once, when the detail view is first shown: its name column gets the width the other
+// columns leave in the view.
+class TFitNameColumn : public QObject
+{
+public:
+    TFitNameColumn(QTreeView &View, int MinName)
+        : QObject(&View)
+        , FView(View)
+        , FMinName(MinName)
+    {
+        View.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == &FView && Event->type() == QEvent::Show) {
+            FView.removeEventFilter(this);
+            // After the layout settled (the scroll bars too).
+            QTimer::singleShot(0, this, [this] {
+                Fit();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    void Fit()
+    {
+        QHeaderView *header = FView.header();
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i)
+            others += header->isSectionHidden(i) ? 0 : header->sectionSize(i);
+        header->resizeSection(0, std::max(FView.viewport()->width() - others, FMinName));
+    }
+
+    QTreeView &FView;
+    const int FMinName;
+};
+} // namespace
 
 void SizeFileDialog(QFileDialog &Dialog)
 {
@@ -41,11 +87,16 @@ void SizeFileDialog(QFileDialog &Dialog)
             typeColumn = std::max(typeColumn, metrics.horizontalAdvance(name));
         typeColumn += pad;
         const int room = Dialog.width() * 3 / 4; // the list beside the side bar
+        const int minName = 16 * metrics.averageCharWidth();
         if (header->count() >= 4) {
             header->resizeSection(1, sizeColumn);
             header->resizeSection(2, typeColumn);
             header->resizeSection(3, dateColumn);
-            header->resizeSection(0, std::max(room - sizeColumn - typeColumn - dateColumn, 16 * metrics.averageCharWidth()));
+            header->resizeSection(0, std::max(room - sizeColumn - typeColumn - dateColumn, minName));
+            // The list's real width is known once it is shown (a dialog may put a preview
+            // beside it): the name takes what the other columns leave, so the date is not
+            // cut at the right edge.
+            new TFitNameColumn(*view, minName);
         }
     }
 }

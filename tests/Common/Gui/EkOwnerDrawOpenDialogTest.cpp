@@ -1,6 +1,9 @@
 #include "Common/Gui/EkOwnerDrawOpenDialog.h"
 
 #include <QDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -82,4 +85,36 @@ TEST_F(TOwnerDrawOpenDialogTest, PreviewWindowShowsTheFileAndClosesOnEscape)
     EXPECT_TRUE(Painted.contains(image));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
+}
+
+// The preview panel takes room from the file list: in the detail view every column,
+// the date the last, lies within the list as it is shown where the screen has room.
+TEST_F(TOwnerDrawOpenDialogTest, TheDetailColumnsFitBesideThePreview)
+{
+    Dialog.setDirectory(Dir.path());
+    Dialog.setViewMode(QFileDialog::Detail);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    auto *view = Dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    QHeaderView *header = view->header();
+    ASSERT_GE(header->count(), 4);
+    QTest::qWait(50); // the columns are fitted once the layout settled
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i)
+        total += header->isSectionHidden(i) ? 0 : header->sectionSize(i);
+    // The name takes what the others leave (on a screen too small for all of them, a
+    // name of some width and a scroll bar).
+    const int others = total - header->sectionSize(0);
+    const int minName = 16 * view->fontMetrics().averageCharWidth();
+    EXPECT_EQ(header->sectionSize(0), std::max(view->viewport()->width() - others, minName));
+    if (view->viewport()->width() >= others + minName) {
+        EXPECT_LE(total, view->viewport()->width());
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    }
+    // OV_SCREENSHOT_DIR receives a picture of the dialog (run under Xvfb with xcb to look).
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+        Dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/open-dialog-preview.png"));
+    Dialog.close();
 }
