@@ -75,23 +75,35 @@ void TOperatorMessages::ShowInFront()
     }
 }
 
-QWidget *TOperatorMessages::CurrentOwner() const
+QWidget *TOperatorMessages::MainWindow() const
+{
+    return Owner ? Owner() : nullptr;
+}
+
+QWidget *TOperatorMessages::CurrentOwner(const QWidget *Leaving) const
 {
     // A modal window (the machine configuration, the settings) blocks the input of every
     // window that is not its own: while one is open the box belongs to the topmost, so it
     // stands in front of it and its OK answers.
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != FBox && modal->isVisible())
+    if (modal && modal != FBox && modal != Leaving && modal->isVisible())
         return modal;
-    return Owner ? Owner() : nullptr;
+    return MainWindow();
+}
+
+void TOperatorMessages::Borrow(QWidget *Window)
+{
+    if (FBorrowed)
+        FBorrowed->removeEventFilter(this);
+    FBorrowed = Window;
+    if (FBorrowed)
+        FBorrowed->installEventFilter(this);
 }
 
 void TOperatorMessages::Rehome(QWidget *NewOwner)
 {
     if (!FBox || FBox->parentWidget() == NewOwner)
         return;
-    if (FBorrowed)
-        FBorrowed->removeEventFilter(this);
     // The messages move into a box of the new owner, a window of its own. (The same window
     // handed over would be unmapped and mapped again at once: a window manager that
     // forgets a window's state when it unmaps it may do so after the new state was set,
@@ -117,14 +129,9 @@ bool TOperatorMessages::eventFilter(QObject *Watched, QEvent *Event)
     // The modal window the box went to goes: the box, with its messages, goes back to
     // the main window (or the next modal window) before the window takes it along.
     if (Watched == FBorrowed && !FBox.isNull() && Event->type() == QEvent::Hide) {
-        QWidget *borrowed = FBorrowed;
-        borrowed->removeEventFilter(this);
-        FBorrowed = nullptr;
-        QWidget *next = Owner ? Owner() : nullptr;
-        if (QWidget *modal = QApplication::activeModalWidget();
-            modal && modal != borrowed && modal != FBox && modal->isVisible())
-            next = modal;
-        Rehome(next);
+        const QWidget *leaving = FBorrowed;
+        Borrow(nullptr);
+        Rehome(CurrentOwner(leaving));
     }
     return QObject::eventFilter(Watched, Event);
 }
@@ -163,14 +170,10 @@ void TOperatorMessages::NewBox(QWidget *BoxOwner)
     // Answered, the box is done with: the next message makes a new one (never the closed
     // box that is about to be deleted).
     connect(FBox, &QDialog::finished, this, [this] {
-        if (FBorrowed)
-            FBorrowed->removeEventFilter(this);
-        FBorrowed = nullptr;
+        Borrow(nullptr);
         FBox.clear();
     });
-    FBorrowed = BoxOwner && BoxOwner != (Owner ? Owner() : nullptr) ? BoxOwner : nullptr;
-    if (FBorrowed)
-        FBorrowed->installEventFilter(this);
+    Borrow(BoxOwner != MainWindow() ? BoxOwner : nullptr);
     // The main window is transient parent; the alarm list stays on top of all windows,
     // and the box must stand in front of it too.
     FBox->setWindowFlag(Qt::WindowStaysOnTopHint);

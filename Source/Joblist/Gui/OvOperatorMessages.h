@@ -52,7 +52,13 @@ private:
     void MakeBox();
     // A new box owned by BoxOwner, not yet shown.
     void NewBox(QWidget *BoxOwner);
-    QWidget *CurrentOwner() const;
+    QWidget *MainWindow() const;
+    // The window a box belongs to now: the topmost modal window other than Leaving (one
+    // that is closing), else the main window.
+    QWidget *CurrentOwner(const QWidget *Leaving = nullptr) const;
+    // The box belongs to Window, a modal window (null: the main window): the box goes back
+    // when Window closes.
+    void Borrow(QWidget *Window);
     // The box goes to NewOwner, its messages shown again in a box of that window.
     void Rehome(QWidget *NewOwner);
     void ShowInFront();
