@@ -7322,6 +7322,10 @@ The program keeps running. Save changed documents.</translation>
 <context>
     <name>TJoblistFiler</name>
     <message>
+        <source>%1: die Teile der Jobliste zusammen ergeben %2</source>
+        <translation>%1: the parts of the job list together make %2</translation>
+    </message>
+    <message>
         <source>%1, Zeile %2: %3</source>
         <translation>%1, line %2: %3</translation>
     </message>

@@ -241,13 +241,8 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
 
     // Every document is loaded before anything in the job list changes. A file many parts
     // name is read once; what all parts together expand to is bounded before any copy of
-    // a reading is made, and again as the documents are made (external groups read then).
+    // a reading is made (each copy expands as its reading does, external groups and all).
     TJoblistDocumentReads reads(Joblist);
-    const auto tooMany = [&](const TJoblistPartPlan &Part) {
-        JoblistBadLine(FileName, Part.Line,
-            QStringLiteral("%1: die Teile der Jobliste zusammen ergeben %2")
-                .arg(Part.FileName, DocumentItemsTooManyText(cMaxJoblistItems)));
-    };
     qint64 items = 0;
     for (const TJoblistEdgePlan &edge : plan)
         for (const TJoblistPartPlan &part : edge.Parts) {
@@ -259,9 +254,10 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
                 JoblistBadLine(FileName, part.Line, E.Message());
             }
             if (items > cMaxJoblistItems)
-                tooMany(part);
+                JoblistBadLine(FileName, part.Line,
+                    QCoreApplication::translate("TJoblistFiler", "%1: die Teile der Jobliste zusammen ergeben %2")
+                        .arg(part.FileName, DocumentItemsTooManyText(cMaxJoblistItems)));
         }
-    items = 0;
     QStringList newer;
     for (TJoblistEdgePlan &edge : plan)
         for (TJoblistPartPlan &part : edge.Parts) {
@@ -272,10 +268,6 @@ QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileNa
             } catch (const EJoblistError &E) {
                 JoblistBadLine(FileName, part.Line, E.Message());
             }
-            if (const TItemPlatte *read = part.Doc->ItemPlatte())
-                items += 1 + ExpandedItemCount(*read);
-            if (items > cMaxJoblistItems)
-                tooMany(part);
             TItemPlatte *board = part.Doc->ItemPlatte();
             // The stored sizes are the document as it was when the job list was written;
             // a document changed since then is machined as its file has it now.
