@@ -48,6 +48,10 @@ TExportOmission ExportOmission(TItemBase &Item, const QString &Reason)
     return { Item.ItemClass()->ClassName, Item.GetCaption(), Reason };
 }
 
+const char *const cGrooveNotOnTopText = QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0");
+const char *const cGrooveLesserDepthText = QT_TRANSLATE_NOOP("TExportOmission",
+    "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
+
 TExportOmission ExportChange(TItemBase &Item, const QString &How)
 {
     TExportOmission entry = ExportOmission(Item, How);

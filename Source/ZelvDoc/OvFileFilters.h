@@ -74,6 +74,11 @@ public:
 TExportOmission ExportOmission(TItemBase &Item, const QString &Reason);
 // The entry of an item written in another form: How, marked as Reason above.
 TExportOmission ExportChange(TItemBase &Item, const QString &How);
+// What the formats of plain values (MPR, DXF) write of a groove: only one on the top face
+// (as generation cuts them), and one depth all along, the lesser of a groove deeper at
+// one end, so that nowhere more is cut than drawn. The reasons their lists give.
+extern const char *const cGrooveNotOnTopText;
+extern const char *const cGrooveLesserDepthText;
 // The reason in the user-interface language.
 QString ExportOmissionReason(const TExportOmission &Omission);
 // How many entries left their item out (the others changed it).

@@ -411,7 +411,7 @@ void TDxfExporter::VisitItemRT(TItemRT *Item)
 void TDxfExporter::VisitItemNut(TItemNut *Item)
 {
     if (Item->Side() != 0) {
-        Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0"));
+        Omit(Item, cGrooveNotOnTopText);
         return;
     }
     const TVektor a = Item->GetRefPoint(Item->P0());
@@ -489,8 +489,7 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
     // The outline has one thickness, read back as the depth of both ends: one deeper at an
     // end is written at the lesser depth all along, so that nowhere more is cut than drawn.
     if (std::abs(a.z - b.z) >= 0.0005L)
-        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
-            "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben"));
+        Change(Item, cGrooveLesserDepthText);
     AddClosedPolyline(corners, n, FSettings.ColorGroove,
         QString::number(f) + ToolPart(Item->Tooltype()), -std::min(a.z, b.z));
 }

@@ -666,7 +666,7 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
     // The format's groove is cut into the top, as generation cuts grooves: one of another
     // face, written so, was cut into the top where nothing is drawn.
     if (Item->Side() != 0) {
-        OmitGroove(Item, QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0"));
+        OmitGroove(Item, cGrooveNotOnTopText);
         return;
     }
     // The format's groove is cut upright: a saw cut tilted by the groove's slope, written
@@ -692,8 +692,7 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
     // lesser depth all along, so that nowhere more is cut than drawn, and named.
     g->SetText("NutenTiefe", FormatValue(std::min(a.z, b.z)));
     if (FormatValue(a.z) != FormatValue(b.z) && FGroovesNamed.insert(Item).second)
-        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
-            "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben"))));
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(cGrooveLesserDepthText)));
     const int option = Item->Option().Value();
     if (option == 0)
         g->SetBool("Optimierung", true);
