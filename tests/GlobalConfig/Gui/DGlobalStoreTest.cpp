@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <map>
 
 namespace
@@ -358,8 +359,9 @@ TEST_F(GlobalStoreTest, AScreensOwnKeyStaysGreyWhileADialogOverItIsActive)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         c.Active->show();
-        c.Active->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(c.Active));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.Active));
+        c.Active->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.Active; }, 5000));
         store.UpdateActions();
         EXPECT_EQ(store.ActShowEditor->isEnabled(), c.Editor);
         EXPECT_EQ(store.ActShowJoblist->isEnabled(), c.Joblist);
