@@ -342,10 +342,6 @@ Load the file anyway?</translation>
         <translation>The name %1 names a folder; only documents of the documents folder can be placed</translation>
     </message>
     <message>
-        <source>Barcode %1: %2: %3; nichts wurde aufgelegt</source>
-        <translation>Barcode %1: %2: %3; nothing was placed</translation>
-    </message>
-    <message>
         <source>%1 auf &quot;%2&quot;: noch %3 Stück</source>
         <translation>%1 on &quot;%2&quot;: %3 pieces left</translation>
     </message>
@@ -354,6 +350,62 @@ Load the file anyway?</translation>
 %2</source>
         <translation>Table %1 is finished and was cleared; these parts did not reach their quantity:
 %2</translation>
+    </message>
+    <message>
+        <source>Barcode %1</source>
+        <translation>Barcode %1</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3; nichts wurde aufgelegt</source>
+        <translation>%1: %2: %3; nothing was placed</translation>
+    </message>
+    <message>
+        <source>%1: %2 liegt auf Tisch %3, %4, nicht auf Tisch %5 (%6)</source>
+        <translation>%1: %2 lies on table %3, %4, not on table %5 (%6)</translation>
+    </message>
+    <message>
+        <source>Nullpunkt</source>
+        <translation>Zero point</translation>
+    </message>
+    <message>
+        <source>%1; Tisch %2 wurde nicht eingeschaltet</source>
+        <translation>%1; table %2 was not switched on</translation>
+    </message>
+    <message>
+        <source>Teil auflegen</source>
+        <translation>Place part</translation>
+    </message>
+    <message>
+        <source>Tisch %1 hat keine Nullpunkte</source>
+        <translation>table %1 has no zero points</translation>
+    </message>
+    <message>
+        <source>Tisch %1 ist eingeschaltet</source>
+        <translation>table %1 is switched on</translation>
+    </message>
+    <message>
+        <source>Tisch %1 läuft noch</source>
+        <translation>table %1 is still running</translation>
+    </message>
+    <message>
+        <source>auf Tisch %1 sind alle Nullpunkte belegt</source>
+        <translation>all zero points of table %1 are taken</translation>
+    </message>
+    <message>
+        <source>auf Tisch %1 passt kein freier Nullpunkt zur Lage des Teils</source>
+        <translation>no free zero point of table %1 suits the part's side</translation>
+    </message>
+    <message>
+        <source>die Maschine hat keinen %1</source>
+        <translation>the machine has no %1</translation>
+    </message>
+    <message>
+        <source>%1 ist belegt</source>
+        <translation>%1 is taken</translation>
+    </message>
+    <message>
+        <source>%1: kein freier Nullpunkt für %2 (%3); nichts wurde aufgelegt</source>
+        <translation>%1: no free zero point for %2 (%3); nothing was placed</translation>
     </message>
 </context>
 <context>
@@ -5516,6 +5568,18 @@ Replace them?</translation>
         <source>Tisch %1: Auftrag unterbrochen (Verbindung zur Steuerung verloren) und nicht gezählt. Tisch wieder aktivieren, um ihn neu zu starten, oder das Teil entfernen.</source>
         <translation>Table %1: job interrupted (link to the control lost) and not counted. Switch the table active again to restart it, or remove the part.</translation>
     </message>
+    <message>
+        <source>Tisch %1 ausgeschaltet, während er läuft: die Maschine fährt den Lauf zu Ende, und sein Ende wird gezählt; danach startet der Tisch nicht wieder.</source>
+        <translation>Table %1 switched off while it runs: the machine runs the run to its end, and its end is counted; the table does not start again afterwards.</translation>
+    </message>
+    <message>
+        <source>Tisch %1 ausgeschaltet, während er läuft: die Maschine fährt den Lauf zu Ende; er gehört zu keinem Auftrag dieses Programms und wird nicht gezählt.</source>
+        <translation>Table %1 switched off while it runs: the machine runs the run to its end; it belongs to no job of this program and is not counted.</translation>
+    </message>
+    <message>
+        <source>Tisch %1: der Lauf nach dem Ausschalten ist zu Ende und wurde gezählt.</source>
+        <translation>Table %1: the run after switching off has ended and was counted.</translation>
+    </message>
 </context>
 <context>
     <name>TMprFileFilter</name>
@@ -7216,6 +7280,10 @@ The program keeps running. Save changed documents.</translation>
     <message>
         <source>Nullpunkt</source>
         <translation>Zero point</translation>
+    </message>
+    <message>
+        <source>%1, Spalte &quot;%2&quot;: %3</source>
+        <translation>%1, column &quot;%2&quot;: %3</translation>
     </message>
 </context>
 <context>

@@ -87,10 +87,15 @@ TJoblistFormSources MainFormSources()
     return sources;
 }
 
-// The program ends with its main form.
-std::unique_ptr<QObject> MainForm(std::unique_ptr<TFormJoblistCommon> Form)
+// The program ends with its main form. On a normal screen the form fills it when shown
+// (the machine's front end is the one program the operator works in; its designed size
+// is the size it takes back when no longer maximised); on the small operator panel the
+// panel's fitting has made it the panel's size.
+std::unique_ptr<QObject> MainForm(std::unique_ptr<TFormJoblistCommon> Form, bool OP15)
 {
     Form->EndsProgram = true;
+    if (!OP15)
+        Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
     return Form;
 }
 } // namespace
@@ -131,11 +136,18 @@ void RegisterJoblistMainForm(bool OP15)
     if (OP15)
         SetLoaderSlot(TLoaderStep::JoblistForm,
             TLoaderSlot { QStringLiteral("TFormJoblistValmorMMC"),
-                [] { return MainForm(std::make_unique<TFormJoblistValmorMMC>(MainFormSources())); }, nullptr });
+                [] {
+                    return MainForm(
+                        std::make_unique<TFormJoblistValmorMMC>(MainFormSources()), true);
+                },
+                nullptr });
     else
         SetLoaderSlot(TLoaderStep::JoblistForm,
             TLoaderSlot { QStringLiteral("TFormJoblistValmor"),
-                [] { return MainForm(std::make_unique<TFormJoblistValmor>(MainFormSources())); }, nullptr });
+                [] {
+                    return MainForm(std::make_unique<TFormJoblistValmor>(MainFormSources()), false);
+                },
+                nullptr });
 }
 
 void RegisterManualForm(bool OP15)

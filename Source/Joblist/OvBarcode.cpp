@@ -4,6 +4,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkSystemBeep.h"
+#include "Common/OvCaptionedName.h"
 #include "GlobalConfig/OvComPortSettings.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
@@ -158,44 +159,73 @@ bool TBarcodeHandler::HandleBarcode(const QString &Text)
     if (!FActive)
         return false;
     FLastEdge = 0;
+    if (OnScan)
+        OnScan();
     if (Text.trimmed().isEmpty())
         return true;
     const TBarcodeScan scan = ParseBarcode(Text);
-    // A scan that names a part switches its table on only when the part was placed: a
-    // refused scan (a document missing, a size refused, no free edge) changes nothing,
-    // and the control would otherwise run what already lies on that table. A scan of a
-    // table number alone switches that table.
-    bool placed = scan.Name.isEmpty();
-    if (!scan.Name.isEmpty())
-        if (const std::shared_ptr<IZelvDoc> doc = Load(scan.Name, true)) {
-            // The scan's sizes belong to the placed part, not to its document: the edge
-            // keeps them with the turns and gives them to every later copy of the file.
-            // A size the label gives but that is no number (or none a board has) refuses
-            // the scan: the board's own size would machine another board than the label's.
-            TPartPlacement placement;
-            const QString *given[3] = { &scan.SizeX, &scan.SizeY, &scan.SizeZ };
-            bool sized = true;
-            for (size_t i = 0; i < 3 && sized; ++i) {
-                if (given[i]->isEmpty())
-                    continue;
-                bool ok = false;
-                const double v = given[i]->toDouble(&ok);
-                const QString error = ok ? BoardSizeError(v) : NotANumberText(*given[i]);
-                if (!error.isEmpty()) {
-                    Message(QCoreApplication::translate("TBarcodeHandler", "Barcode %1: %2: %3; nichts wurde aufgelegt")
-                                .arg(Text.trimmed(), PanelValueName(int(i)), error));
-                    sized = false;
-                } else {
-                    placement.Size[i] = v;
-                }
-            }
-            if (sized) {
-                ApplyPartPlacement(*doc, placement);
-                placed = Place(doc, scan.Code, placement);
-            }
+    const QString what
+        = QCoreApplication::translate("TBarcodeHandler", "Barcode %1").arg(Text.trimmed());
+    // A table the scan names is the one its part is meant for: searched first, and
+    // switched on only when the part lies on it. A refused scan (a document missing, a
+    // size refused, no free edge) changes nothing, and a table switched on without the
+    // part would run what already lies there, or nothing at all. A scan of a table number
+    // alone switches that table.
+    const int named = scan.Table == 1 || scan.Table == 2 ? scan.Table : 0;
+    if (scan.Name.isEmpty()) {
+        if (named && FTableControl)
+            FTableControl->SetActive(named, true);
+        return true;
+    }
+    const std::shared_ptr<IZelvDoc> doc = Load(scan.Name, true);
+    if (!doc)
+        return true;
+    // The scan's sizes belong to the placed part, not to its document: the edge keeps
+    // them with the turns and gives them to every later copy of the file. A size the
+    // label gives but that is no number (or none a board has) refuses the scan: the
+    // board's own size would machine another board than the label's.
+    TPartPlacement placement;
+    const QString *given[3] = { &scan.SizeX, &scan.SizeY, &scan.SizeZ };
+    for (size_t i = 0; i < 3; ++i) {
+        if (given[i]->isEmpty())
+            continue;
+        bool ok = false;
+        const double v = given[i]->toDouble(&ok);
+        const QString error = ok ? BoardSizeError(v) : NotANumberText(*given[i]);
+        if (!error.isEmpty()) {
+            Message(
+                QCoreApplication::translate("TBarcodeHandler", "%1: %2: %3; nichts wurde aufgelegt")
+                    .arg(what, PanelValueName(int(i)), error));
+            return true;
         }
-    if (placed && (scan.Table == 1 || scan.Table == 2) && FTableControl)
-        FTableControl->SetActive(scan.Table, true);
+        placement.Size[i] = v;
+    }
+    ApplyPartPlacement(*doc, placement);
+    if (!Place(doc, scan.Code, placement, named, what) || !named || !FTableControl)
+        return true;
+    const std::shared_ptr<IEdge> edge = FJoblist.GetEdge(FLastEdge);
+    const int lies = edge ? edge->TableIndex() : 0;
+    if (lies == named) {
+        FTableControl->SetActive(named, true);
+        return true;
+    }
+    // The named table took no part (it is switched on, or its zero points are taken):
+    // the part lies on the other table, which the scan does not switch.
+    const QString where
+        = QCoreApplication::translate("TBarcodeHandler",
+            "%1: %2 liegt auf Tisch %3, %4, nicht auf "
+            "Tisch %5 (%6)")
+              .arg(what, QFileInfo(doc->AktFileName()).fileName())
+              .arg(lies)
+              .arg(CaptionedName(QCoreApplication::translate("TBarcodeHandler", "Nullpunkt"),
+                  edge->Name().isEmpty() ? QString::number(FLastEdge) : edge->Name()))
+              .arg(named)
+              .arg(FNamedWhy);
+    Message(FTableControl->GetActive(named) ? where
+                                            : QCoreApplication::translate("TBarcodeHandler",
+                                                "%1; Tisch %2 wurde nicht eingeschaltet")
+                                                  .arg(where)
+                                                  .arg(named));
     return true;
 }
 
@@ -204,14 +234,17 @@ bool TBarcodeHandler::PlaceFile(const QString &FileName)
     if (!FActive)
         return false;
     FLastEdge = 0;
+    if (OnScan)
+        OnScan();
     if (const std::shared_ptr<IZelvDoc> doc = Load(FileName, false))
-        return Place(doc, QString(), {});
+        return Place(
+            doc, QString(), {}, 0, QCoreApplication::translate("TBarcodeHandler", "Teil auflegen"));
     return false;
 }
 
 void TBarcodeHandler::ClearTable(int Table)
 {
-    if (FTableControl && FTableControl->GetActive(Table))
+    if (FTableControl && FTableControl->InProduction(Table))
         return;
     InJoblistUpdate(FJoblist, [&] {
         for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
@@ -220,23 +253,65 @@ void TBarcodeHandler::ClearTable(int Table)
     });
 }
 
-int TBarcodeHandler::SearchTable(int Table, int DirX, int DirY)
+int TBarcodeHandler::SearchTable(int Table, int DirX, int DirY, TNoEdge &Why)
 {
     if (!FSettings.AutoRemove)
         ClearTable(Table);
-    if (FTableControl && FTableControl->GetActive(Table))
-        return 0;
+    // A table in production (switched on, or still running) has no free edge.
+    const bool active = FTableControl && FTableControl->GetActive(Table);
+    const bool busy = FTableControl && FTableControl->InProduction(Table);
+    bool any = false;
+    bool free = false;
     for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
         const auto edge = FJoblist.GetEdge(i);
-        if (!edge || edge->TableIndex() != Table || FJoblist.GetDocument(i))
+        if (!edge || edge->TableIndex() != Table)
             continue;
-        if ((FSettings.DefRefX == 0 || edge->EdgeX() == 1 - DirX) && (FSettings.DefRefY == 0 || edge->EdgeY() == 1 - DirY))
+        any = true;
+        if (FJoblist.GetDocument(i))
+            continue;
+        free = true;
+        if (!busy && (FSettings.DefRefX == 0 || edge->EdgeX() == 1 - DirX)
+            && (FSettings.DefRefY == 0 || edge->EdgeY() == 1 - DirY)) {
+            Why = TNoEdge::None;
             return i;
+        }
     }
+    Why = !any   ? TNoEdge::NoEdges
+        : active ? TNoEdge::Active
+        : busy   ? TNoEdge::Running
+        : free   ? TNoEdge::NoneSuits
+                 : TNoEdge::Occupied;
     return 0;
 }
 
-bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code, TPartPlacement Placement)
+QString TBarcodeHandler::NoEdgeText(int Table, TNoEdge Why)
+{
+    switch (Why) {
+    case TNoEdge::NoEdges:
+        return QCoreApplication::translate("TBarcodeHandler", "Tisch %1 hat keine Nullpunkte")
+            .arg(Table);
+    case TNoEdge::Active:
+        return QCoreApplication::translate("TBarcodeHandler", "Tisch %1 ist eingeschaltet")
+            .arg(Table);
+    case TNoEdge::Running:
+        return QCoreApplication::translate("TBarcodeHandler", "Tisch %1 läuft noch").arg(Table);
+    case TNoEdge::Occupied:
+        return QCoreApplication::translate(
+            "TBarcodeHandler", "auf Tisch %1 sind alle Nullpunkte belegt")
+            .arg(Table);
+    case TNoEdge::NoneSuits:
+        return QCoreApplication::translate("TBarcodeHandler",
+            "auf Tisch %1 passt kein freier Nullpunkt zur Lage "
+            "des Teils")
+            .arg(Table);
+    case TNoEdge::None:
+        break;
+    }
+    return {};
+}
+
+bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code,
+    TPartPlacement Placement, int FirstTable, const QString &What)
 {
     const auto editable = std::dynamic_pointer_cast<IEditableZelvDoc>(Doc);
     const auto turn = [&](int Axis) {
@@ -246,16 +321,26 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
         Placement.Turns.push_back(Axis);
     };
     const QString code = Code.trimmed().toUpper();
+    const int first = FirstTable == 1 || FirstTable == 2 ? FirstTable : FSettings.DefTable;
+    const int second = 3 - first;
+    FNamedWhy.clear();
+    QString why;
     int edge = 0;
     if (code.endsWith(QLatin1Char('%'))) {
         const QString name = code.left(code.size() - 1);
-        for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        bool found = false;
+        for (int i = 1; i <= FJoblist.GetEdgeCount() && !found; ++i) {
             const auto e = FJoblist.GetEdge(i);
             if (e && e->Name().compare(name, Qt::CaseInsensitive) == 0) {
+                found = true;
                 edge = FJoblist.GetDocument(i) ? 0 : i;
-                break;
             }
         }
+        const QString named
+            = CaptionedName(QCoreApplication::translate("TBarcodeHandler", "Nullpunkt"), name);
+        why = !found ? QCoreApplication::translate("TBarcodeHandler", "die Maschine hat keinen %1")
+                           .arg(named)
+                     : QCoreApplication::translate("TBarcodeHandler", "%1 ist belegt").arg(named);
     } else {
         TItemPanel *panel = Doc->ItemPanel();
         int dirX = 1 - (panel ? panel->GetPosEdge(1) : 0);
@@ -290,26 +375,35 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
                 dirX = -dirX;
             }
         }
-        const int first = FSettings.DefTable;
-        const int second = 3 - FSettings.DefTable;
-        edge = SearchTable(first, dirX, dirY);
+        TNoEdge firstWhy = TNoEdge::None;
+        TNoEdge secondWhy = TNoEdge::None;
+        edge = SearchTable(first, dirX, dirY, firstWhy);
         if (!edge)
-            edge = SearchTable(second, dirX, dirY);
+            edge = SearchTable(second, dirX, dirY, secondWhy);
         if (!edge) {
             dirX = -dirX;
             dirY = -dirY;
             turn(-3);
             turn(-3);
-            edge = SearchTable(first, dirX, dirY);
+            edge = SearchTable(first, dirX, dirY, firstWhy);
             if (!edge)
-                edge = SearchTable(second, dirX, dirY);
+                edge = SearchTable(second, dirX, dirY, secondWhy);
         }
+        // Why the first table took no part, for a part that went to the other.
+        FNamedWhy = NoEdgeText(first, firstWhy);
+        why = QStringList { NoEdgeText(first, firstWhy), NoEdgeText(second, secondWhy) }.join(
+            QStringLiteral("; "));
     }
     if (!edge) {
+        // The picture first: the message box comes in front of it.
         if (OnNoSuitableEdge)
             OnNoSuitableEdge();
         else
             SystemBeep();
+        Message(QCoreApplication::translate("TBarcodeHandler",
+            "%1: kein freier Nullpunkt für %2 (%3); nichts wurde "
+            "aufgelegt")
+                    .arg(What, QFileInfo(Doc->AktFileName()).fileName(), why));
         return false;
     }
     InJoblistUpdate(FJoblist, [&] {
@@ -333,7 +427,7 @@ bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString 
 
 void TBarcodeHandler::JobDone(ITableControl *, int Table)
 {
-    if (!FSettings.AutoRemove || (FTableControl && FTableControl->GetActive(Table)))
+    if (!FSettings.AutoRemove || (FTableControl && FTableControl->InProduction(Table)))
         return;
     // A finished job clears its table; parts whose count was not reached are named, so
     // that the operator knows what is still to be made.

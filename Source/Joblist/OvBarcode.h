@@ -67,25 +67,38 @@ public:
     bool Active() const { return FActive; }
     // Switching on reads the settings; a bad settings file keeps input off and is reported.
     void SetActive(bool Value);
-    // Interprets a scan; false while input is off.
+    // Interprets a scan; false while input is off. A scan that names a table (/1, /2)
+    // searches that table first and switches it on only when its part lies on it; a
+    // scan of a table number alone switches that table.
     bool HandleBarcode(const QString &Text);
     // The file selection's place action: the file is placed as it is (no scan grammar).
     bool PlaceFile(const QString &FileName);
 
-    // Messages for the operator ("File ... not found"), and the no-edge signal.
+    // Messages for the operator ("File ... not found", which part found no free edge on
+    // which table), and the no-edge signal (the picture), given before its message.
     std::function<void(const QString &Message)> OnMessage;
     std::function<void()> OnNoSuitableEdge;
+    // A new scan (or file to place) arrives: the signal of the last one is done with.
+    std::function<void()> OnScan;
     // The edge the last placement chose (0 none).
     int LastEdge() const { return FLastEdge; }
 
     void JobDone(ITableControl *TableControl, int Table) override;
 
 private:
+    // Why a table gave no edge to the last search of it.
+    enum class TNoEdge { None, NoEdges, Active, Running, Occupied, NoneSuits };
+
     std::shared_ptr<IZelvDoc> Load(const QString &Name, bool FromScan);
     // Placement holds what was done to the document before (the scan's sizes); the turns
-    // made here are added and the edge keeps it all.
-    bool Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code, TPartPlacement Placement);
-    int SearchTable(int Table, int DirX, int DirY);
+    // made here are added and the edge keeps it all. FirstTable is searched first (0: the
+    // settings' DefTable). What says how the operator is told of the input ("Barcode
+    // ..."). A part that finds no edge is told with the reason each table gave.
+    bool Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code, TPartPlacement Placement,
+        int FirstTable, const QString &What);
+    int SearchTable(int Table, int DirX, int DirY, TNoEdge &Why);
+    // "Tisch 2 ist eingeschaltet" and the like.
+    static QString NoEdgeText(int Table, TNoEdge Why);
     void ClearTable(int Table);
     void Message(const QString &Text);
 
@@ -96,6 +109,8 @@ private:
     QString FSettingsFile;
     bool FActive = false;
     int FLastEdge = 0;
+    // Why the table searched first took no part, in the last placement.
+    QString FNamedWhy;
 };
 
 // The serial reader: lines ending CR LF go to the handler; a line longer than 4 KB is

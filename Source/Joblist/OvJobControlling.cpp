@@ -273,12 +273,19 @@ void TJobControl::ActiveChanged(ITableControl *TableControl, int Table)
     if (!Valid(Table) || !TableControl)
         return;
     TableControl->SetJobReady(Table, false);
+    TTableJob &job = Job(Table);
+    const bool running = TableControl->GetRunning(Table) || TableControl->GetHalted(Table);
     if (TableControl->GetActive(Table)) {
         SetSent(Table, false);
-        Job(Table).Interrupted = false;
-        // A run that started before the table was switched on is not its job's.
-        Job(Table).RunSeen = false;
-        Job(Table).ReportedError.clear();
+        job.Interrupted = false;
+        // A run that started before the table was switched on is not its job's; one that
+        // runs on from before the table was switched off (and on again) is.
+        job.RunSeen = job.RunSeen && running;
+        job.ReportedError.clear();
+        // The end of an earlier job, counted after its table was switched off, no longer
+        // clears the job switched on now.
+        FPool.Remove(job.Handles[jsDeactivate]);
+        job.Handles[jsDeactivate] = -1;
         if (FStopsHandler)
             FStopsHandler->StopsUp(Table);
         if (FJobHandler && FJobHandler->HasJob(Table))
@@ -286,12 +293,28 @@ void TJobControl::ActiveChanged(ITableControl *TableControl, int Table)
         ActivateCoupled(Table);
     } else {
         for (const TStep step : { jsSend, jsStart }) {
-            FPool.Remove(Job(Table).Handles[size_t(step)]);
-            Job(Table).Handles[size_t(step)] = -1;
+            FPool.Remove(job.Handles[size_t(step)]);
+            job.Handles[size_t(step)] = -1;
         }
         ClearJobOnce(Table);
         if (FStopsHandler)
             FStopsHandler->StopsDown(Table);
+        // The control runs its program to the end whatever the table's switch says: the
+        // operator is told that the machine goes on, and that its end still counts.
+        if (running)
+            Tell(Table,
+                job.RunSeen ? QCoreApplication::translate("TJobControl",
+                    "Tisch %1 ausgeschaltet, während er läuft: die "
+                    "Maschine fährt den Lauf zu Ende, und sein "
+                    "Ende wird gezählt; danach startet der Tisch "
+                    "nicht wieder.")
+                                  .arg(Table)
+                            : QCoreApplication::translate("TJobControl",
+                                "Tisch %1 ausgeschaltet, während er läuft: die "
+                                "Maschine fährt den Lauf zu Ende; er gehört zu "
+                                "keinem Auftrag dieses Programms und wird nicht "
+                                "gezählt.")
+                                  .arg(Table));
     }
 }
 
@@ -299,27 +322,44 @@ void TJobControl::RunningModeChanged(ITableControl *TableControl, int Table)
 {
     if (!Valid(Table) || !TableControl)
         return;
+    TTableJob &job = Job(Table);
     switch (TableControl->GetRunningMode(Table)) {
     case trmReady:
         if (Active(Table) && !TableControl->GetJobReady(Table)) {
-            if (Job(Table).Sent)
+            if (job.Sent)
                 ScheduleStart(Table);
             else
                 ScheduleSend(Table);
         }
         break;
     case trmFinished:
-        if (std::exchange(Job(Table).RunSeen, false) && Active(Table) && FJobHandler && FJobHandler->CountDown(Table))
-            ScheduleDeactivate(Table);
+        // Every run of the job the control reports finished made its parts: counted, also
+        // when the table was switched off while it ran.
+        if (std::exchange(job.RunSeen, false) && FJobHandler) {
+            const bool active = Active(Table);
+            const bool done = FJobHandler->CountDown(Table);
+            if (!active)
+                Tell(Table,
+                    QCoreApplication::translate("TJobControl",
+                        "Tisch %1: der Lauf nach dem Ausschalten ist zu "
+                        "Ende und wurde gezählt.")
+                        .arg(Table));
+            // The job is done: its table goes off (it is already when the operator switched
+            // it off) and the job's end is told as always.
+            if (done)
+                Schedule(Table, jsDeactivate);
+        }
         AfterRun(Table);
         break;
     case trmAborted:
-        Job(Table).RunSeen = false;
+        job.RunSeen = false;
         AfterRun(Table);
         break;
     case trmRunning:
     case trmHalted:
-        Job(Table).RunSeen = true;
+        // Only a run of the job switched on here is its job's.
+        if (Active(Table))
+            job.RunSeen = true;
         break;
     default:
         break;

@@ -3,9 +3,12 @@
 // edges and sends the table's programs 100 ms later (retrying every 100 ms while they
 // cannot be sent); once sent and the table reports ready, the job is released; a finished
 // run counts the edges down, and when a counter reaches 0 the table is switched inactive
-// 100 ms later. A run whose end was not seen (the link to the control was lost meanwhile)
-// counts nothing: the table is switched inactive and its job stays for the operator. Every table is scheduled on its own one-time timers: a table's send,
-// start, activation or deactivation never cancels another table's.
+// 100 ms later. A table switched off while it runs runs to its end on the control: that
+// run is counted too, and the operator is told so when switching off. A run whose end
+// was not seen (the link to the control was lost meanwhile) counts nothing: the table is
+// switched inactive and its job stays for the operator. Every table is scheduled on its
+// own one-time timers: a table's send, start, activation or deactivation never cancels
+// another table's.
 
 #include "Common/EkBaseTypes.h"
 #include "Joblist/OvTableControlImpl.h"
@@ -78,9 +81,10 @@ private:
         bool Sent = false;
         bool Cleared = false;
         bool Interrupted = false;
-        // The table was seen running (or halted) since it was switched on or its last
-        // run ended: only such a run's end counts the job down, so a finished state the
-        // PLC reports again, or without a run before it, counts nothing.
+        // The table was seen running (or halted) while switched on, since its last run
+        // ended: only such a run's end counts the job down (also when the table was
+        // switched off meanwhile), so a finished state the PLC reports again, or without
+        // a run of the job before it, counts nothing.
         bool RunSeen = false;
         QString ReportedError;
     };

@@ -73,7 +73,7 @@ bool TJoblistController::EdgeEditable(int Index) const
     const std::shared_ptr<IEdge> edge = FJoblist.GetEdge(Index);
     if (!edge)
         return false;
-    return !FTableControl || !FTableControl->GetActive(edge->TableIndex());
+    return !FTableControl || !FTableControl->InProduction(edge->TableIndex());
 }
 
 void TJoblistController::LoadPreview(const QString &FileName)

@@ -108,6 +108,12 @@ public:
     bool GetRunning(int Table) const { return GetRunningMode(Table) == trmRunning; }
     bool GetHalted(int Table) const { return GetRunningMode(Table) == trmHalted; }
     bool GetAborted(int Table) const { return GetRunningMode(Table) == trmAborted; }
+    // Switched on, or still in its run on the machine (switched off while it ran): the
+    // parts on it are the run's, counted at its end, so they stay as they are.
+    bool InProduction(int Table) const
+    {
+        return GetActive(Table) || GetRunning(Table) || GetHalted(Table);
+    }
     virtual bool GetSuspended() const = 0;
     virtual void SetSuspended(bool Value) = 0;
 

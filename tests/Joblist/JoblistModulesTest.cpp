@@ -2,6 +2,9 @@
 // shutdown request, the laser menu, suspension while generating or disconnected) and the
 // modules around the job list in the main program's loader steps.
 
+#include "Common/OvAccess.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
 #include "Joblist/Gui/OvBarcodeModules.h"
 #include "Joblist/Gui/OvConsoleFrontModule.h"
 #include "Joblist/Gui/OvJoblistLoaderSlots.h"
@@ -16,18 +19,14 @@
 #include "Joblist/OvJobsImpl.h"
 #include "Joblist/OvLaserDevices.h"
 #include "Joblist/OvTableControlImpl.h"
-#include "Common/OvAccess.h"
-#include "GlobalConfig/OvGlbCfgMachine.h"
-#include "GlobalConfig/OvGlbCfgPages.h"
+#include "JoblistTestEnv.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
-#include "ZelvDoc/OvJoblistEdgeImpl.h"
-#include "JoblistTestEnv.h"
+#include "OvOpenedFileDialog.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSplash.h"
-
-#include "OvOpenedFileDialog.h"
+#include "ZelvDoc/OvJoblistEdgeImpl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +35,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +178,80 @@ TEST_F(JoblistModulesTest, AJobListIsSavedAsOvjAndKeptWhenTheProgramMustEnd)
         FModule->Controller().LoadFromFile(file);
         ASSERT_NE(joblist.GetDocument(2), nullptr) << file.toStdString();
         EXPECT_EQ(QFileInfo(joblist.GetDocument(2)->AktFileName()).fileName(), "PART1.LDF") << file.toStdString();
+    }
+}
+
+// "Neu" and "Öffnen..." do not replace a changed job list without asking, as leaving the
+// program asks: "Abbrechen" keeps it (and no file is asked for), "Nein" drops the changes,
+// "Ja" saves them first, and a save that is cancelled keeps the list. A list without
+// changes is replaced without a question.
+TEST_F(JoblistModulesTest, NewAndOpenOfferAChangedJobListForSavingFirst)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TJoblist &joblist = FModule->Joblist();
+    const QString part = SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    // Another job list: the part on edge 4.
+    const QString other = Path("other.ovj");
+    joblist.SetDocument(4, joblist.LoadDocument(part));
+    FModule->Controller().SaveToFile(other);
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    FModule->AskSave = [&](const QString &Question) {
+        asked << Question;
+        return answer;
+    };
+    QString saveAs;
+    FModule->AskFileName = [&](const QString &) { return saveAs; };
+    int opened = 0;
+    FModule->AskOpenFileName = [&](const QString &) {
+        ++opened;
+        return other;
+    };
+    const struct {
+        const char *What;
+        bool Open; // else "Neu"
+        bool Changed;
+        QMessageBox::StandardButton Answer;
+        const char *SaveAs; // the save dialog's answer (empty: cancelled)
+        bool Replaced;
+    } cases[] = {
+        { "open, cancelled", true, true, QMessageBox::Cancel, "", false },
+        { "open, not saved", true, true, QMessageBox::No, "", true },
+        { "open, saved", true, true, QMessageBox::Yes, "saved-open.ovj", true },
+        { "open, the save cancelled", true, true, QMessageBox::Yes, "", false },
+        { "open, unchanged", true, false, QMessageBox::Cancel, "", true },
+        { "new, cancelled", false, true, QMessageBox::Cancel, "", false },
+        { "new, not saved", false, true, QMessageBox::No, "", true },
+        { "new, saved", false, true, QMessageBox::Yes, "saved-new.ovj", true },
+        { "new, unchanged", false, false, QMessageBox::Cancel, "", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        FModule->Controller().ClearAll();
+        joblist.SetDocument(2, joblist.LoadDocument(part));
+        if (!c.Changed)
+            joblist.SetModified(false);
+        asked.clear();
+        opened = 0;
+        answer = c.Answer;
+        saveAs = *c.SaveAs ? Path(c.SaveAs) : QString();
+        (c.Open ? FModule->ActFileOpen : FModule->ActFileNew)->trigger();
+        EXPECT_EQ(asked.size(), c.Changed ? 1 : 0);
+        if (c.Changed) {
+            EXPECT_EQ(asked.value(0),
+                QStringLiteral("Die Jobliste wurde geändert. Änderungen speichern?"));
+        }
+        EXPECT_EQ(opened, c.Open && c.Replaced ? 1 : 0);
+        EXPECT_EQ(joblist.GetDocument(2) == nullptr, c.Replaced);
+        EXPECT_EQ(joblist.GetDocument(4) != nullptr, c.Open && c.Replaced);
+        if (*c.SaveAs) {
+            // What was replaced was saved first, with its part on edge 2.
+            QFile saved(Path(c.SaveAs));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(saved.readAll());
+            EXPECT_TRUE(text.contains(QRegularExpression("(^|\\n)2,1,1,[^\\n]*PART1\\.LDF")))
+                << text.toStdString();
+        }
     }
 }
 

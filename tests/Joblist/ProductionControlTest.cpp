@@ -348,6 +348,87 @@ TEST_F(JobControlTest, OnlyTheEndOfASeenRunCountsDown)
     }
 }
 
+// A table switched off while it runs: the control runs the program to its end, and that
+// end counts, once; the operator is told so when switching off, and when the run was
+// counted. A run that reaches the count ends the job (the table is told done) and
+// switches nothing on. Switched on again while the run goes on, the run is still the
+// job's; a run that began while the table was off is no job's; an aborted one counts
+// nothing.
+TEST_F(JobControlTest, ARunSwitchedOffGoesOnToItsEndAndIsCounted)
+{
+    const QString off = QStringLiteral(
+        "1: Tisch 1 ausgeschaltet, während er läuft: die Maschine fährt den Lauf zu "
+        "Ende, und sein Ende wird gezählt; danach startet der Tisch nicht wieder.");
+    const QString counted = QStringLiteral(
+        "1: Tisch 1: der Lauf nach dem Ausschalten ist zu Ende und wurde gezählt.");
+    const QString notJobs
+        = QStringLiteral("1: Tisch 1 ausgeschaltet, während er läuft: die Maschine fährt den Lauf "
+                         "zu Ende; er gehört zu keinem Auftrag dieses Programms und wird nicht "
+                         "gezählt.");
+    const struct {
+        const char *What;
+        int Counter;
+        QStringList Steps;
+        int Counted;
+        std::vector<int> Done;
+        QStringList Told;
+        bool ActiveAfter;
+        bool Cleared; // the programs cleared on the control after the run
+    } cases[] = {
+        { "switched off", 3, { "on", "ready", "running", "off", "finished" }, 1, {},
+            { off, counted }, false, true },
+        { "the last piece", 1, { "on", "ready", "running", "off", "finished" }, 1, { 1 },
+            { off, counted }, false, true },
+        { "halted, switched off, resumed", 3,
+            { "on", "ready", "running", "halted", "off", "running", "finished" }, 1, {},
+            { off, counted }, false, true },
+        { "switched off and on again", 3, { "on", "ready", "running", "off", "on", "finished" }, 1,
+            {}, { off }, true, false },
+        { "the end told again", 3,
+            { "on", "ready", "running", "off", "finished", "ready", "finished" }, 1, {},
+            { off, counted }, false, true },
+        { "aborted", 3, { "on", "ready", "running", "off", "aborted", "finished" }, 0, {}, { off },
+            false, true },
+        // (Its programs were cleared before; nothing of a job went to the control since.)
+        { "begun while off", 3, { "running", "on", "off", "finished" }, 0, {}, { notJobs }, false,
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        FTables.SetActive(1, false);
+        FTables.SetRunningMode(1, trmFinished);
+        Advance(200);
+        FJobs.Counter[1] = c.Counter;
+        FJobs.Log.clear();
+        FDone.Done.clear();
+        FErrors.clear();
+        for (const QString &step : c.Steps) {
+            if (step == "on" || step == "off")
+                FTables.SetActive(1, step == "on");
+            else if (step == "ready")
+                FTables.SetRunningMode(1, trmReady);
+            else if (step == "running")
+                FTables.SetRunningMode(1, trmRunning);
+            else if (step == "halted")
+                FTables.SetRunningMode(1, trmHalted);
+            else if (step == "finished")
+                FTables.SetRunningMode(1, trmFinished);
+            else if (step == "aborted")
+                FTables.SetRunningMode(1, trmAborted);
+            Advance(100);
+        }
+        Advance(200);
+        EXPECT_EQ(FJobs.Log.count("countdown 1"), c.Counted);
+        EXPECT_EQ(FDone.Done, c.Done);
+        EXPECT_EQ(FErrors, c.Told);
+        EXPECT_EQ(FTables.GetActive(1), c.ActiveAfter);
+        // The programs stay on the control while the run goes on, and go after its end
+        // unless the table was switched on again.
+        EXPECT_EQ(!FJobs.Log.filter("clear 1").isEmpty(), c.Cleared)
+            << FJobs.Log.join(", ").toStdString();
+    }
+}
+
 TEST_F(JobControlTest, ATableCountChangeRemovesTheTimersOfTheTablesThatGo)
 {
     FTables.SetActive(2, true);

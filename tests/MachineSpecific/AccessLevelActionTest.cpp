@@ -3,13 +3,18 @@
 // control. The alarm texts the operator software writes after the program started are
 // read when the link binds.
 
-#include "Common/EkCommon.h"
-#include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/AccessLevelAction.h"
 
+#include "Common/EkCommon.h"
+#include "MachineSpecific/DSinumerik.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -124,6 +129,44 @@ TEST(AccessLevelActionTest, APasswordTheControlDoesNotTakeIsTold)
         action.AnswerTimeOver();
         EXPECT_EQ(told, c.Told) << c.What;
     }
+}
+
+// A password the control does not take is told soon (the control answers a log-in within
+// a few tenths of a second: waiting longer only keeps the operator waiting), in a box that
+// does not take the keyboard; a level that comes after all withdraws the note.
+TEST(AccessLevelActionTest, ARefusalIsToldWithinASecondAndWithdrawnWhenTheLevelComesLate)
+{
+    QTemporaryDir dir;
+    TdmSinumerik state { TMmcFolders(dir.path()) };
+    TNck nck;
+    state.SetNck(&nck);
+    state.SetAccessLevel(7);
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TAccessLevelAction action(state);
+    action.AskPassword = [] { return std::optional<QString>(QStringLiteral("WRONG")); };
+    QElapsedTimer asked;
+    asked.start();
+    action.trigger();
+    const auto box = [&window] { return window.findChild<QMessageBox *>(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->isVisible(); }, 5000));
+    EXPECT_LE(asked.elapsed(), 1500);
+    EXPECT_TRUE(box()->text().startsWith(
+        QStringLiteral("Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt 7.")))
+        << box()->text().toStdString();
+    EXPECT_FALSE(box()->isModal());
+    EXPECT_TRUE(box()->testAttribute(Qt::WA_ShowWithoutActivating));
+    // A control slower than that: its level takes the note back.
+    state.SetAccessLevel(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box() || !box()->isVisible(); }, 5000));
+    // A later level change after a log-in that was taken closes nothing that is not there.
+    action.AskPassword = [] { return std::optional<QString>(QStringLiteral("SERVICE")); };
+    action.trigger();
+    state.SetAccessLevel(3);
+    QTest::qWait(1200);
+    EXPECT_TRUE(!box() || !box()->isVisible());
 }
 
 TEST(AccessLevelActionTest, TheLevelPicturesDiffer)

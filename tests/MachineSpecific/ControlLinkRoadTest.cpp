@@ -67,7 +67,7 @@ protected:
         FFitting.Clear();
     }
 
-    QStringList SimArguments() const
+    virtual QStringList SimArguments() const
     {
         return {"--test-control", "--no-machine-model", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"};
     }
@@ -90,6 +90,18 @@ protected:
     QString Root;
     QProcess *Sim = nullptr;
     TToolSyncFitting FFitting;
+};
+
+// The simulated control running its tables itself, as the machine's PLC does: a released
+// table starts, runs 3 s, finishes and is unloaded in 3 s.
+class ControlModelRoadTest : public ControlLinkRoadTest
+{
+protected:
+    QStringList SimArguments() const override
+    {
+        return { "--test-control", "--root", Root, "--machine",
+            OV_TESTDATA_DIR "/sample/config/Sample.OvMDF" };
+    }
 };
 } // namespace
 
@@ -398,6 +410,81 @@ TEST_F(ControlLinkRoadTest, AControlRestartedDuringARunLeavesTheJobInterruptedFo
     SetTableState(":0:0:0:0:0:0:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Joblist().GetCounter(3) == 0; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(2); }, 5000));
+
+    FValmorOpc->Finalize();
+    FOpc->Finalize();
+}
+
+// The operator switches a running table off: the control runs the program to its end, the
+// front end counts that run once and tells the operator both when switching off and when
+// the run was counted; the table does not start again and its programs are cleared.
+TEST_F(ControlModelRoadTest, ARunSwitchedOffGoesOnToItsEndAndIsCountedOnce)
+{
+    SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=1\r\nDefRefY=0\r\nDefCount=3\r\n");
+    QStringList messages;
+    const auto report = [&](const QString &M) { messages << M; };
+    FState = std::make_unique<TdmSinumerik>(TMmcFolders(Root));
+    TSinumerikOpcSettings settings;
+    settings.Client.Enabled = true;
+    settings.NcPath = Path("nc");
+    FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
+    FOpc->OnError = report;
+    MakeValmor(report);
+    FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, FState.get(), MainBus);
+    FValmorOpc->OnError = report;
+    FOpc->Initialize();
+    FValmorOpc->Initialize();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return FOpc->Connected() && FTables.GetTableCount() == 2; }, 30000))
+        << messages.join('\n').toStdString();
+
+    // The scan names table 2: the part goes on its first zero point (job-list edge 3),
+    // count 3, and the table is switched on.
+    FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
+    FBarcode->SetDocumentsFolder(DocDir());
+    FBarcode->SetSettingsFile(Path("Barcode.ini"));
+    FBarcode->OnMessage = report;
+    FBarcode->SetActive(true);
+    FBarcode->HandleBarcode("PART1 /2");
+    ASSERT_EQ(FBarcode->LastEdge(), 3) << messages.join('\n').toStdString();
+    ASSERT_TRUE(FTables.GetActive(2));
+    ASSERT_EQ(Joblist().GetCounter(3), 3);
+
+    // Sent, ready in the control's model, released: it runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetRunning(2); }, 60000))
+        << messages.join('\n').toStdString() << Journal().join('\n').toStdString();
+    messages.clear();
+    const qsizetype before = Journal().size();
+    FTables.SetActive(2, false);
+    EXPECT_EQ(
+        messages
+            .filter(QRegularExpression("^Tisch 2 ausgeschaltet, während er läuft: .* wird gezählt"))
+            .size(),
+        1)
+        << messages.join('\n').toStdString();
+    // The control takes the release back but runs on to the run's end.
+    const QRegularExpression taken("Poke .*c63.*=(:\\d+){24}:0");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Journal().mid(before).filter(taken).isEmpty(); }, 5000))
+        << Journal().filter("c63").join('\n').toStdString();
+    EXPECT_TRUE(FTables.GetRunning(2));
+    EXPECT_EQ(ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF").contains("OVSUBB"), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetRunning(2); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Joblist().GetCounter(3) == 2; }, 5000));
+    EXPECT_EQ(
+        messages.filter("Tisch 2: der Lauf nach dem Ausschalten ist zu Ende und wurde gezählt.")
+            .size(),
+        1)
+        << messages.join('\n').toStdString();
+    // Counted once: it does not start again, and its programs are cleared.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF") == "M30\r\n"; }, 10000));
+    QTest::qWait(4000); // beyond the model's unloading time
+    EXPECT_FALSE(FTables.GetRunning(2));
+    EXPECT_FALSE(FTables.GetActive(2));
+    EXPECT_EQ(Joblist().GetCounter(3), 2);
+    EXPECT_EQ(Joblist().GetDocument(3) != nullptr, true);
 
     FValmorOpc->Finalize();
     FOpc->Finalize();

@@ -5,10 +5,11 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/EkKeyHandler.h"
 #include "Common/EkLanguageManager.h"
-#include "Common/Gui/EkOpenWindowTexts.h"
 #include "Common/Gui/EkGroupController.h"
+#include "Common/Gui/EkOpenWindowTexts.h"
 #include "Common/OvAccess.h"
 #include "Common/OvExtrasMenu.h"
+#include "Common/OvFileSave.h"
 #include "Common/OvZelvDocVariables.h"
 #include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
@@ -16,7 +17,6 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
-#include "Common/OvFileSave.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,6 +33,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QtDebug>
+#include <algorithm>
 
 namespace
 {
@@ -405,12 +406,21 @@ void TdmGlobalStore::UpdateActions()
         action->setToolTip(configHint); // empty: the caption
         action->setStatusTip(configHint);
     }
-    const QWidget *active = QApplication::activeWindow();
     const std::pair<QAction *, QWidget *> screens[] = { { ActShowEditor, FEditorForm },
         { ActShowJoblist, FJoblistForm }, { ActShowManualControl, FManualForm } };
+    // The screen the operator is on: the active window's, also where a dialog or box over
+    // it is active (a settings dialog over the job list leaves the job list the screen
+    // shown, so its own key stays greyed).
+    const QWidget *shown = QApplication::activeWindow();
+    for (const QWidget *w = shown; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (std::any_of(std::begin(screens), std::end(screens),
+                [w](const auto &S) { return S.second == w; })) {
+            shown = w;
+            break;
+        }
     for (const auto &[action, form] : screens) {
         action->setVisible(form != nullptr);
-        action->setEnabled(form && form != active);
+        action->setEnabled(form && form != shown);
     }
     ActShowManualControl->setEnabled(ActShowManualControl->isEnabled() && FAllowManualForm);
     ActRecording->setVisible(TestRecordingEnabled());

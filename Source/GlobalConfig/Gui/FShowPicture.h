@@ -1,6 +1,8 @@
 #pragma once
-// A borderless window that shows a picture centred on the screen, for a given time or
-// until a key is pressed (the barcode handler shows the picture of a missing edge).
+// A borderless window that shows a picture for a given time, or until it is clicked (or
+// a key is pressed in it). The barcode handler shows the picture of a missing edge: it
+// arrives with a scan, by itself, so it never takes the keyboard (what the operator
+// types goes on where it went) and belongs to the window it stands over.
 
 #include <QDialog>
 #include <QTimer>
@@ -14,9 +16,11 @@ public:
     explicit TShowPictureDialog(QWidget *parent = nullptr);
 
     // Stops the timer; nothing more when the file does not exist or holds no picture.
-    // Otherwise shows the picture, not modal, centred on the screen; MSeconds above 0
-    // closes it again after that many milliseconds. False when nothing is shown.
-    bool ShowFile(const QString &AFileName, int MSeconds);
+    // Otherwise shows the picture, not modal: over Owner (it becomes Owner's window and
+    // stands in front of it) in the middle of Owner's upper half, where a box centred on
+    // Owner leaves it seen; without Owner centred on the screen. MSeconds above 0 closes
+    // it again after that many milliseconds. False when nothing is shown.
+    bool ShowFile(const QString &AFileName, int MSeconds, QWidget *Owner = nullptr);
     // Stops the timer and closes a visible window; its position goes back to the default.
     void CancelShow();
 
@@ -25,6 +29,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QLabel *FPicture;

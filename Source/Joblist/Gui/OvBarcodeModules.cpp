@@ -9,6 +9,7 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJoblistImpl.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QInputDialog>
 #include <QPainter>
@@ -159,13 +160,22 @@ void TdmBarcodeHandlerModule::JoblistModuleChanged(TdmJoblistModule *Module)
         FHandler->SetDocumentsFolder(pathes ? pathes->FullLdfDir() : QString());
         FHandler->SetSettingsFile(BarcodeModulesSettingsFile());
         FHandler->OnMessage = [Module](const QString &Text) { Q_EMIT Module->Message(Text); };
-        FHandler->OnNoSuitableEdge = [this] {
+        // The picture of a missing edge stands over the window the operator works in (a
+        // modal window while one is open, else the main window), and goes with the next
+        // scan; the operator's message box names the part and the tables.
+        FHandler->OnNoSuitableEdge = [this, Module] {
             const TBarcodeSettings &s = FHandler->Settings();
             const TGlbCfgPathes *pathes = GlbCfgPathes();
+            QWidget *owner = QApplication::activeModalWidget();
+            if (!owner || !owner->isVisible())
+                owner = Module->MainForm ? Module->MainForm() : nullptr;
             if (s.NoEdgePicFile.isEmpty() || !pathes
-                || !ShowPictureDialog()->ShowFile(QDir(pathes->FullPrgBmpDir()).filePath(s.NoEdgePicFile), s.NoEdgePicTime))
+                || !ShowPictureDialog()->ShowFile(
+                    QDir(pathes->FullPrgBmpDir()).filePath(s.NoEdgePicFile), s.NoEdgePicTime,
+                    owner))
                 SystemBeep();
         };
+        FHandler->OnScan = [] { ShowPictureDialog()->CancelShow(); };
         if (wasActive)
             FHandler->SetActive(true);
     }

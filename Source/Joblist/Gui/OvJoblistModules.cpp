@@ -201,13 +201,22 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     ActShowSaugerPos = new QAction(tr("Sauger-Positionen"), this);
     ActShowSaugerPos->setCheckable(true);
     const QString filter = tr("Orvano Jobliste (*.ovj)");
+    AskOpenFileName = [this, filter](const QString &Start) {
+        return ChooseFileToOpen(MainForm ? MainForm() : nullptr, QString(), Start, filter);
+    };
+    // A changed job list is not replaced without asking, as leaving the program asks.
     connect(ActFileNew, &QAction::triggered, this, [this] {
+        if (!MayReplace())
+            return;
         FController->ClearAll();
         Q_EMIT ViewChanged();
     });
-    connect(ActFileOpen, &QAction::triggered, this, [this, filter] {
-        const QString name = ChooseFileToOpen(MainForm ? MainForm() : nullptr,
-            QString(), JoblistDialogStart(FController->AktFileName()), filter);
+    connect(ActFileOpen, &QAction::triggered, this, [this] {
+        if (!MayReplace())
+            return;
+        const QString name = AskOpenFileName
+            ? AskOpenFileName(JoblistDialogStart(FController->AktFileName()))
+            : QString();
         if (name.isEmpty())
             return;
         try {
@@ -492,19 +501,23 @@ bool TdmJoblistModule::WriteTo(const QString &FileName)
 
 bool TdmJoblistModule::QueryClose()
 {
-    if (FCloseAnswered || !FJoblist->GetModified() || !JoblistHoldsParts(*FJoblist))
+    if (!FCloseAnswered)
+        FCloseAnswered = MayReplace();
+    return FCloseAnswered;
+}
+
+bool TdmJoblistModule::MayReplace()
+{
+    if (!FJoblist->GetModified() || !JoblistHoldsParts(*FJoblist))
         return true;
     switch (AskSave(tr("Die Jobliste wurde geändert. Änderungen speichern?"))) {
     case QMessageBox::Yes:
-        FCloseAnswered = Save();
-        break;
+        return Save();
     case QMessageBox::No:
-        FCloseAnswered = true;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return FCloseAnswered;
 }
 
 void TdmJoblistModule::EdgeFactoryChanged(IEdgeFactory *AFactory)

@@ -151,6 +151,9 @@ public:
     // is asked once; EndCloseQuery ends the attempt.
     bool QueryClose();
     void EndCloseQuery() { FCloseAnswered = false; }
+    // Before another job list replaces this one ("Neu", "Öffnen..."): a changed one is
+    // offered for saving as before the program ends. True when it may be replaced.
+    bool MayReplace();
     // When the program must end without asking (a termination signal): a changed job
     // list is written as a new file "Jobliste-<date>-<time>.ovj" in Folder, where the
     // operator finds it, and its name answered; empty when there was nothing to keep.
@@ -177,6 +180,8 @@ public:
     // Cancel; the chosen file name, empty when cancelled.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
     std::function<QString(const QString &Initial)> AskFileName;
+    // The job-list file to open, empty when cancelled.
+    std::function<QString(const QString &Start)> AskOpenFileName;
 
     void EdgeFactoryChanged(IEdgeFactory *AFactory) override;
     void MachineChanged(IMachine *Machine) override;

@@ -20,18 +20,28 @@ TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     setText(tr("Zugriffsstufe"));
     AskPassword = [] { return QueryPassword(QApplication::activeWindow()); };
     connect(this, &QAction::triggered, this, &TAccessLevelAction::LogIn);
-    OnRefused = [](const QString &Text) {
-        auto *box = new QMessageBox(QMessageBox::Warning, tr("Zugriffsstufe"), Text, QMessageBox::Ok,
-                                    QApplication::activeWindow());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    OnRefused = [this](const QString &Text) {
+        delete FRefusalBox.data();
+        FRefusalBox = new QMessageBox(QMessageBox::Warning, tr("Zugriffsstufe"), Text,
+            QMessageBox::Ok, QApplication::activeWindow());
+        FRefusalBox->setAttribute(Qt::WA_DeleteOnClose);
+        FRefusalBox->setWindowModality(Qt::NonModal);
+        FRefusalBox->setAttribute(Qt::WA_ShowWithoutActivating);
+        FRefusalBox->show();
+    };
+    OnRefusalWithdrawn = [this] {
+        if (FRefusalBox)
+            FRefusalBox->close();
     };
     FAnswer.setSingleShot(true);
     connect(&FAnswer, &QTimer::timeout, this, &TAccessLevelAction::AnswerTimeOver);
     FState.OnAccessLevel = [this](int) {
-        // A new level is the control's answer to the log-in.
+        // A new level is the control's answer to the log-in, also one that comes after the
+        // refusal was told.
         FAnswer.stop();
         FAwaiting = false;
+        if (std::exchange(FRefusalTold, false) && OnRefusalWithdrawn)
+            OnRefusalWithdrawn();
         Update();
     };
     FState.OnNckChanged = [this] { Update(); };
@@ -62,6 +72,7 @@ void TAccessLevelAction::LogIn()
     if (!password)
         return;
     FLevelBefore = FState.AccessLevel();
+    FRefusalTold = false;
     try {
         const bool sent = FState.SendPassword(*password);
         password->fill(QLatin1Char(' '));
@@ -80,9 +91,11 @@ void TAccessLevelAction::AnswerTimeOver()
     if (!std::exchange(FAwaiting, false))
         return;
     // The control does not say why it keeps its level; what it means is said instead.
-    if (FState.AccessLevel() == FLevelBefore)
+    if (FState.AccessLevel() == FLevelBefore) {
         Refused(tr("Die Steuerung hat keine andere Zugriffsstufe gemeldet: sie kennt dieses Passwort nicht, "
                    "oder es gehört zur jetzigen Stufe."));
+        FRefusalTold = true;
+    }
 }
 
 void TAccessLevelAction::Refused(const QString &Why)

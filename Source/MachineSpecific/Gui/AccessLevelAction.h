@@ -8,8 +8,9 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <optional>
 
@@ -28,10 +29,18 @@ public:
     // Enabled state, picture and hint from the module's state.
     void Update();
 
-    // How long the control may take to answer a log-in with a new level.
-    int AnswerMs = 3000;
-    // The note that the password was not taken; by default a message box.
+    // How long the control may take to answer a log-in with a new level. Its new level
+    // comes back over its hot link within a few tenths of a second (the simulated
+    // control's within half a second on a loaded machine), so a password it does not take
+    // is told after one second, not kept waiting for.
+    int AnswerMs = 1000;
+    // The note that the password was not taken; by default a box over the window the
+    // log-in came from, which does not take the keyboard (it comes after a while, when the
+    // operator may type elsewhere already).
     std::function<void(const QString &Text)> OnRefused;
+    // A new level that comes after all (a control slower than the answer time): the note
+    // told is withdrawn; by default its box closes.
+    std::function<void()> OnRefusalWithdrawn;
     // The answer time is over: without a new level the password was not taken.
     void AnswerTimeOver();
     bool AwaitingAnswer() const { return FAwaiting; }
@@ -46,4 +55,7 @@ private:
     QTimer FAnswer;
     int FLevelBefore = 0;
     bool FAwaiting = false;
+    // A refusal was told and no level came since.
+    bool FRefusalTold = false;
+    QPointer<QMessageBox> FRefusalBox;
 };

@@ -489,6 +489,24 @@ TEST_F(SimMachineModel, AReleasedTableRunsWhileReadyAndTheReleaseStaysTheFrontEn
     EXPECT_EQ(Word(62, 0) + Word(62, 1), QStringLiteral("0;0;"));
 }
 
+// A table switched off in the front end while it runs: the release goes, the programs
+// stay until the run is over (the front end clears them after it). As on the machine,
+// whose PLC started the program already, the run goes on to its end and finishes (not
+// aborted); the table is ready again and does not start without a release.
+TEST_F(SimMachineModel, ARunWhoseReleaseIsTakenBackGoesOnToItsEnd)
+{
+    MainProgram("OVPRGA.MPF", "CALL \"OVSUBA\"\r\nM30\r\n");
+    Release(1);
+    ASSERT_TRUE(WaitFor("0;1;0;"));
+    States.clear();
+    Release(0);
+    EXPECT_EQ(Word(62, 1), QStringLiteral("1;")); // still running
+    ASSERT_TRUE(WaitFor("0;0;0;"));
+    ASSERT_TRUE(WaitFor("1;0;0;"));
+    QTest::qWait(300);
+    EXPECT_EQ(States.join(QLatin1Char(' ')).toStdString(), "0;1;0; 0;0;0; 1;0;0;");
+}
+
 TEST_F(SimMachineModel, PulsesAreTakenAndAResetAbortsTheRun)
 {
     Store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));

@@ -210,8 +210,9 @@ TEST_F(OvInstallation, LaysOutTheBuildsInstallationAndKeepsWhatTheUserChanged)
     }
     // Files the build copies or makes beside its programs: the same bytes installed.
     for (const char *file : { "OvStart/OvStart.ini", "OvValmor/Orvano.ini", "OvValmor/Orvano.png",
-                              "OvValmor/OvValmor.EN.qm", "OvValmor/Bitmaps/HMI.ico", "OvValmor/Bitmaps/RESET.ico",
-                              "OvOPCSin/OvOPCSin.DAT", "Language/OvValmor.EN.qm", "bin/Orvano.png" }) {
+             "OvValmor/OvValmor.EN.qm", "OvValmor/Bitmaps/HMI.ico", "OvValmor/Bitmaps/RESET.ico",
+             "OvOPCSin/OvOPCSin.DAT", "Language/OvValmor.EN.qm", "bin/Orvano.png",
+             "Bitmap/Prg/NoSuitableEdge.BMP" }) {
         const QByteArray built = ReadInstalled(build.filePath(QLatin1String(file)));
         ASSERT_FALSE(built.isEmpty()) << file;
         EXPECT_EQ(ReadInstalled(prefix.filePath(QLatin1String(file))), built) << file;

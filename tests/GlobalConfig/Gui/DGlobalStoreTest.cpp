@@ -12,11 +12,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <map>
 
 namespace
@@ -322,6 +324,49 @@ TEST_F(GlobalStoreTest, ScreenShortcutsAfterTheKeyHandlers)
     store.SetManualForm(nullptr);
     EXPECT_FALSE(store.ActShowManualControl->isVisible());
     EXPECT_FALSE(store.ActShowManualControl->isEnabled());
+}
+
+// A screen's own key ("Jobliste" on F9 of the job list's soft keys) stays greyed while
+// that screen is the one shown, also while a dialog or box over it has the keyboard (the
+// settings opened from the job list, a box over them): it would only bring back the
+// screen the operator is on. The other screens' keys stay on.
+TEST_F(GlobalStoreTest, AScreensOwnKeyStaysGreyWhileADialogOverItIsActive)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    QWidget editor, joblist, manual;
+    store.SetEditorForm(&editor);
+    store.SetJoblistForm(&joblist);
+    store.SetManualForm(&manual);
+    store.SetAllowManualForm(true);
+    QDialog settings(&joblist);
+    QDialog box(&settings);
+    QDialog editorDialog(&editor);
+    QWidget stray; // a window of no screen
+    struct TCase {
+        const char *What;
+        QWidget *Active;
+        bool Editor, Joblist, Manual;
+    };
+    const TCase cases[] = {
+        { "the job list", &joblist, true, false, true },
+        { "a dialog over the job list", &settings, true, false, true },
+        { "a box over that dialog", &box, true, false, true },
+        { "the editor", &editor, false, true, true },
+        { "a dialog over the editor", &editorDialog, false, true, true },
+        { "the manual mode", &manual, true, true, false },
+        { "a window of no screen", &stray, true, true, true },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Active->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.Active));
+        c.Active->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.Active; }, 5000));
+        store.UpdateActions();
+        EXPECT_EQ(store.ActShowEditor->isEnabled(), c.Editor);
+        EXPECT_EQ(store.ActShowJoblist->isEnabled(), c.Joblist);
+        EXPECT_EQ(store.ActShowManualControl->isEnabled(), c.Manual);
+    }
 }
 
 TEST_F(GlobalStoreTest, LanguageMenuWithFlagsAndAHelpFileThatFollowsTheLanguage)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -64,4 +65,30 @@ TEST_F(ShowPictureTest, AMissingFileOnlyStopsTheTimer)
     junk.close();
     EXPECT_FALSE(Dialog.ShowFile(junk.fileName(), 10));
     EXPECT_FALSE(Dialog.isVisible());
+}
+
+// Shown over a window (the barcode input's picture over the main window): it becomes that
+// window's, stands in the middle of its upper half, takes no keys (it comes by itself,
+// with a scan) and a click takes it away.
+TEST_F(ShowPictureTest, OverItsOwnerItTakesNoKeysAndAClickClosesIt)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(Dialog.ShowFile(Picture(), 0, &owner));
+    EXPECT_EQ(Dialog.parentWidget(), &owner);
+    EXPECT_TRUE(Dialog.isWindow());
+    EXPECT_TRUE(Dialog.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(Dialog.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(Dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect over = owner.frameGeometry();
+    EXPECT_EQ(Dialog.geometry().center().x(), over.center().x());
+    EXPECT_EQ(Dialog.geometry().center().y(), over.top() + over.height() / 4);
+    QTest::mouseClick(&Dialog, Qt::LeftButton);
+    EXPECT_FALSE(Dialog.isVisible());
+    // Without an owner it stands alone again (and does not go with this window).
+    ASSERT_TRUE(Dialog.ShowFile(Picture(), 0));
+    EXPECT_EQ(Dialog.parentWidget(), nullptr);
+    Dialog.CancelShow();
 }

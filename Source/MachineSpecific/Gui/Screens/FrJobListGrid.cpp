@@ -314,7 +314,7 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
             // A refused entry shows the value the part keeps.
             const auto refuse = [&](const QString &Why) {
                 SetCell(Edge, Column, LengUnit().FormatAsUnit(PanelValue(*panel, Column)));
-                Refused(Edge, Why);
+                Refused(Edge, Column, Why);
             };
             if (!ParseGridNumber(Text, value) || !std::isfinite(value)) {
                 refuse(NotANumberText(Text));
@@ -344,7 +344,7 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
                 FJoblist->SetCounter(Edge, counter);
             SetCell(Edge, jgCounter, QString::number(FJoblist->GetCounter(Edge)));
             if (!error.isEmpty()) {
-                Refused(Edge, error);
+                Refused(Edge, Column, error);
                 return;
             }
             break;
@@ -359,21 +359,22 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
         // A document that cannot be loaded leaves the edge as it was; the operator is
         // told why.
         FillRow(Edge);
-        if (OnError)
-            OnError(E.Message());
-        else
-            qWarning().noquote() << E.Message();
+        Refused(Edge, Column, E.Message());
         return;
     }
     FJoblist->SetModified(true);
     FJoblist->UpdateEdge(Edge);
 }
 
-void TFrJobListGrid::Refused(int Edge, const QString &Why)
+void TFrJobListGrid::Refused(int Edge, int Column, const QString &Why)
 {
     const std::shared_ptr<IEdge> edge = FJoblist ? FJoblist->GetEdge(Edge) : nullptr;
     const QString name = CaptionedName(tr("Nullpunkt"), edge && !edge->Name().isEmpty() ? edge->Name() : QString::number(Edge));
-    const QString text = QStringLiteral("%1: %2").arg(name, Why);
+    // The column as its header reads (with the unit), so the operator finds the cell.
+    const QString header = FHeaders.value(Column).trimmed();
+    const QString text
+        = tr("%1, Spalte \"%2\": %3")
+              .arg(name, header.isEmpty() ? QString::number(Column + 1) : header, Why);
     if (OnError)
         OnError(text);
     else

@@ -69,8 +69,9 @@ private:
     void SetCell(int Edge, int Column, const QString &Text);
     void CellEdited(QTableWidgetItem *Item);
     void ApplyEdit(int Edge, int Column, const QString &Text);
-    // A typed value was refused: the operator is told why, naming the zero point.
-    void Refused(int Edge, const QString &Why);
+    // A typed value was refused: the operator is told why, naming the zero point and the
+    // column.
+    void Refused(int Edge, int Column, const QString &Why);
     void FitHeight();
     bool Changeable(int Edge) const;
     bool InPlaceEditing() const;

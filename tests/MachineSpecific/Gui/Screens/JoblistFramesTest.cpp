@@ -151,9 +151,10 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
 }
 
 // Counts and panel sizes typed in the grid: a negative count, one above the bound and
-// one that is no number are refused, as are sizes that are not above 0; the operator is
-// told why, naming the zero point, and the cell shows the value kept. A size typed here
-// is the placed part's: the edge keeps it for a new copy of the document.
+// one that is no number are refused, as are sizes that are not above 0 and a document
+// that is not there; the operator is told why, naming the zero point and the column as
+// its header reads, and the cell shows the value kept. A size typed here is the placed
+// part's: the edge keeps it for a new copy of the document.
 TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
 {
     TFrJobListGrid grid;
@@ -195,7 +196,8 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
         EXPECT_EQ(errors.size(), e.Count ? 0 : 1);
         if (!e.Count) {
             // Named as the machine names it ("Nullpunkt 1"), the word said once.
-            EXPECT_TRUE(errors.first().contains("Stückzahl") && errors.first().startsWith(edgeName + ": "))
+            EXPECT_TRUE(errors.first().contains("Stückzahl")
+                && errors.first().startsWith(edgeName + ", Spalte \"#\": "))
                 << errors.first().toStdString();
         }
 
@@ -205,10 +207,20 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
         EXPECT_EQ(grid.Grid()->item(0, 2)->text(), LengUnit().FormatAsUnit(Panel(1).DX()));
         EXPECT_EQ(errors.size(), e.Size ? 0 : 1);
         if (!e.Size) {
-            EXPECT_TRUE(errors.first().contains(edgeName)) << errors.first().toStdString();
+            EXPECT_TRUE(errors.first().startsWith(edgeName + ", Spalte \"DX [mm]\": "))
+                << errors.first().toStdString();
         }
     }
     EXPECT_EQ(Joblist().GetEdge(1)->Placement(1).Panel[0], 812.0);
+    // A document typed that is not there: the part stays, the column is named.
+    errors.clear();
+    grid.EditCell(1, 1, "Nichtda");
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(1)->AktFileName()).fileName(), "Seite.ldf");
+    EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Seite");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(edgeName + ", Spalte \"Name\": ")
+        && errors.first().contains("Nichtda"))
+        << errors.first().toStdString();
     grid.SetConnected(false);
 }
 

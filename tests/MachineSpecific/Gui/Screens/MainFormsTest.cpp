@@ -326,7 +326,8 @@ TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
 } // namespace
 
 // The main program's registration: the form of the panel setting takes the main-form
-// step in place of the stand-in, and the loader makes it as the main window.
+// step in place of the stand-in, and the loader makes it as the main window, maximised
+// on a normal screen.
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "OvJoblistMainForm.h"
@@ -351,6 +352,11 @@ TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
         EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
         const std::unique_ptr<QObject> form = slot.Creator();
         EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+        // Shown as the program shows it: filling a normal screen, the panel's size on the
+        // small operator panel.
+        auto *window = qobject_cast<QWidget *>(form.get());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), !c.OP15);
         UnregisterValmorEdition();
     }
 }

@@ -10,30 +10,33 @@
 // order is checked as well; elsewhere only what the program tells the window system. OV_SCREENSHOT_DIR
 // receives a picture of the screen for each form.
 
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/FShowPicture.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "Joblist/Gui/OvBarcodeModules.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/Gui/OvOperatorMessages.h"
+#include "Joblist/OvBarcode.h"
 #include "JoblistTestEnv.h"
 #include "MachineSpecific/DSinumerik.h"
-#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace
@@ -428,4 +431,112 @@ TEST_F(OperatorMessagesFront, TheBoxTakesNoKeysAndStandsBeforeAModalWindow)
     FForm.reset();
     FModule.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A scan whose part finds no free zero point while the operator types a count into the
+// grid: the picture the barcode settings name (the one the installation ships) comes over
+// the main window, and the box names the part and each table's reason, in front of it;
+// neither takes the keyboard, so the rest of the count goes into the cell. The next scan
+// takes the picture away.
+TEST_F(OperatorMessagesFront, APartWithoutAFreeZeroPointIsToldAndShownWithoutTakingTheKeys)
+{
+    if (qEnvironmentVariableIsSet("OV_TEST_WINDOW_MANAGER")) {
+        ASSERT_TRUE(FManaged) << "no window manager answers on this X server";
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    const bool op15 = QGuiApplication::primaryScreen()->geometry().width() <= 1024;
+    // The installation's picture, and the sample's barcode settings (which leave the
+    // picture's name at its default).
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    ASSERT_NE(pathes, nullptr);
+    ASSERT_TRUE(QDir().mkpath(pathes->FullPrgBmpDir()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_NOEDGE_PICTURE),
+        QDir(pathes->FullPrgBmpDir()).filePath("NoSuitableEdge.BMP")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Barcode.ini"),
+        QDir(pathes->FullConfDir()).filePath("Barcode.ini")));
+    FTables.TableControl().SetTableCount(2);
+    TdmBarcodeHandlerModule barcode;
+    // The form and the job list go before the machine state and the barcode modules, also
+    // when a check ends the test early.
+    const auto formGoesFirst = qScopeGuard([this] {
+        FForm.reset();
+        FModule.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    TOperatorMessages *messages = OpenMainForm(state, op15);
+    QWidget &form = *FForm;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NE(barcode.Handler(), nullptr);
+    barcode.Handler()->SetActive(true);
+    ASSERT_TRUE(barcode.Handler()->Active());
+    form.raise();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // Both tables' zero points hold parts.
+    TJoblist &joblist = FModule->Joblist();
+    // In the documents folder the scans name their parts in.
+    const QString part = QDir(pathes->FullLdfDir()).filePath("PART1.LDF");
+    ASSERT_TRUE(QDir().mkpath(pathes->FullLdfDir()));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf"), part));
+    for (int e = 1; e <= 4; ++e)
+        joblist.SetDocument(e, joblist.LoadDocument(part));
+    // A count typed into the grid: the cell's editor has the keyboard.
+    QTableWidget *table = FForm->FrJobListGrid()->Grid();
+    QTableWidgetItem *count = table->item(0, 10);
+    ASSERT_NE(count, nullptr);
+    table->setFocus();
+    table->setCurrentItem(count);
+    table->editItem(count);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; }, 5000));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_4);
+    ASSERT_EQ(editor->text(), "4");
+
+    ASSERT_TRUE(barcode.Handler()->HandleBarcode(QStringLiteral("PART1 /2")));
+    EXPECT_EQ(barcode.Handler()->LastEdge(), 0);
+    TShowPictureDialog *picture = ShowPictureDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picture));
+    EXPECT_EQ(picture->parentWidget(), &form);
+    EXPECT_EQ(picture->size(), QSize(360, 240));
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(picture->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QMessageBox *box = messages->Box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->text(),
+        QStringLiteral(
+            "Barcode PART1 /2: kein freier Nullpunkt für PART1.LDF (auf Tisch 2 sind alle "
+            "Nullpunkte belegt; auf Tisch 1 sind alle Nullpunkte belegt); nichts wurde "
+            "aufgelegt"));
+    EXPECT_FALSE(FTables.TableControl().GetActive(2));
+    EXPECT_TRUE(InFront(*picture, { &form }));
+    EXPECT_TRUE(InFront(*box, { &form, picture }));
+    // The picture stands over the main window's upper half, where the box leaves it seen.
+    EXPECT_LT(picture->frameGeometry().center().y(), form.frameGeometry().center().y());
+    if (FManaged) {
+        QTest::qWait(300);
+        EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(ActiveWindow(), form.winId());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
+        EXPECT_EQ(editor->text(), "45");
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        EXPECT_EQ(joblist.GetCounter(1), 45);
+        EXPECT_TRUE(picture->isVisible()) << "a key meant for the grid closed the picture";
+        EXPECT_TRUE(box->isVisible()) << "a key meant for the grid closed the box";
+    }
+    Screenshot(QStringLiteral("noedge"));
+
+    // The next scan takes the picture away.
+    ASSERT_TRUE(barcode.Handler()->HandleBarcode(QStringLiteral("/1")));
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_TRUE(FTables.TableControl().GetActive(1));
+    FTables.TableControl().SetActive(1, false);
+    box->close();
 }
