@@ -468,6 +468,15 @@ void TDxfPanelLoaderBase::PushBlockLevel()
     FGroupStack.push_back(std::move(g));
 }
 
+std::unique_ptr<TItemGruppe> TDxfPanelLoaderBase::TakeBlockLevel()
+{
+    if (FGroupStack.empty())
+        return nullptr;
+    std::unique_ptr<TItemGruppe> g = std::move(FGroupStack.back());
+    FGroupStack.pop_back();
+    return g;
+}
+
 void TDxfPanelLoaderBase::PopBlockLevel()
 {
     if (FGroupStack.empty())

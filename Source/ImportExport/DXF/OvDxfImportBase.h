@@ -192,6 +192,9 @@ protected:
     TItemPlatte *ItemPlatte() const { return FItemPlatte.get(); }
     // The number of open block levels.
     int BlockDepth() const { return int(FGroupStack.size()); }
+    // The innermost block level, closed and handed over as it is (not chained, not
+    // added anywhere); null when none is open.
+    std::unique_ptr<TItemGruppe> TakeBlockLevel();
 
     TDxfImportSettings FSettings;
 
