@@ -76,7 +76,7 @@ void TDxfContourChainer::Chain(std::vector<std::unique_ptr<TItemBase>> &Children
                 l.Element->Swap();
             // A curve carries no depth of its own: it lies at its contour's.
             if (l.Curve)
-                SetDxfElementDepth(*l.Element, k.Position().Ref().z);
+                SetDxfElementDepthAt(*l.Element, k.Position().Ref());
             k.AddElement(std::move(child));
         }
     }
@@ -105,7 +105,7 @@ std::unique_ptr<TItemBase> TDxfContourChainer::ChainBlock(std::unique_ptr<TItemG
     for (auto &c : children)
         if (c) {
             if (IsCurveElement(c.get()))
-                SetDxfElementDepth(*static_cast<TItemKonturElement *>(c.get()), kontur->Position().Ref().z);
+                SetDxfElementDepthAt(*static_cast<TItemKonturElement *>(c.get()), kontur->Position().Ref());
             kontur->AddElement(std::move(c));
         }
     return kontur;
