@@ -427,6 +427,9 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
         QStringList Passes;
         // The passes in this order (else in any).
         bool InOrder = false;
+        // Where MPR brings the same path back in other elements (else the same).
+        QStringList MprTrace = {};
+        QStringList MprPasses = {};
     } cases[] = {
         { "DXF/cases/contours-meeting.dxf", std::nullopt, meetingTrace, meetingPasses },
         { "DXF/woodwop/contours-meeting.dxf", 2, meetingTrace, meetingPasses },
@@ -444,9 +447,13 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
         { "DXF/cases/clockwise-arcs.dxf", std::nullopt, roundedTrace, roundedPasses },
         { "DXF/woodwop/clockwise-arcs.dxf", 2, roundedTrace, roundedPasses },
         { "DXF/woodwop-extended/clockwise-arcs.dxf", 3, roundedTrace, roundedPasses },
-        // A whole circle from its start, once round.
+        // A whole circle from its start, once round (MPR holds it as two halves).
         { "DXF/cases/full-circle.dxf", std::nullopt,
-            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 450,200,4 R 50 W 6.283185307 T 4,4" }, { "450,200,-4 450,200,-4" } },
+            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 450,200,4 R 50 W 6.283185307 T 4,4" }, { "450,200,-4 450,200,-4" },
+            false,
+            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 350,200,4 R 50 W 3.141592654",
+                "Bogen Seite 0: M 400,200,4 S 350,200,4 E 450,200,4 R 50 W 3.141592654" },
+            { "450,200,-4 350,200,-4 450,200,-4" } },
         // The door: the chamfer pass (diameter 25) once round the outside of the outline,
         // 5 deep; the handle line engraved 2 deep; the through pass (diameter 20) round
         // the outline last, after what lies inside it; nothing else.
@@ -478,19 +485,21 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
         }
         for (const QString &road : roads) {
             SCOPED_TRACE(road.toStdString());
+            const bool mpr = road.contains(QStringLiteral(".mpr"));
             QStringList trace = TracedElements(road);
-            QStringList expected = c.Trace;
+            QStringList expected = mpr && !c.MprTrace.isEmpty() ? c.MprTrace : c.Trace;
+            const QStringList &want = mpr && !c.MprPasses.isEmpty() ? c.MprPasses : c.Passes;
             // MPR comes back with an arc's depth in its points only, its pair 0.
-            if (road.contains(QStringLiteral(".mpr"))) {
+            if (mpr) {
                 static const QRegularExpression depths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
-                for (QString *l : { &trace, &expected })
+                for (QStringList *l : { &trace, &expected })
                     for (QString &s : *l)
                         s.remove(depths);
             }
             EXPECT_TRUE(SameLines(expected, trace).isEmpty()) << "ldfgeom:\n" << RoundTripText(SameLines(expected, trace));
             const QStringList passes = CuttingPasses(RoundTripProgram(road).Moves);
-            EXPECT_TRUE(SameLines(c.Passes, passes, c.InOrder).isEmpty())
-                << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(c.Passes, passes, c.InOrder));
+            EXPECT_TRUE(SameLines(want, passes, c.InOrder).isEmpty())
+                << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(want, passes, c.InOrder));
         }
     }
 }
