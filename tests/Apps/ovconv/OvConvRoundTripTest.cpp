@@ -228,6 +228,9 @@ const TKnownDifference cKnownDifferences[] = {
       "tool on its side: the same band, but generation names the groove at that edge (y 102 "
       "for the groove along y 100) and the saw comes in from there",
       "Nut als Umriss geschrieben" },
+    { "DXF/cases/full-circle.dxf", "mpr",
+      "a whole circle is written as two half arcs (an arc element of the format turns less than "
+      "once): the same path, cut the same, traced as two arcs" },
     { "XML/cases/row-and-pocket.OvLdx", "dxf",
       "the items read without their \"enabled\" children are switched off (the panel too, so "
       "no program): a drawing cannot hold that, the row and the pocket are left out and the "
