@@ -209,7 +209,10 @@ private:
     // is passed over once.
     void Search(TCandidate &Best, int Rank, int Group, int Owner, const TVektor &P, Extended Z, bool Exact)
     {
-        const std::int64_t cx = Cell(P.x), cy = Cell(P.y);
+        // A head whose own pieces are all taken has none to offer.
+        if ((Owner >= 0 && FOwnLeft[size_t(Owner)] == 0) || !Best.Better(Rank, -1))
+            return;
+        const std::int64_t cx = Cell(P.x), cy = Cell(P.y), cz = Exact ? Cell(Z) : 0;
         const auto scan = [&](TCells &Cells, std::int64_t X, std::int64_t Y, std::int64_t ZCell, bool CheckDepth) {
             const auto it = Cells.find(Key(Group, Owner, X, Y, ZCell));
             if (it == Cells.end())
@@ -239,7 +242,6 @@ private:
         for (std::int64_t i = -1; i <= 1; ++i)
             for (std::int64_t j = -1; j <= 1; ++j) {
                 if (Exact) {
-                    const std::int64_t cz = Cell(Z);
                     for (std::int64_t k = -1; k <= 1; ++k)
                         scan(FDepthCells, cx + i, cy + j, cz + k, true);
                     scan(FFreeDepthCells, cx + i, cy + j, 0, false);
