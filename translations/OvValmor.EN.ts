@@ -5161,6 +5161,10 @@ Replace them?</translation>
         <translation>belongs to no contour start: not machined</translation>
     </message>
     <message>
+        <source>kein Element an ihrem Startpunkt: nicht bearbeitet</source>
+        <translation>no element at its start point: not machined</translation>
+    </message>
+    <message>
         <source>Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt</source>
         <translation>No machine with a registered postprocessor chosen: no NC program generated</translation>
     </message>
@@ -5597,6 +5601,10 @@ Replace them?</translation>
 </context>
 <context>
     <name>TItemGenerator</name>
+    <message>
+        <source>Koordinate ist keine endliche Zahl</source>
+        <translation>a coordinate is no finite number</translation>
+    </message>
     <message>
         <source>%1: Bohrung auf Seite %2 bei X %3, Y %4 liegt außerhalb der Platte (%5 x %6): nicht gebohrt</source>
         <translation>%1: drilling on side %2 at X %3, Y %4 lies outside the panel (%5 x %6): not drilled</translation>

@@ -49,6 +49,16 @@ bool GeneratorThroughRef(const TPosRef &Ref)
 {
     return Ref.RefType() == 2 && IstNull(Ref.Offset());
 }
+
+bool GeneratorFinite(const TVektor &P)
+{
+    return std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z);
+}
+
+QString GeneratorNonFiniteText()
+{
+    return QCoreApplication::translate("TItemGenerator", "Koordinate ist keine endliche Zahl");
+}
 } // namespace
 
 TItemGenerator::TItemGenerator(TxNcGen *ATx)
@@ -93,6 +103,17 @@ void TItemGenerator::VisitItem(TItemBase *Instance)
         return;
     }
     TItemVisitor::VisitItem(Instance);
+}
+
+void TItemGenerator::RefuseNonFinite(TItemBase *Item)
+{
+    // Inside a contour the whole contour is left out, once; a loose element alone.
+    if (FTx->AktKontur()) {
+        FNonFinite = true;
+        return;
+    }
+    if (FNonFiniteTold.insert(Item->Id()).second)
+        Refuse(Item, GeneratorNonFiniteText());
 }
 
 void TItemGenerator::Refuse(TItemBase *Item, const QString &Why)
@@ -387,6 +408,10 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
             return;
         }
     const TVektor r = Item->GetRefPoint(Item->Position());
+    if (!GeneratorFinite(r)) {
+        Refuse(Item, GeneratorNonFiniteText());
+        return;
+    }
     const TVektor s = Item->ProjToSide(side, r);
     const TVektor f = Item->ProjToPanelSide(side, r);
     const Extended startTiefe = SeitenTiefe(side, f, s);
@@ -437,7 +462,15 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
     } pop { FTx };
     Stamp(std::move(kn), owner);
     FSplitFirstLine = Item->RefItemMode() == 1;
+    TGeneratorRestore<bool> keepFinite(FNonFinite);
+    FNonFinite = false;
     TItemVisitor::VisitItemKontur(Item);
+    if (FNonFinite) {
+        // Nothing of it is cut: its elements go, and it is no contour without any.
+        raw->Elements().Clear();
+        raw->SetSorted(true);
+        Refuse(owner, GeneratorNonFiniteText());
+    }
 }
 
 void TItemGenerator::VisitItemText(TItemText *Item)
@@ -463,6 +496,10 @@ void TItemGenerator::VisitItemLine(TItemLine *Item)
 
 void TItemGenerator::AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int)
 {
+    if (!GeneratorFinite(Start) || !GeneratorFinite(End)) {
+        RefuseNonFinite(Item);
+        return;
+    }
     if (Abstand3D(Start, End) <= 0.001L)
         return;
     const TVektor a = Item->ProjToSide(Side, Start);
@@ -479,6 +516,11 @@ void TItemGenerator::AddLine(TItemBase *Item, int Side, const TVektor &Start, co
 void TItemGenerator::AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start, const TVektor &,
     Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep, int Number, int)
 {
+    if (!GeneratorFinite(Centre) || !GeneratorFinite(Start) || !std::isfinite(DepthStart) || !std::isfinite(DepthEnd)
+        || !std::isfinite(Radius) || !std::isfinite(Sweep)) {
+        RefuseNonFinite(Item);
+        return;
+    }
     if (std::fabs(Radius * Sweep) < 0.001L)
         return;
     auto *element = dynamic_cast<TItemKonturElement *>(Item);

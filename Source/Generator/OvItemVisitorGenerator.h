@@ -9,6 +9,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <unordered_set>
 #include <vector>
 
 class TxNcGen;
@@ -78,6 +79,9 @@ private:
     void AddSauger(TItemBase *Item);
     // Leaves Item out for a size Why names, and tells it.
     void Refuse(TItemBase *Item, const QString &Why);
+    // A point of Item is no finite number: its contour is left out, or a loose element
+    // alone; told once.
+    void RefuseNonFinite(TItemBase *Item);
     // Runs Body with the extents of List invalidated before and after.
     template <class F> void WithFreshExtents(TItemBaseList *List, F Body);
 
@@ -86,6 +90,10 @@ private:
     Extended FLR_Dir;
     // The next line of a contour is split at its midpoint.
     bool FSplitFirstLine = false;
+    // A point of the contour being translated is no finite number: the contour is left
+    // out (a chain through such a point goes nowhere).
+    bool FNonFinite = false;
+    std::unordered_set<quint32> FNonFiniteTold;
     // The text whose contour is being visited.
     TItemText *FText = nullptr;
     QStringList FMessages;

@@ -288,6 +288,12 @@ void TGenerationRec::ReportLooseElements()
         FMachine->ReportSkipped(element->ItemId(), 0,
             QCoreApplication::translate("TGenerationRec", "gehört zu keinem Konturanfang: nicht bearbeitet"));
     }
+    // A contour start that no element meets cuts nothing (it takes no element from
+    // elsewhere on the board).
+    for (const int id : FNcGen.WorkPiece().EmptyContours())
+        if (id != 0)
+            FMachine->ReportSkipped(id, 0,
+                QCoreApplication::translate("TGenerationRec", "kein Element an ihrem Startpunkt: nicht bearbeitet"));
 }
 
 void TGenerationRec::SetJobFailure(const QString &Message)

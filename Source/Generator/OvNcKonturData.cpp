@@ -2,6 +2,7 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkKonturChains.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -229,151 +230,142 @@ bool TNC_KN::Match(const TVektor &ARef, const TK_Element *P, bool &Rev, bool Ign
     return false;
 }
 
-TK_Element *TNC_KN::FindMatch(const TVektor &ARef, TRefList *Own, bool &Rev, bool &FromPool) const
-{
-    // Same side in space, same side in the plane, any side in space, any side in the
-    // plane; the own elements before the pool.
-    static constexpr bool cTries[4][2] = { { false, true }, { false, false }, { true, true }, { true, false } };
-    for (const auto &t : cTries) {
-        for (TRefNode *n = Own ? Own->Head() : nullptr; n; n = n->Next())
-            if (Match(ARef, KnElement(n), Rev, t[0], t[1])) {
-                FromPool = false;
-                return KnElement(n);
-            }
-        if (!FPool)
-            continue;
-        for (TRefNode *n : *FPool) {
-            auto *e = dynamic_cast<TK_Element *>(n);
-            if (e && e->WPDataId() == FWPDataId && e->Side() == FSide && Match(ARef, e, Rev, t[0], t[1])) {
-                FromPool = true;
-                return e;
-            }
-        }
-    }
-    return nullptr;
-}
-
 void TNC_KN::ChainElements(TRefList *List)
 {
     if (FSorted)
         return;
-    FPool = List;
-    struct TPoolOff {
-        TRefList *&Pool;
-        ~TPoolOff() { Pool = nullptr; }
-    } poolOff { FPool };
+    ChainContours({ this }, List);
+}
 
-    const TVektor sp = VersetzeSeite(FSide, Ref, FTiefe1);
-    // The chain is the front of the element list; the rest follows it.
-    TRefList rest;
-    while (FElements.Head())
-        rest.Append(FElements.Remove(FElements.Head()));
+namespace
+{
+// The face a chain lies on, within its workpiece: only elements of one face meet.
+int KnChainKey(int WPDataId, int Side)
+{
+    return WPDataId * 8 + std::clamp(Side, -1, 6) + 1;
+}
 
-    auto take = [&](TK_Element *E, bool Reverse, bool Front) {
-        std::unique_ptr<TRefNode> node = E->RemoveIt();
-        auto *e = KnElement(node.get());
-        e->SetEps(FEps);
-        if (Reverse)
-            e->Reverse();
-        if (Front)
-            FElements.Insert(std::move(node));
-        else
-            FElements.Append(std::move(node));
-    };
+// A point in the frame of a face: X and Y in its plane, Z along its depth axis.
+TVektor KnChainPoint(int Side, const TVektor &P)
+{
+    const int code = SeiteZuTransformCode(Side);
+    return code == 0 ? P : TransformVektor(code, P);
+}
+} // namespace
 
-    bool rev = false;
-    bool fromPool = false;
-    bool exact = true;
-    TK_Element *start = FindMatch(sp, &rest, rev, fromPool);
-    if (!start) {
-        exact = false;
-        Extended best = std::numeric_limits<Extended>::max();
-        auto consider = [&](TK_Element *E) {
-            if (E->WPDataId() != FWPDataId)
-                return;
-            const Extended d0 = Abstand2D(E->P0(), sp);
-            const Extended d1 = Abstand2D(E->P1(), sp);
-            const Extended d = std::min(d0, d1);
-            if (d < best) {
-                best = d;
-                start = E;
-                rev = d1 < d0;
+void TNC_KN::ChainContours(const std::vector<TNC_KN *> &Heads, TRefList *Pool)
+{
+    std::vector<TNC_KN *> heads;
+    for (TNC_KN *k : Heads)
+        if (k && !k->FSorted)
+            heads.push_back(k);
+    if (heads.empty())
+        return;
+    // Every element a chain may take: the contours' own (each for its contour alone),
+    // then the loose ones of the pool, in their order.
+    std::vector<TKonturChainHead> chainHeads;
+    std::vector<TKonturChainPiece> pieces;
+    std::vector<TK_Element *> elements;
+    for (size_t h = 0; h < heads.size(); ++h) {
+        TNC_KN &k = *heads[h];
+        TKonturChainHead head;
+        head.Key = KnChainKey(k.FWPDataId, k.FSide);
+        head.Start = KnChainPoint(k.FSide, VersetzeSeite(k.FSide, k.Ref, k.FTiefe1));
+        chainHeads.push_back(head);
+        for (TRefNode *n : k.FElements) {
+            TK_Element *e = KnElement(n);
+            e->SetEps(k.FEps);
+            TKonturChainPiece piece;
+            piece.Start = KnChainPoint(k.FSide, e->DP0());
+            piece.End = KnChainPoint(k.FSide, e->DP1());
+            piece.Owner = int(h);
+            pieces.push_back(piece);
+            elements.push_back(e);
+        }
+    }
+    if (Pool)
+        for (TRefNode *n : *Pool)
+            if (auto *e = dynamic_cast<TK_Element *>(n)) {
+                TKonturChainPiece piece;
+                piece.Key = KnChainKey(e->WPDataId(), e->Side());
+                piece.Start = KnChainPoint(e->Side(), e->DP0());
+                piece.End = KnChainPoint(e->Side(), e->DP1());
+                pieces.push_back(piece);
+                elements.push_back(e);
+            }
+    const TKonturChainResult chains = ChainKonturPieces(chainHeads, pieces, heads.front()->FEps);
+
+    for (size_t h = 0; h < heads.size(); ++h) {
+        TNC_KN &k = *heads[h];
+        const TVektor sp = VersetzeSeite(k.FSide, k.Ref, k.FTiefe1);
+        // The elements of a path, out of their lists (the contour's own or the pool), in
+        // chain order and turned where the chain runs them backwards.
+        const auto takePath = [&](const TKonturChainPath &Path, TRefList &Into) {
+            for (const TKonturChainLink &l : Path.Links) {
+                std::unique_ptr<TRefNode> node = elements[size_t(l.Piece)]->RemoveIt();
+                auto *e = KnElement(node.get());
+                e->SetEps(k.FEps);
+                if (l.Reversed)
+                    e->Reverse();
+                Into.Append(std::move(node));
             }
         };
-        for (TRefNode *n : rest)
-            consider(KnElement(n));
-        if (FPool)
-            for (TRefNode *n : *FPool)
-                if (auto *e = dynamic_cast<TK_Element *>(n); e && e->Side() == FSide)
-                    consider(e);
-    }
-    if (start) {
-        take(start, rev, false);
-        for (;;) {
-            TK_Element *next = FindMatch(LastElement()->DP1(), &rest, rev, fromPool);
-            if (next) {
-                take(next, rev, false);
-                continue;
-            }
-            if (exact)
-                break;
-            next = FindMatch(FirstElement()->DP0(), &rest, rev, fromPool);
-            if (!next)
-                break;
-            take(next, !rev, true);
-        }
-    }
-    FClosed = FElements.Size() > 0 && SamePlanePoint(LastElement()->DP1(), FirstElement()->DP0());
-
-    if (rest.Size() > 0) {
-        if (FClosed && Tasche) {
-            while (rest.Head()) {
-                auto island = std::make_unique<TNC_KN>();
-                island->CloneFrom(*this);
-                island->FSorted = false;
-                island->Korrektur = ck_keine;
-                island->Tasche = false;
-                island->FSubKonturs.Clear();
-                auto *seed = KnElement(rest.Head());
-                island->FElements.Append(rest.Remove(seed));
-                // The seed starts the island; the rest of this contour is its pool.
-                island->Ref = seed->P0();
-                island->SetTiefe1(seed->Tiefe0());
-                island->ChainElements(&rest);
-                island->CalcTopology();
-                island->Redundant = false;
-                if (island->FClosed) {
-                    FSubKonturs.Append(std::move(island));
-                } else {
-                    EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(island), this));
-                }
-            }
+        const std::vector<TKonturChainPath> &paths = chains.Heads[h];
+        TRefList chain;
+        if (!paths.empty())
+            takePath(paths.front(), chain);
+        // What the chains left of the contour's own elements (none: all are in paths).
+        TRefList left;
+        while (k.FElements.Head())
+            left.Append(k.FElements.Remove(k.FElements.Head()));
+        while (chain.Head())
+            k.FElements.Append(chain.Remove(chain.Head()));
+        k.FClosed = k.FElements.Size() > 0 && k.SamePlanePoint(k.LastElement()->DP1(), k.FirstElement()->DP0());
+        if (k.FElements.Size() > 0) {
+            k.FP0 = k.FirstElement()->P0();
+            k.FP1 = k.LastElement()->P1();
         } else {
-            auto other = std::make_unique<TNC_KN>();
-            other->CloneFrom(*this);
-            other->FSorted = false;
-            other->FSubKonturs.Clear();
-            other->PathNr = PathNr + 1;
-            while (rest.Head())
-                other->FElements.Append(rest.Remove(rest.Head()));
-            other->Ref = KnElement(other->FElements.Head())->P0();
-            // Placed before it is chained, so that its own leftovers (a third path and
-            // more) find their place behind it in turn.
-            TNC_KN *next = other.get();
-            if (!TRefNode::PlaceAfterNode(std::move(other), this)) {
-                next->ChainElements(List);
-                next->FSorted = true;
-            }
-            // Not in a list: the elements are dropped with it.
+            k.FP0 = k.FP1 = sp;
         }
+        k.FSorted = true;
+
+        // Every further path of the contour's own elements is machined too: a closed
+        // pocket keeps them as islands, any other contour as contours of their own
+        // behind it, each carrying the number of its path.
+        TNC_KN *after = &k;
+        for (size_t p = 1; p < paths.size(); ++p) {
+            auto other = std::make_unique<TNC_KN>();
+            other->CloneFrom(k);
+            other->FSubKonturs.Clear();
+            takePath(paths[p], other->FElements);
+            if (other->FElements.Size() == 0)
+                continue;
+            TK_Element *first = other->FirstElement();
+            other->Ref = first->P0();
+            other->FClosed = paths[p].Closed;
+            other->FP0 = first->P0();
+            other->FP1 = other->LastElement()->P1();
+            other->FSorted = true;
+            if (k.FClosed && k.Tasche) {
+                other->Korrektur = ck_keine;
+                other->Tasche = false;
+                other->SetTiefe1(first->Tiefe0());
+                other->CalcTopology();
+                other->Redundant = false;
+                if (other->FClosed) {
+                    k.FSubKonturs.Append(std::move(other));
+                    continue;
+                }
+            } else {
+                other->PathNr = k.PathNr + int(p);
+            }
+            TNC_KN *placed = other.get();
+            // Not in a list (a contour chained on its own): the path goes with it.
+            if (!TRefNode::PlaceAfterNode(std::move(other), after))
+                after = placed;
+        }
+        EK_ASSERT(left.Size() == 0);
     }
-    if (FElements.Size() > 0) {
-        FP0 = FirstElement()->P0();
-        FP1 = LastElement()->P1();
-    } else {
-        FP0 = FP1 = sp;
-    }
-    FSorted = true;
 }
 
 void TNC_KN::ApplyZOverride()

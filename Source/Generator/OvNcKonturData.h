@@ -11,6 +11,8 @@
 #include "Generator/OvNcKonturElements.h"
 #include "Generator/OvNcObj.h"
 
+#include <vector>
+
 class TNC_KN;
 
 class IVisitNC_KN : public virtual IInterface
@@ -65,8 +67,16 @@ public:
     // runs needing turn 2 are reversed and go before this one, which is dropped.
     void DepartLeftRight() override;
     void AddElement(std::unique_ptr<TK_Element> E) override;
-    // Builds the chain from the own elements and List (once).
+    // Builds the chain from the own elements and the loose elements of List (once),
+    // as ChainContours does for this contour alone.
     virtual void ChainElements(TRefList *List);
+    // The chains of Heads (in their order) from their own elements and the loose
+    // elements of Pool, by the one rule of contour chains (Geometry/EkKonturChains): a
+    // contour takes what continues it from its start and stops where it closes; every
+    // start takes its first element before any chain grows. What a chain leaves of a
+    // contour's own elements becomes further paths: islands of a closed pocket, else
+    // contours of their own placed behind it. Taken pool elements leave the pool.
+    static void ChainContours(const std::vector<TNC_KN *> &Heads, TRefList *Pool);
 
     // Reference point (also start, end and box), depth, feed code, tool type, approach.
     void SetData(const TVektor &P, Extended Z, int V, int T, int A);
@@ -146,7 +156,6 @@ private:
     bool SamePlanePoint(const TVektor &A, const TVektor &B) const;
     // Ref matched against element P's start or end depth point.
     bool Match(const TVektor &ARef, const TK_Element *P, bool &Rev, bool IgnoreSide, bool Check3D) const;
-    TK_Element *FindMatch(const TVektor &ARef, TRefList *Own, bool &Rev, bool &FromPool) const;
     // Joins offset neighbours S and R; answers the element the pass goes on with.
     TK_Element *Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart);
     void RemoveLoops();
@@ -163,7 +172,6 @@ private:
     void ShiftEndDepths();
 
     TRefList FSubKonturs;
-    TRefList *FPool = nullptr;
     bool FClosed = false;
     bool FInside = false;
     bool FPositiv = false;

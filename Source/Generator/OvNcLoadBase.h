@@ -25,6 +25,8 @@ public:
     // follow; PopKontur opens the group that was open before.
     void PushKontur(TNC_Konturgruppe *K);
     void PopKontur();
+    // The contour group open for elements; null outside one.
+    TNC_Konturgruppe *AktKontur() const { return FAktKontur; }
     // All stages. False without boards or machine configuration, when stopped, or
     // when the output was cut short by a stop.
     bool MakeNc(TMachine &MP);

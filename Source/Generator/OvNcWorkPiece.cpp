@@ -72,6 +72,22 @@ void TNC_WP::FreeRedundant()
 
 void TNC_WP::Organize()
 {
+    // Which elements make which contour is decided for all contours at once: every
+    // start takes its first element before any chain grows, so that no contour runs on
+    // through another's start and takes its elements.
+    std::vector<TNC_KN *> contours;
+    std::vector<TNC_KN *> bare;
+    for (TRefNode *node : FList)
+        if (auto *k = dynamic_cast<TNC_KN *>(node)) {
+            contours.push_back(k);
+            if (!k->Sorted() && k->ElementCount() == 0)
+                bare.push_back(k);
+        }
+    TNC_KN::ChainContours(contours, &FPool);
+    FEmptyContours.clear();
+    for (const TNC_KN *k : bare)
+        if (k->ElementCount() == 0)
+            FEmptyContours.push_back(k->ElementId);
     for (TRefNode *node : FList) {
         if (Terminated())
             break;
@@ -200,6 +216,74 @@ bool NcOrderBefore(const TNC_Obj *A, const TNC_Obj *B)
     return false;
 }
 
+// Whether Obj is a closed contour cut through its board on the top.
+bool NcThroughContour(const TNC_Obj &Obj, TMachine &MP)
+{
+    const auto *k = dynamic_cast<const TNC_KN *>(&Obj);
+    if (!k || !k->Closed() || k->Tasche || k->Side() != 0 || k->ElementCount() == 0)
+        return false;
+    if (k->Durch)
+        return true;
+    MP.SetAktWorkPieceIndex(k->WPDataId());
+    Extended overlap = 0;
+    if (k->Tool() > 0) {
+        MP.GetKorrection(k->Tool());
+        overlap = std::max<Extended>(MP.AktToolRec().Overlap, 0);
+    }
+    return k->GetMaxTiefe() >= MP.GetDurchbohrtiefe(0) - overlap - 0.001L;
+}
+
+// Whether the closed chain of K goes round P (in the plane of the top).
+bool NcEncloses(const TNC_KN &K, const TVektor &P)
+{
+    if (P.x < K.Min.x || P.x > K.Max.x || P.y < K.Min.y || P.y > K.Max.y)
+        return false;
+    Extended w = 0;
+    for (const TRefNode *n : K.Elements()) {
+        TVektor lo, hi;
+        Extended f = 0, a = 0;
+        static_cast<const TK_Element *>(n)->GetTopology(P, lo, hi, f, a);
+        w += a;
+    }
+    return std::lround(double(std::fabs(w) / (2 * Pi))) != 0;
+}
+
+// Among the objects of one priority a through contour is cut after every object inside
+// it: freed by its cut, the part could move on the table (on suction cups) while those
+// are cut. Such contours go to the end of their priority, the inner before the outer;
+// answers them.
+std::unordered_set<const TNC_Obj *> NcThroughContoursLast(std::vector<std::unique_ptr<TNC_Obj>> &Arr, TMachine &MP)
+{
+    std::unordered_set<const TNC_Obj *> late;
+    size_t g0 = 0;
+    while (g0 < Arr.size()) {
+        size_t g1 = g0 + 1;
+        while (g1 < Arr.size() && Arr[g1]->TmpPriority == Arr[g0]->TmpPriority)
+            ++g1;
+        bool any = false;
+        for (size_t c = g0; c < g1; ++c) {
+            if (!NcThroughContour(*Arr[c], MP))
+                continue;
+            const auto &k = static_cast<const TNC_KN &>(*Arr[c]);
+            for (size_t o = g0; o < g1; ++o)
+                if (o != c && Arr[o]->WPDataId() == k.WPDataId() && NcEncloses(k, Arr[o]->RefPos0())) {
+                    late.insert(&k);
+                    any = true;
+                    break;
+                }
+        }
+        if (any) {
+            const auto tail = std::stable_partition(Arr.begin() + long(g0), Arr.begin() + long(g1),
+                [&late](const std::unique_ptr<TNC_Obj> &O) { return late.count(O.get()) == 0; });
+            std::stable_sort(tail, Arr.begin() + long(g1), [](const std::unique_ptr<TNC_Obj> &A, const std::unique_ptr<TNC_Obj> &B) {
+                return A->Flaeche < B->Flaeche;
+            });
+        }
+        g0 = g1;
+    }
+    return late;
+}
+
 TToolSet NcHeadsOf(const TMachine &MP, const TToolSet &Tools)
 {
     TToolSet heads;
@@ -228,6 +312,10 @@ void TNC_WP::Optimize(TMachine &MP)
     // A stable sort: objects equal by every key keep the order in which they were made.
     std::stable_sort(arr.begin(), arr.end(),
         [](const std::unique_ptr<TNC_Obj> &A, const std::unique_ptr<TNC_Obj> &B) { return NcOrderBefore(A.get(), B.get()); });
+    // A through contour after what lies inside it: each such contour is a run of its own,
+    // which the shortest path does not move.
+    const std::unordered_set<const TNC_Obj *> late = NcThroughContoursLast(arr, MP);
+    const auto isLate = [&late, &arr](int I) { return late.count(arr[static_cast<size_t>(I)].get()) > 0; };
 
     TToolSet toolSet;
     TToolSet headSet;
@@ -247,7 +335,8 @@ void TNC_WP::Optimize(TMachine &MP)
     int p = 0;
     while (p < n && !Terminated()) {
         int q = p + 1;
-        while (q < n && at(q)->TmpPriority == at(p)->TmpPriority && at(q)->OptTool() == at(p)->OptTool())
+        while (!isLate(p) && q < n && !isLate(q) && at(q)->TmpPriority == at(p)->TmpPriority
+            && at(q)->OptTool() == at(p)->OptTool())
             ++q;
         if (toolSet.Empty() || headSet.Empty()) {
             c = at(p)->Tool();

@@ -84,6 +84,9 @@ public:
 
     TRefList &List() { return FList; }
     TRefList &Pool() { return FPool; }
+    // The items whose contour start no element meets (and which draw none of their
+    // own): nothing of them is machined.
+    const std::vector<int> &EmptyContours() const { return FEmptyContours; }
     int CountObj() const { return FList.Size(); }
     TNC_Obj *FirstObj() const { return static_cast<TNC_Obj *>(FList.Head()); }
     int Complete() const { return FComplete; }
@@ -109,6 +112,7 @@ private:
     QString FName;
     QString FOrgFileName;
     TRefList FPool;
+    std::vector<int> FEmptyContours;
     std::atomic<bool> FTerminated { false };
     std::vector<std::unique_ptr<TWorkPieceData>> FWPDataList;
     int FMaxOpt = 0;

@@ -696,6 +696,15 @@ void TArcDef2::CalcSide0(TVektor &PM, TVektor &P0, TVektor &P1, Extended &R, Ext
     P1 = AddPolar(PM, R, r);
     if ((Phi < 0) != Clock())
         Phi = Phi >= 0 ? Phi - ZweiPi : Phi + ZweiPi;
+    // Both directions are one when the angles are a whole turn apart: the arc goes once
+    // round, it does not vanish.
+    if (IsVollKreis())
+        Phi = Clock() ? -ZweiPi : ZweiPi;
+}
+
+bool TArcDef2::IsVollKreis() const
+{
+    return std::fabs(Extended(FGrad1->Value()) - Extended(FGrad0->Value())) >= cVollKreisGrad;
 }
 
 void TArcDef2::ChildChanged(TBaseObject *Child)
@@ -794,10 +803,14 @@ void TArcDef2::TurnAround(int Axis)
     InUpdate(*this, [&] {
         TArcBase::TurnAround(Axis);
         TransformPointRef(Axis, *FPCenter);
+        const bool full = IsVollKreis();
         const TVektor v0 = TransformVektor(Axis, FGrad0V);
         const TVektor v1 = TransformVektor(Axis, FGrad1V);
         FGrad0->SetValue(double(NormWinkel360(WinkelInEbene(v0))));
         FGrad1->SetValue(double(NormWinkel360(WinkelInEbene(v1))));
+        // A whole turn stays one (both directions are one after turning too).
+        if (full)
+            FGrad1->SetValue(FGrad0->Value() + 360);
         // The turned vectors hold, whatever the angles' change derived from them.
         FGrad0V = v0;
         FGrad1V = v1;

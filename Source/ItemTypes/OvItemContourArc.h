@@ -195,6 +195,8 @@ public:
     explicit TArcDef2(TBaseObject *AParent = nullptr);
     ~TArcDef2() override;
     int DefType() const override { return 2; }
+    // The angles lie a whole turn apart (within half a thousandth of a degree).
+    bool IsVollKreis() const override;
 
     TExpDouble &Grad0() const { return *FGrad0; }
     const TVektor &Grad0V() const { return FGrad0V; }

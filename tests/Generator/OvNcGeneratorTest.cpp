@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -256,6 +257,31 @@ TEST_F(NcGeneratorTest, MessagesNameTheItemAndTheValue)
                 line->P1().SetRef(TVektor { 560, 360, 3 });
             },
             QStringLiteral("Fräslinie bei X 40, Y 360: gehört zu keinem Konturanfang: nicht bearbeitet") },
+        // A start takes nothing from elsewhere on the board: what it cannot cut is told.
+        { "a contour start that no element meets",
+            [&](TItemPlatte &B) {
+                auto *k = static_cast<TItemKontur *>(B.AddElement(std::make_unique<TItemKontur>()));
+                k->Position().SetRef(TVektor { 100, 50, 5 });
+                k->Diameter().SetValue(12);
+            },
+            QStringLiteral("Konturstartpunkt bei X 100, Y 50: kein Element an ihrem Startpunkt: nicht bearbeitet") },
+        // A point that is no number (read from a file by an evaluated value) chains to
+        // nothing: the contour is left out and named, generation goes on.
+        { "a contour point that is no finite number",
+            [&](TItemPlatte &B) {
+                auto *k = contour(B, 12);
+                auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+                line->P0().SetRef(TVektor { 300, 50, 5 });
+                line->P1().SetRef(TVektor { std::numeric_limits<double>::infinity(), 50, 5 });
+            },
+            QStringLiteral("Konturstartpunkt bei X 100, Y 50: Koordinate ist keine endliche Zahl: nicht bearbeitet") },
+        { "a loose line with a point that is no number",
+            [&](TItemPlatte &B) {
+                auto *line = static_cast<TItemLine *>(B.AddElement(std::make_unique<TItemLine>()));
+                line->P0().SetRef(TVektor { 40, 360, 3 });
+                line->P1().SetRef(TVektor { std::numeric_limits<double>::quiet_NaN(), 360, 3 });
+            },
+            QStringLiteral("Fräslinie bei X 40, Y 360: Koordinate ist keine endliche Zahl: nicht bearbeitet") },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Kind);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -498,4 +499,77 @@ TEST(NcKonturData, FiveAxisCorrectionFollowsTheTiltedTip)
         }
     }
     LoadSystemSettings(TMemIniFile(QString()));
+}
+
+// The door drawn in the editor: each pass's start took the outline's first line as its
+// own, the other lines lie loose on the board at the pass's depth, both passes start at
+// one corner. Chained together, each pass takes its own depth's outline and closes
+// there; the handle line stays with its own start; nothing is taken from elsewhere.
+TEST(NcKonturData, EachPassTakesItsOwnOutlineAndStopsWhereItCloses)
+{
+    const auto line = [](TKnPt A, TKnPt B, double Z) {
+        auto l = std::make_unique<TK_Gerade>();
+        l->Init(0, { A.x, A.y, 0 }, { B.x, B.y, 0 }, Z, Z, 100, 0);
+        return l;
+    };
+    const std::vector<TKnPt> corner { { 0, 0 }, { 716, 0 }, { 716, 396 }, { 0, 396 } };
+    TRefList objects;
+    TRefList pool;
+    std::vector<TNC_KN *> heads;
+    for (const double z : { 5.0, 19.5 }) {
+        auto k = std::make_unique<TNC_KN>();
+        k->SetData({ 0, 0, 0 }, z, 100, 0, 0);
+        k->AddElement(line(corner[0], corner[1], z));
+        for (size_t i = 1; i < 4; ++i)
+            pool.Append(line(corner[i], corner[(i + 1) % 4], z));
+        heads.push_back(k.get());
+        objects.Append(std::move(k));
+    }
+    auto handle = std::make_unique<TNC_KN>();
+    handle->SetData({ 294, 300, 0 }, 2, 100, 0, 0);
+    handle->AddElement(line({ 294, 300 }, { 422, 300 }, 2));
+    heads.push_back(handle.get());
+    objects.Append(std::move(handle));
+    // A stray line on the board that no start meets.
+    pool.Append(line({ 100, 100 }, { 200, 150 }, 3));
+
+    TNC_KN::ChainContours(heads, &pool);
+    ASSERT_EQ(objects.Size(), 3);
+    for (size_t h = 0; h < 2; ++h) {
+        SCOPED_TRACE(h);
+        const TNC_KN &k = *heads[h];
+        EXPECT_TRUE(k.Closed());
+        ASSERT_EQ(k.ElementCount(), 4);
+        size_t i = 0;
+        for (const TRefNode *n : k.Elements()) {
+            const auto *e = static_cast<const TK_Element *>(n);
+            EXPECT_NEAR(double(e->P0().x), corner[i].x, 1e-9);
+            EXPECT_NEAR(double(e->P0().y), corner[i].y, 1e-9);
+            EXPECT_NEAR(double(e->Tiefe1()), h == 0 ? 5.0 : 19.5, 1e-9);
+            ++i;
+        }
+    }
+    EXPECT_EQ(heads[2]->ElementCount(), 1);
+    EXPECT_FALSE(heads[2]->Closed());
+    EXPECT_EQ(pool.Size(), 1);
+}
+
+// Points that are no numbers chain to nothing and end every chain: no chain runs on
+// without taking an element (it recursed once per leftover and overflowed the stack).
+TEST(NcKonturData, PointsThatAreNoNumbersEndTheChain)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TRefList objects;
+    auto k = std::make_unique<TNC_KN>();
+    k->SetData({ nan, nan, 0 }, 0, 100, 0, 0);
+    for (int i = 0; i < 20000; ++i)
+        k->AddElement(KnTestLine({ nan, double(i) }, { double(i), nan }));
+    TNC_KN *raw = k.get();
+    objects.Append(std::move(k));
+    TRefList pool;
+    pool.Append(KnTestLine({ nan, 0 }, { 0, 0 }));
+    TNC_KN::ChainContours({ raw }, &pool);
+    // Each element a path of its own, each behind the other: all kept, nothing looped.
+    EXPECT_EQ(objects.Size(), 20000);
+    EXPECT_EQ(pool.Size(), 1);
 }

@@ -288,6 +288,38 @@ TEST_F(ArcTest, FullCircle)
     EXPECT_EQ(a.DefType(), 0);
 }
 
+// An arc given by its centre and two angles a whole turn apart goes once round, either
+// way, and stays a whole turn when turned or mirrored (its two directions are one, so the
+// sweep is not the difference of the directions, which is 0).
+TEST_F(ArcTest, AWholeTurnByAnglesGoesOnceRound)
+{
+    for (const bool clock : { false, true }) {
+        SCOPED_TRACE(clock);
+        TItemArc a;
+        a.SetData2(Vektor(50, 50, 0), clock, 360, 0, 20);
+        EXPECT_TRUE(a.IsVollKreis());
+        const auto sweep = [&a] {
+            TVektor pm, p0, p1;
+            Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+            a.GetTransferData(pm, p0, p1, r, phi, t0, t1);
+            EXPECT_NEAR(double(r), 20, 1e-9);
+            ExpectPoint(p0, p1);
+            return double(phi);
+        };
+        EXPECT_NEAR(sweep(), clock ? -2 * Pi : 2 * Pi, 1e-12);
+        a.TurnAround(3);
+        EXPECT_TRUE(a.IsVollKreis());
+        EXPECT_NEAR(std::fabs(sweep()), 2 * Pi, 1e-12);
+        a.TurnAround(13);
+        EXPECT_TRUE(a.IsVollKreis());
+        EXPECT_NEAR(std::fabs(sweep()), 2 * Pi, 1e-12);
+    }
+    // Almost a turn is an arc of almost a turn.
+    TItemArc a;
+    a.SetData2(Vektor(50, 50, 0), false, 359, 0, 20);
+    EXPECT_FALSE(a.IsVollKreis());
+}
+
 TEST_F(ArcTest, BadDefinitionTypesAreRefused)
 {
     TItemArc a;

@@ -48,10 +48,12 @@ TVektor DxfRound(const TVektor &V)
     return RasterVektor(V, 0.001L);
 }
 
-void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth)
+namespace
 {
-    if (Element.Side() != 0)
-        return;
+// Every point of a milled element of the top or the underside at Z Depth (start, end,
+// centre, the arc's depths), as a contour cuts it.
+void SetDxfElementZ(TItemKonturElement &Element, Extended Depth)
+{
     if (auto *line = dynamic_cast<TItemLine *>(&Element)) {
         line->P0().PosZ().SetRef(Depth);
         line->P1().PosZ().SetRef(Depth);
@@ -66,6 +68,56 @@ void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth)
         arc->ArcDef().Tiefe1().SetRef(Depth);
     } else if (auto *ellipse = dynamic_cast<TItemEllipse *>(&Element)) {
         ellipse->PCenter().PosZ().SetRef(Depth);
+    }
+}
+} // namespace
+
+void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth)
+{
+    if (Element.Side() == 0)
+        SetDxfElementZ(Element, Depth);
+}
+
+void SetDxfElementDepthAt(TItemKonturElement &Element, const TVektor &Start)
+{
+    const int side = Element.Side();
+    if (side == 0 || side == 5) {
+        // The underside's points count Z as the top's do.
+        SetDxfElementZ(Element, Start.z);
+        return;
+    }
+    if (side < 1 || side > 4)
+        return;
+    // A side face's depth runs along X (the ends) or Y (front and back).
+    const int axis = (side == 1 || side == 3) ? 1 : 2;
+    const Extended along = axis == 1 ? Start.x : Start.y;
+    const auto at = [&](TPointRef &P) { P.Pos(axis).SetRef(along); };
+    if (auto *line = dynamic_cast<TItemLine *>(&Element)) {
+        at(line->P0());
+        at(line->P1());
+    } else if (auto *arc = dynamic_cast<TItemArc *>(&Element)) {
+        // An arc of a side face keeps its depths in the face's own frame.
+        const Extended depth = TransformVektor(SeiteZuTransformCode(side), Start).z;
+        switch (arc->DefType()) {
+        case 0:
+            at(arc->ArcDef0().PStart());
+            at(arc->ArcDef0().PEnd());
+            break;
+        case 1:
+            at(arc->ArcDef1().PStart());
+            at(arc->ArcDef1().PCenter());
+            break;
+        case 2: at(arc->ArcDef2().PCenter()); break;
+        default:
+            at(arc->ArcDef3().PStart());
+            at(arc->ArcDef3().PMid());
+            at(arc->ArcDef3().PEnd());
+            break;
+        }
+        arc->ArcDef().Tiefe0().SetRef(depth);
+        arc->ArcDef().Tiefe1().SetRef(depth);
+    } else if (auto *ellipse = dynamic_cast<TItemEllipse *>(&Element)) {
+        at(ellipse->PCenter());
     }
 }
 
@@ -466,6 +518,15 @@ void TDxfPanelLoaderBase::PushBlockLevel()
     auto g = std::make_unique<TItemGruppe>();
     g->LoadFromIni(QString());
     FGroupStack.push_back(std::move(g));
+}
+
+std::unique_ptr<TItemGruppe> TDxfPanelLoaderBase::TakeBlockLevel()
+{
+    if (FGroupStack.empty())
+        return nullptr;
+    std::unique_ptr<TItemGruppe> g = std::move(FGroupStack.back());
+    FGroupStack.pop_back();
+    return g;
 }
 
 void TDxfPanelLoaderBase::PopBlockLevel()

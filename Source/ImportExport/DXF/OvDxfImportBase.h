@@ -192,6 +192,9 @@ protected:
     TItemPlatte *ItemPlatte() const { return FItemPlatte.get(); }
     // The number of open block levels.
     int BlockDepth() const { return int(FGroupStack.size()); }
+    // The innermost block level, closed and handed over as it is (not chained, not
+    // added anywhere); null when none is open.
+    std::unique_ptr<TItemGruppe> TakeBlockLevel();
 
     TDxfImportSettings FSettings;
 
@@ -252,6 +255,10 @@ private:
 // A milled element of the top at Depth along its whole length (start, end, centre), as
 // a contour cuts it; elements of other sides keep theirs.
 void SetDxfElementDepth(TItemKonturElement &Element, Extended Depth);
+// A milled element at the depth of the contour start Start, along its side's depth axis,
+// on every side (a curve of the underside or of a side face carries no depth of its own
+// and lies where its contour is cut).
+void SetDxfElementDepthAt(TItemKonturElement &Element, const TVektor &Start);
 
 // Where a contour built so far ends: its last element's end, or its start without one.
 TVektor DxfContourEnd(const TItemKontur &Contour);

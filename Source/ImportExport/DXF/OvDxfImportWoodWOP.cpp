@@ -2,6 +2,7 @@
 
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkDxfColors.h"
+#include "Geometry/EkKonturChains.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/DXF/OvDxfCurvePieces.h"
@@ -12,7 +13,9 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -365,8 +368,13 @@ void TDxfPanelLoader::VisitAllItems(TDxfFile *aDxfFile)
     FCurrentLayer.clear();
     FLastNutLayer.clear();
     FContourDepth = -1;
+    FRunPieces.clear();
+    FRunHeads.clear();
+    FLayerKeys.clear();
     TDxfPanelLoaderBase::VisitAllItems(aDxfFile);
     SwitchLayer(nullptr);
+    if (TItemGruppe *top = AddGroup())
+        ChainRuns(*top);
 }
 
 bool TDxfPanelLoader::AtLastPoint(const TVektor &P) const
@@ -386,7 +394,7 @@ void TDxfPanelLoader::SwitchLayer(TDxfItem *Entity)
         return;
     if (FContourDepth >= 0) {
         FContourDepth = -1;
-        TDxfPanelLoaderBase::PopBlockLevel();
+        CloseRun();
     }
     FCurrentLayer = layer;
     if (Entity && FLayers->IsFraesLayer(layer)) {
@@ -398,13 +406,119 @@ void TDxfPanelLoader::SwitchLayer(TDxfItem *Entity)
 
 void TDxfPanelLoader::PopBlockLevel()
 {
-    // A block ends while a contour opened inside it is open: the contour closes first.
+    // A block ends while a run opened inside it is open: the run closes first.
     if (FContourDepth >= 0 && FContourDepth == BlockDepth()) {
         FContourDepth = -1;
         FCurrentLayer.clear();
-        TDxfPanelLoaderBase::PopBlockLevel();
+        CloseRun();
     }
+    if (TItemGruppe *block = AddGroup(); block && BlockDepth() > 0)
+        ChainRuns(*block);
     TDxfPanelLoaderBase::PopBlockLevel();
+}
+
+void TDxfPanelLoader::CloseRun()
+{
+    std::unique_ptr<TItemGruppe> run = TakeBlockLevel();
+    if (!run)
+        return;
+    TItemGruppe *target = CheckAddGroup();
+    const auto layer = FLayerKeys.emplace(FCurrentLayer, int(FLayerKeys.size())).first->second;
+    TItemKontur *head = nullptr;
+    while (run->Count() > 0) {
+        std::unique_ptr<TItemBase> item = run->ExtractElement(run->Items(0));
+        if (auto *k = dynamic_cast<TItemKontur *>(item.get()); k && !head && k->Count() == 0) {
+            head = k;
+            FRunHeads.insert(k);
+        }
+        else if (auto *e = dynamic_cast<TItemKonturElement *>(item.get()); e && head)
+            FRunPieces[e] = { head, layer * 8 + std::clamp(e->Side(), 0, 5) };
+        target->AddElement(std::move(item));
+    }
+}
+
+void TDxfPanelLoader::ChainRuns(TItemGruppe &Group)
+{
+    std::vector<std::unique_ptr<TItemBase>> children;
+    children.reserve(size_t(Group.Count()));
+    while (Group.Count() > 0)
+        children.push_back(Group.ExtractElement(Group.Items(Group.Count() - 1)));
+    std::reverse(children.begin(), children.end());
+    std::vector<TKonturChainPiece> pieces;
+    std::vector<size_t> pieceChild;
+    std::unordered_map<const TItemBase *, size_t> childAt;
+    for (size_t c = 0; c < children.size(); ++c) {
+        childAt.emplace(children[c].get(), c);
+        const auto it = FRunPieces.find(children[c].get());
+        if (it == FRunPieces.end())
+            continue;
+        auto *e = static_cast<TItemKonturElement *>(children[c].get());
+        TKonturChainPiece piece;
+        piece.Key = it->second.Key;
+        const int code = SeiteZuTransformCode(std::clamp(e->Side(), 0, 5));
+        piece.Start = TransformVektor(code, e->PStart().Ref());
+        piece.End = TransformVektor(code, e->PEnd().Ref());
+        pieces.push_back(piece);
+        pieceChild.push_back(c);
+    }
+    const TKonturChainResult chains = ChainKonturPieces({}, pieces, Extended(cDxfJointTolerance), true);
+    // Each contour stands where its first piece in the file stood.
+    std::vector<std::unique_ptr<TItemBase>> made(children.size());
+    std::unordered_set<const TItemKontur *> used;
+    for (const TKonturChainPath &path : chains.Loose) {
+        if (path.Links.empty())
+            continue;
+        const size_t first = pieceChild[size_t(path.Links.front().Piece)];
+        size_t place = first;
+        for (const TKonturChainLink &l : path.Links)
+            place = std::min(place, pieceChild[size_t(l.Piece)]);
+        TItemKontur *runHead = FRunPieces.at(children[first].get()).Head;
+        std::unique_ptr<TItemKontur> head;
+        if (used.insert(runHead).second) {
+            head.reset(static_cast<TItemKontur *>(children[childAt.at(runHead)].release()));
+        } else {
+            // A second contour of one run (a run joined two paths that meet elsewhere):
+            // the start of its run with its layer's values.
+            head.reset(static_cast<TItemKontur *>(Clone(*runHead).release()));
+        }
+        auto *firstElement = static_cast<TItemKonturElement *>(children[first].get());
+        const bool reversed = path.Links.front().Reversed;
+        const TVektor start = reversed ? firstElement->PEnd().Ref() : firstElement->PStart().Ref();
+        // The contour starts where its first piece does, at its layer's depth.
+        TVektor ref = head->Position().Ref();
+        const int side = head->Side();
+        if (side == 1 || side == 3) {
+            ref.y = start.y;
+            ref.z = start.z;
+        } else if (side == 2 || side == 4) {
+            ref.x = start.x;
+            ref.z = start.z;
+        } else {
+            ref.x = start.x;
+            ref.y = start.y;
+        }
+        head->Position().SetRef(ref);
+        for (const TKonturChainLink &l : path.Links) {
+            std::unique_ptr<TItemBase> &child = children[pieceChild[size_t(l.Piece)]];
+            if (l.Reversed)
+                static_cast<TItemKonturElement *>(child.get())->Swap();
+            FRunPieces.erase(child.get());
+            head->AddElement(std::move(child));
+        }
+        made[place] = std::move(head);
+    }
+    for (size_t c = 0; c < children.size(); ++c) {
+        if (made[c])
+            Group.AddElement(std::move(made[c]));
+        if (!children[c])
+            continue;
+        // The start of a run whose pieces all went to other runs' contours goes.
+        if (FRunHeads.erase(children[c].get()) > 0)
+            continue;
+        Group.AddElement(std::move(children[c]));
+    }
+    for (const TItemKontur *k : used)
+        FRunHeads.erase(k);
 }
 
 Extended TDxfPanelLoader::LayerValue(const QString &Layer, const QString &Label, Extended aDefault)

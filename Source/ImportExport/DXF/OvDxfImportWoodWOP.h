@@ -8,6 +8,8 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 class TItemBohrung;
 
@@ -247,9 +249,19 @@ public:
 protected:
     Extended InitialUnitFactor() const override { return 1; }
     virtual void ApplyDrillData(TItemBohrung &Drilling, const TLayerVBohr &Data);
-    // Closes the open contour when Entity does not continue it, opens one for a milling
-    // layer. Null: no contour element (closes any open contour).
+    // Closes the open run when Entity does not continue it, opens one for a milling
+    // layer. Null: no contour element (closes any open run).
     void SwitchLayer(TDxfItem *Entity);
+    // The run of pieces on one layer read last ends: its start and its pieces go flat
+    // into the group around it. Which contour they make is decided when that group is
+    // complete (ChainRuns), not by their order in the file.
+    void CloseRun();
+    // The pieces of milling layers among Group's children become contours, each layer
+    // apart: joined by shared ends, in either direction, whatever their order and
+    // drawing direction (a drawing's arcs always turn counter-clockwise), each contour
+    // from the first piece left in the file and grown at both of its ends; a contour
+    // stands where its first piece was written.
+    void ChainRuns(TItemGruppe &Group);
     // Whether P is where the last milled piece ended (a piece starting there continues it).
     bool AtLastPoint(const TVektor &P) const;
     // A line or arc of a milling layer; Reversed: taken from its end to its start (a
@@ -280,7 +292,17 @@ protected:
 
 private:
     std::unique_ptr<TLayerInterpreter> FLayers;
-    int FContourDepth = -1; // block depth of the open contour group; -1 none
+    int FContourDepth = -1; // block depth of the open run's group; -1 none
+    // The pieces of closed runs waiting for their group to be complete: the start made
+    // for their run and the key of their layer and side.
+    struct TRunPiece {
+        TItemKontur *Head = nullptr;
+        int Key = 0;
+    };
+    std::unordered_map<const TItemBase *, TRunPiece> FRunPieces;
+    std::unordered_map<QString, int> FLayerKeys;
+    // The starts made for runs, until their group is chained.
+    std::unordered_set<const TItemBase *> FRunHeads;
     // Where the piece being converted starts when it is taken backwards.
     std::optional<TVektor> FReversedStart;
 

@@ -1,5 +1,6 @@
 #include "ImportExport/MPR/OvItemVisitorMpr.h"
 
+
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -107,64 +108,33 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
 }
 
 // Lines and arcs beside a contour that continue it are its elements, as the generator
-// chains them: from the contour's start, each step takes the contour's own element that
-// starts or ends at the current point, else such a line or arc beside the contour (a
-// drawing without blocks leaves a contour without elements of its own, the editor draws
-// the further elements of a contour beside it).
+// chains them (a drawing without blocks leaves a contour without elements of its own,
+// the editor draws the further elements of a contour beside it).
 void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
 {
     // The elements of a contour around it are that contour's own.
     auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
     if (!parent || dynamic_cast<TItemKontur *>(parent))
         return;
-    // Only those of the contour's side: the points of an element of the underside count
-    // in that side's own frame, and taken into a contour of the top it would be milled
-    // mirrored there (an arc ended far from where it is drawn). Left beside it, it is
-    // named as an element without a contour.
-    std::vector<TItemKonturElement *> loose;
-    for (int i = 0; i < parent->Count(); ++i)
-        if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
-            e && !e->Disabled() && FTaken.count(e) == 0 && e->Side() == Item->Side())
-            loose.push_back(e);
-    if (loose.empty())
-        return;
-    std::vector<TItemKonturElement *> own;
-    for (int i = 0; i < Item->Count(); ++i)
-        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && !e->Disabled())
-            own.push_back(e);
-    const auto same = [](const TVektor &A, const TVektor &B) {
-        return std::abs(double(A.x - B.x)) <= 0.001 && std::abs(double(A.y - B.y)) <= 0.001;
-    };
-    std::unordered_set<const TItemBase *> passed;
-    // The element of List not yet used that starts or ends at P; P becomes its other end.
-    const auto next = [&](const std::vector<TItemKonturElement *> &List, TVektor &P,
-                          const std::function<bool(const TItemBase *)> &Used)
-        -> TItemKonturElement * {
-        for (TItemKonturElement *e : List) {
-            if (Used(e))
-                continue;
-            const TVektor a = e->GetRefPoint(e->PStart());
-            const TVektor b = e->GetRefPoint(e->PEnd());
-            if (same(a, P) || same(b, P)) {
-                P = same(a, P) ? b : a;
-                return e;
-            }
-        }
-        return nullptr;
-    };
-    TVektor p = Item->GetRefPoint(Item->Position());
-    for (;;) {
-        if (TItemKonturElement *e =
-                next(own, p, [&](const TItemBase *E) { return passed.count(E) > 0; })) {
-            passed.insert(e);
+    // Which loose elements each contour of the list takes is decided for all of them at
+    // once, as generation decides it: a contour takes what continues it from its start,
+    // stops where it closes, and leaves what another contour's start takes. Only those
+    // of the contour's side meet it: the points of an element of the underside count in
+    // that side's own frame, and taken into a contour of the top it would be milled
+    // mirrored there. Left beside it, it is named as an element without a contour.
+    auto it = FChains.find(parent);
+    if (it == FChains.end()) {
+        std::vector<TItemBase *> items;
+        for (int i = 0; i < parent->Count(); ++i)
+            items.push_back(parent->Items(i));
+        TItemChainOptions options;
+        options.TakesPart = [](const TItemBase *I) { return !I->Disabled(); };
+        it = FChains.emplace(parent, ChainItemContours(items, options)).first;
+    }
+    for (const TItemChainLink &l : it->second.TakenBy(Item)) {
+        if (!FTaken.insert(l.Element).second)
             continue;
-        }
-        TItemKonturElement *e =
-            next(loose, p, [&](const TItemBase *E) { return FTaken.count(E) > 0; });
-        if (!e)
-            break;
-        FTaken.insert(e);
-        TItemVisitor::VisitItem(e);
+        TItemVisitor::VisitItem(l.Element);
     }
 }
 
@@ -187,6 +157,7 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     }
     Item->InvalidateMinMax();
     FLoose.clear();
+    FChains.clear();
     VisitChildren(Item);
     Item->InvalidateMinMax();
     std::vector<TItemBase *> left;
@@ -207,6 +178,7 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     for (TItemBase *e : left)
         Omit(e, QT_TRANSLATE_NOOP("TExportOmission", "Konturelement ohne Kontur nicht exportiert"));
     FLoose.clear();
+    FChains.clear();
     FChanges.clear();
 }
 

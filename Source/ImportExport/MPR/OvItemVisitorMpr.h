@@ -10,6 +10,7 @@
 
 #include "Geometry/EkKonturen.h"
 #include "ImportExport/MPR/MprBaseItems.h"
+#include "ItemTypes/OvItemContourChains.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 
@@ -118,6 +119,8 @@ private:
     std::unordered_set<const TItemBase *> FGroovesNamed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
+    // Which loose elements the contours of each list take (asked once a list).
+    std::unordered_map<const TItemBaseList *, TItemChains> FChains;
     // Lines and arcs met outside every contour, in their order.
     std::vector<TItemBase *> FLoose;
     // Where in FOmitted each item's "written in another form" entries begin and end: an

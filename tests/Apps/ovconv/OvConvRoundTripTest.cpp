@@ -228,6 +228,9 @@ const TKnownDifference cKnownDifferences[] = {
       "tool on its side: the same band, but generation names the groove at that edge (y 102 "
       "for the groove along y 100) and the saw comes in from there",
       "Nut als Umriss geschrieben" },
+    { "DXF/cases/full-circle.dxf", "mpr",
+      "a whole circle is written as two half arcs (an arc element of the format turns less than "
+      "once): the same path, cut the same, traced as two arcs" },
     { "XML/cases/row-and-pocket.OvLdx", "dxf",
       "the items read without their \"enabled\" children are switched off (the panel too, so "
       "no program): a drawing cannot hold that, the row and the pocket are left out and the "
@@ -323,3 +326,215 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TOvConvRoundTrip, ::testing::ValuesIn(RoundTr
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
         return name.toStdString();
     });
+
+namespace
+{
+
+// The cutting passes of a program as the simulation runs it: each pass the end points
+// ("x,y,z", tool centre after radius correction) of the moves that cut below the top,
+// from one rapid move to the next.
+QStringList CuttingPasses(const std::vector<TTraceLine> &Moves)
+{
+    QStringList passes;
+    QString current;
+    const auto close = [&] {
+        if (!current.isEmpty())
+            passes << current;
+        current.clear();
+    };
+    for (const TTraceLine &m : Moves) {
+        const QString kind = m.Line.section(u' ', 0, 0);
+        const bool cutting = kind == QLatin1String("G1") || kind == QLatin1String("G2") || kind == QLatin1String("G3");
+        const size_t n = m.Numbers.size();
+        if (kind == QLatin1String("wait") || n < 3)
+            continue;
+        const double z = m.Numbers[n - 1];
+        if (!cutting || z >= 0) {
+            close();
+            continue;
+        }
+        const auto num = [](double V) { return QString::number(std::round(V * 1000) / 1000 + 0.0, 'g', 10); };
+        if (!current.isEmpty())
+            current += u' ';
+        current += num(m.Numbers[n - 3]) + u',' + num(m.Numbers[n - 2]) + u',' + num(z);
+    }
+    close();
+    return passes;
+}
+
+// The lines and arcs a document traces (the panel's outline left out), as ldfgeom prints
+// them without item class and numbers.
+QStringList TracedElements(const QString &Ldf)
+{
+    static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+"));
+    QStringList out;
+    for (const TTraceLine &t : RoundTripTrace(Ldf))
+        if (!t.Line.contains(QStringLiteral("TItemPanel")) && !t.Line.startsWith(QStringLiteral("Bohrung")))
+            out << QString(t.Line).remove(item);
+    return out;
+}
+
+// Whether A and B hold the same lines, numbers within the trace's tolerance, in any order
+// (or in this order with InOrder); the lines that differ.
+QStringList SameLines(const QStringList &A, const QStringList &B, bool InOrder = false)
+{
+    std::vector<TTraceLine> a, b;
+    for (const QString &l : A)
+        a.push_back(SplitTraceLine(l));
+    for (const QString &l : B)
+        b.push_back(SplitTraceLine(l));
+    if (InOrder) {
+        for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (i >= a.size() || i >= b.size() || !SameTraceLine(a[i], b[i]))
+                return { QStringLiteral("line %1: %2 / %3")
+                             .arg(i)
+                             .arg(i < a.size() ? a[i].Line : QString(), i < b.size() ? b[i].Line : QString()) };
+        return {};
+    }
+    return Differences(a, b);
+}
+
+} // namespace
+
+// Contour drawings of every kind, as drawn (DXF dialect 0 with start circles, both woodWOP
+// dialects by layer, a document of the editor), each read in and then written through
+// both exports and read back: every element is traced at its depth, and the simulated
+// program cuts each contour as worked out by hand from the drawing: its tool centre on
+// its side of the path (radius 5 for the start circles of diameter 10), at its depth, in
+// the contour it was drawn for. Which drawing a pass belongs to is its start.
+TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
+{
+    const QStringList meetingTrace { "Linie Seite 0: 100,100,3 -> 200,100,3", "Linie Seite 0: 300,100,8 -> 200,100,8" };
+    // Left of each line (layer 10, "R" of woodWOP): +Y for the first, -Y for the second.
+    const QStringList meetingPasses { "100,105,-3 200,105,-3", "300,95,-8 200,95,-8" };
+    const QStringList twiceTrace { "Linie Seite 0: 50,300,2 -> 150,300,2", "Linie Seite 0: 150,300,2 -> 150,200,2",
+        "Linie Seite 0: 50,300,10 -> 150,300,10", "Linie Seite 0: 150,300,10 -> 150,200,10" };
+    // woodWOP has no start circle: the deeper path starts where its first line is drawn.
+    const QStringList twiceTraceWoodWop { "Linie Seite 0: 50,300,2 -> 150,300,2", "Linie Seite 0: 150,300,2 -> 150,200,2",
+        "Linie Seite 0: 150,200,10 -> 150,300,10", "Linie Seite 0: 150,300,10 -> 50,300,10" };
+    const QStringList roundedTrace { "Linie Seite 0: 100,120,5 -> 100,200,5",
+        "Bogen Seite 0: M 120,200,5 S 100,200,5 E 120,220,5 R 20 W -1.570796327 T 5,5",
+        "Linie Seite 0: 120,220,5 -> 280,220,5",
+        "Bogen Seite 0: M 280,200,5 S 280,220,5 E 300,200,5 R 20 W -1.570796327 T 5,5",
+        "Linie Seite 0: 300,200,5 -> 300,120,5",
+        "Bogen Seite 0: M 280,120,5 S 300,120,5 E 280,100,5 R 20 W -1.570796327 T 5,5",
+        "Linie Seite 0: 280,100,5 -> 120,100,5",
+        "Bogen Seite 0: M 120,120,5 S 120,100,5 E 100,120,5 R 20 W -1.570796327 T 5,5" };
+    // Clockwise with the tool on its left: outside, the corners on radius 25.
+    const QStringList roundedPasses {
+        "95,120,-5 95,200,-5 120,225,-5 280,225,-5 305,200,-5 305,120,-5 280,95,-5 120,95,-5 95,120,-5" };
+    const struct {
+        const char *Fixture;
+        std::optional<int> Dialect;
+        QStringList Trace;
+        QStringList Passes;
+        // The passes in this order (else in any).
+        bool InOrder = false;
+        // Where MPR brings the same path back in other elements (else the same).
+        QStringList MprTrace = {};
+        QStringList MprPasses = {};
+    } cases[] = {
+        { "DXF/cases/contours-meeting.dxf", std::nullopt, meetingTrace, meetingPasses },
+        { "DXF/woodwop/contours-meeting.dxf", 2, meetingTrace, meetingPasses },
+        { "DXF/woodwop-extended/contours-meeting.dxf", 3, meetingTrace, meetingPasses },
+        // Two starts at one point: left of the first line (+Y), right of the second (+X).
+        { "DXF/cases/contours-one-start.dxf", std::nullopt,
+            { "Linie Seite 0: 100,100,5 -> 200,100,5", "Linie Seite 0: 100,100,5 -> 100,200,5" },
+            { "100,105,-5 200,105,-5", "105,100,-5 105,200,-5" } },
+        { "DXF/cases/path-twice.dxf", std::nullopt, twiceTrace,
+            { "50,300,-2 150,300,-2 150,200,-2", "50,300,-10 150,300,-10 150,200,-10" } },
+        { "DXF/woodwop/path-twice.dxf", 2, twiceTraceWoodWop,
+            { "50,300,-2 150,300,-2 150,200,-2", "150,200,-10 150,300,-10 50,300,-10" } },
+        { "DXF/woodwop-extended/path-twice.dxf", 3, twiceTraceWoodWop,
+            { "50,300,-2 150,300,-2 150,200,-2", "150,200,-10 150,300,-10 50,300,-10" } },
+        { "DXF/cases/clockwise-arcs.dxf", std::nullopt, roundedTrace, roundedPasses },
+        { "DXF/woodwop/clockwise-arcs.dxf", 2, roundedTrace, roundedPasses },
+        { "DXF/woodwop-extended/clockwise-arcs.dxf", 3, roundedTrace, roundedPasses },
+        // A whole circle from its start, once round (MPR holds it as two halves).
+        { "DXF/cases/full-circle.dxf", std::nullopt,
+            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 450,200,4 R 50 W 6.283185307 T 4,4" }, { "450,200,-4 450,200,-4" },
+            false,
+            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 350,200,4 R 50 W 3.141592654",
+                "Bogen Seite 0: M 400,200,4 S 350,200,4 E 450,200,4 R 50 W 3.141592654" },
+            { "450,200,-4 350,200,-4 450,200,-4" } },
+        // The door: the chamfer pass (diameter 25) once round the outside of the outline,
+        // 5 deep; the handle line engraved 2 deep; the through pass (diameter 20) round
+        // the outline last, after what lies inside it; nothing else.
+        { "XML/cases/door-two-pass.OvLdx", std::nullopt,
+            { "Linie Seite 0: 0,0,5 -> 716,0,5", "Linie Seite 0: 716,0,5 -> 716,396,5",
+                "Linie Seite 0: 716,396,5 -> 0,396,5", "Linie Seite 0: 0,396,5 -> 0,0,5",
+                "Linie Seite 0: 0,0,19.5 -> 716,0,19.5", "Linie Seite 0: 716,0,19.5 -> 716,396,19.5",
+                "Linie Seite 0: 716,396,19.5 -> 0,396,19.5", "Linie Seite 0: 0,396,19.5 -> 0,0,19.5",
+                "Linie Seite 0: 294,300,2 -> 422,300,2" },
+            { "0,-12.5,-5 716,-12.5,-5 728.5,0,-5 728.5,396,-5 716,408.5,-5 0,408.5,-5 -12.5,396,-5 -12.5,0,-5",
+                "294,300,-2 422,300,-2",
+                "0,-10,-19.5 716,-10,-19.5 726,0,-19.5 726,396,-19.5 716,406,-19.5 0,406,-19.5 -10,396,-19.5 "
+                "-10,0,-19.5" },
+            true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Fixture);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QFileInfo(QString::fromLatin1(c.Fixture)).fileName());
+        const QString ldf = base + QStringLiteral(".ldf");
+        const TRoundTripConversion in = RoundTripConvert(RoundTripFixturePath(QString::fromLatin1(c.Fixture)), ldf, c.Dialect);
+        ASSERT_TRUE(in.Ok) << in.Err.toStdString();
+        QStringList roads { ldf };
+        for (const char *ext : { "dxf", "mpr" }) {
+            const QString foreign = base + QStringLiteral(".back.") + QLatin1String(ext);
+            ASSERT_TRUE(RoundTripConvert(ldf, foreign).Ok) << ext;
+            ASSERT_TRUE(RoundTripConvert(foreign, foreign + QStringLiteral(".ldf")).Ok) << ext;
+            roads << foreign + QStringLiteral(".ldf");
+        }
+        for (const QString &road : roads) {
+            SCOPED_TRACE(road.toStdString());
+            const bool mpr = road.contains(QStringLiteral(".mpr"));
+            QStringList trace = TracedElements(road);
+            QStringList expected = mpr && !c.MprTrace.isEmpty() ? c.MprTrace : c.Trace;
+            const QStringList &want = mpr && !c.MprPasses.isEmpty() ? c.MprPasses : c.Passes;
+            // MPR comes back with an arc's depth in its points only, its pair 0.
+            if (mpr) {
+                static const QRegularExpression depths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
+                for (QStringList *l : { &trace, &expected })
+                    for (QString &s : *l)
+                        s.remove(depths);
+            }
+            EXPECT_TRUE(SameLines(expected, trace).isEmpty()) << "ldfgeom:\n" << RoundTripText(SameLines(expected, trace));
+            const QStringList passes = CuttingPasses(RoundTripProgram(road).Moves);
+            EXPECT_TRUE(SameLines(want, passes, c.InOrder).isEmpty())
+                << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(want, passes, c.InOrder));
+        }
+    }
+}
+
+// A curve of the underside (an ellipse, which carries no depth of its own) right behind
+// its start circle lies at the contour's depth: 4 below the underside, Z 15 of the 19 mm
+// board, in the import and through the drawing written back (MPR leaves a contour of the
+// underside out and names it).
+TEST(TOvConvContourDrawings, AnUndersideCurveLiesAtItsContoursDepth)
+{
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("underside-ellipse.ldf"));
+    ASSERT_TRUE(RoundTripConvert(RoundTripFixturePath(QStringLiteral("DXF/cases/underside-ellipse.dxf")), ldf).Ok);
+    const QString back = dir.filePath(QStringLiteral("back.dxf"));
+    ASSERT_TRUE(RoundTripConvert(ldf, back).Ok);
+    ASSERT_TRUE(RoundTripConvert(back, back + QStringLiteral(".ldf")).Ok);
+    for (const QString &road : { ldf, back + QStringLiteral(".ldf") }) {
+        SCOPED_TRACE(road.toStdString());
+        int arcs = 0;
+        for (const TTraceLine &t : RoundTripTrace(road)) {
+            if (!t.Line.startsWith(QStringLiteral("Bogen")))
+                continue;
+            ++arcs;
+            EXPECT_TRUE(t.Line.contains(QStringLiteral(" Seite 5 "))) << t.Line.toStdString();
+            // M, S and E at Z 15, the depths 15.
+            const std::vector<double> &n = t.Numbers;
+            ASSERT_GE(n.size(), 12u) << t.Line.toStdString();
+            for (const size_t i : { size_t(n.size() - 11), size_t(n.size() - 8), size_t(n.size() - 5) })
+                EXPECT_NEAR(n[i], 15, 1e-6) << t.Line.toStdString();
+            EXPECT_NEAR(n[n.size() - 2], 15, 1e-6) << t.Line.toStdString();
+            EXPECT_NEAR(n[n.size() - 1], 15, 1e-6) << t.Line.toStdString();
+        }
+        EXPECT_GT(arcs, 10);
+    }
+}
