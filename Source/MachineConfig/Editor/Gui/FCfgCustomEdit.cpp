@@ -6,6 +6,7 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
 #include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -56,6 +57,13 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
 
 void TFormCfgCustomEdit::accept()
 {
+    // Locked since the dialog opened (the level dropped, the control went): nothing is
+    // taken, and the dialog says why (Cancel still leaves).
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration); !refusal.isEmpty()) {
+        if (ShowInputRefusal)
+            ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
+        return;
+    }
     // OK takes every value typed or says which one it cannot take, and why.
     if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
         QDialog::accept();

@@ -12,6 +12,7 @@
 
 #include "Common/Gui/RPaletteActionEdit.h"
 #include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -87,6 +88,13 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
 
 void TFormCfgEditAction::accept()
 {
+    // Locked since the dialog opened (the level dropped, the control went): nothing is
+    // taken, and the dialog says why (Cancel still leaves).
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration); !refusal.isEmpty()) {
+        if (ShowInputRefusal)
+            ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
+        return;
+    }
     // OK takes every value typed or says which one it cannot take, and why.
     if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
         TFormEditActionBase::accept();
