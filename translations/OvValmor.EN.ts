@@ -1303,8 +1303,8 @@ Back up anyway?</translation>
 &#13;Do you want to save it?</translation>
     </message>
     <message>
-        <source>Die Maschinenkonfiguration ist gesperrt: %1 Bis dahin wird nichts gespeichert.</source>
-        <translation>The machine configuration is locked: %1 Until then nothing is saved.</translation>
+        <source>Gesperrt: %1 Bis dahin wird nichts gespeichert.</source>
+        <translation>Locked: %1 Until then nothing is saved.</translation>
     </message>
     <message>
         <source>Erst wenn die Steuerung antwortet</source>

@@ -98,19 +98,18 @@ void TellLinkLost()
     QString text;
     if (before < LowestAccessLevel) {
         dmSinumerik->SetAccessLevel(LowestAccessLevel);
-        text = QCoreApplication::translate("OvValmor", "Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 "
-                                                       "statt %2, bis die Steuerung wieder antwortet. Dann gilt wieder "
-                                                       "die an der Steuerung angemeldete Stufe (Stufe %2 nach einer "
-                                                       "Anmeldung dort). Bis dahin kann das Programm verlassen werden; "
-                                                       "die Einstellungen und die Maschinenkonfiguration warten auf die "
-                                                       "Steuerung.")
+        text = QCoreApplication::translate("OvValmor",
+            "Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 statt %2, bis die "
+            "Steuerung wieder antwortet. Dann gilt wieder die an der Steuerung angemeldete Stufe "
+            "(Stufe %2 nach einer Anmeldung dort). Bis dahin kann das Programm verlassen werden; "
+            "die Einstellungen und die Maschinenkonfiguration warten auf die Steuerung.")
                    .arg(LowestAccessLevel)
                    .arg(before);
     } else {
-        text = QCoreApplication::translate("OvValmor", "Die Verbindung zur Steuerung ist unterbrochen. Bis die Steuerung "
-                                                       "wieder antwortet, kann das Programm verlassen werden; die "
-                                                       "Einstellungen und die Maschinenkonfiguration warten auf die "
-                                                       "Steuerung.");
+        text = QCoreApplication::translate("OvValmor",
+            "Die Verbindung zur Steuerung ist unterbrochen. Bis die Steuerung wieder antwortet, "
+            "kann das Programm verlassen werden; die Einstellungen und die Maschinenkonfiguration "
+            "warten auf die Steuerung.");
     }
     if (TellOperator(text))
         LinkDownShown() = true;
@@ -123,8 +122,8 @@ void TellLinkBack()
     ShownLinkErrors().clear();
     if (!std::exchange(LinkDownShown(), false))
         return;
-    TellOperator(QCoreApplication::translate("OvValmor", "Die Steuerung antwortet wieder. Es gilt die dort angemeldete "
-                                                         "Zugriffsstufe."));
+    TellOperator(QCoreApplication::translate(
+        "OvValmor", "Die Steuerung antwortet wieder. Es gilt die dort angemeldete Zugriffsstufe."));
     // Said once: a later loss and return are told anew.
     ShownLinkErrors().clear();
 }

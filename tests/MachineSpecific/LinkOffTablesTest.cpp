@@ -3,17 +3,15 @@
 // whose switching on does not reach the machine stays off, so the settings and the
 // machine configuration, which wait for idle tables, open at once.
 
-#include "JoblistTestEnv.h"
-
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/Gui/OvJoblistModules.h"
+#include "JoblistTestEnv.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/Valmor/DValmor.h"
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 
 #include <QAction>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -127,7 +125,8 @@ TEST_F(LinkOffTablesTest, ATableWhoseSwitchingOnDidNotReachTheMachineStaysOff)
         IPLCData *Plc;
         bool On;
     };
-    for (const TCase &c : { TCase { "no control", nullptr, false }, TCase { "a control that answers", &plc, true } }) {
+    for (const TCase &c : { TCase { "no control", nullptr, false },
+             TCase { "a control that answers", &plc, true } }) {
         SCOPED_TRACE(c.What);
         PlcModuleHandler().SetPlc(c.Plc);
         Told.clear();
@@ -137,8 +136,11 @@ TEST_F(LinkOffTablesTest, ATableWhoseSwitchingOnDidNotReachTheMachineStaysOff)
         Tables->ActActive(1)->trigger();
         EXPECT_EQ(TableControl().GetActive(1), c.On);
         EXPECT_EQ(Tables->ActActive(1)->isChecked(), c.On);
-        EXPECT_EQ(Told.filter(QStringLiteral("Tisch 1 einschalten: Der Befehl hat die Maschine nicht erreicht")).size(),
-                  c.On ? 0 : 1)
+        EXPECT_EQ(
+            Told.filter(QStringLiteral(
+                            "Tisch 1 einschalten: Der Befehl hat die Maschine nicht erreicht"))
+                .size(),
+            c.On ? 0 : 1)
             << Told.join('\n').toStdString();
         // The commands follow the table at once, without a key pressed.
         EXPECT_EQ(Store->ActOptionDialog->isEnabled(), !c.On);

@@ -380,36 +380,49 @@ TEST_F(StartUpLinkOnABus, ALostControlAndItsReturnAreToldAtEveryLevel)
         ASSERT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected(); }, 30000));
         if (level < 7)
             LogInAtTheControl(level);
-        ASSERT_TRUE(QTest::qWaitFor([level] { return Access().AccessLevel() == level; }, 20000)) << Access().AccessLevel();
-        EXPECT_EQ(store->ConfigEditRefusal().isEmpty(), level <= 3) << store->ConfigEditRefusal().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([level] { return Access().AccessLevel() == level; }, 20000))
+            << Access().AccessLevel();
+        EXPECT_EQ(store->ConfigEditRefusal().isEmpty(), level <= 3)
+            << store->ConfigEditRefusal().toStdString();
         operatorTold.clear();
         control->kill();
         control->waitForFinished();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty() && told.last() == false; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !told.isEmpty() && told.last() == false; }, 30000));
         EXPECT_EQ(Access().AccessLevel(), 7);
-        ASSERT_EQ(operatorTold.filter(lost).size(), 1) << operatorTold.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(operatorTold.filter(lost).first().contains(QStringLiteral("Zugriffsstufe 7 statt 2")), level == 2)
+        ASSERT_EQ(operatorTold.filter(lost).size(), 1)
+            << operatorTold.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            operatorTold.filter(lost).first().contains(QStringLiteral("Zugriffsstufe 7 statt 2")),
+            level == 2)
             << operatorTold.filter(lost).first().toStdString();
         EXPECT_TRUE(operatorTold.filter(back).isEmpty());
         store->UpdateActions();
         EXPECT_FALSE(store->ActEditMachine->isEnabled());
-        EXPECT_TRUE(store->ConfigEditRefusal().contains(QStringLiteral("wenn die Steuerung antwortet")))
+        EXPECT_TRUE(
+            store->ConfigEditRefusal().contains(QStringLiteral("wenn die Steuerung antwortet")))
             << store->ConfigEditRefusal().toStdString();
 
         // The control comes back: said once, in the same box.
         control = &StartControl();
         ASSERT_TRUE(QTest::qWaitFor([&] { return told.last() == true; }, 30000));
-        ASSERT_EQ(operatorTold.filter(back).size(), 1) << operatorTold.join(QLatin1Char('\n')).toStdString();
-        EXPECT_GT(operatorTold.indexOf(operatorTold.filter(back).first()), operatorTold.indexOf(operatorTold.filter(lost).first()));
+        ASSERT_EQ(operatorTold.filter(back).size(), 1)
+            << operatorTold.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(operatorTold.indexOf(operatorTold.filter(back).first()),
+            operatorTold.indexOf(operatorTold.filter(lost).first()));
     }
     // The level the control reports after its return rules (its simulated log-in starts at
     // 7 again): the configuration opens once someone logs in there.
     LogInAtTheControl(3);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Access().AccessLevel() == 3; }, 20000)) << Access().AccessLevel();
-    ASSERT_TRUE(QTest::qWaitFor([store] {
-        store->UpdateActions();
-        return store->ActEditMachine->isEnabled();
-    }, 20000)) << store->ActEditMachine->toolTip().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Access().AccessLevel() == 3; }, 20000))
+        << Access().AccessLevel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [store] {
+            store->UpdateActions();
+            return store->ActEditMachine->isEnabled();
+        },
+        20000))
+        << store->ActEditMachine->toolTip().toStdString();
     loader.ShutDown();
     GlobalStoreForms() = forms;
 }

@@ -359,7 +359,8 @@ QString TdmGlobalStore::AccessRefusal(TEditSubject Subject)
     if (Access().AccessLevel() <= cMaxEditAccessLevel)
         return {};
     if (Subject == TEditSubject::MachineConfiguration)
-        return tr("Die Maschinenkonfiguration kann nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
+        return tr("Die Maschinenkonfiguration kann nur bei Zugriffsstufe 0 bis %1 geändert werden "
+                  "(jetzt Stufe %2).")
             .arg(cMaxEditAccessLevel)
             .arg(Access().AccessLevel());
     return tr("Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
@@ -390,8 +391,9 @@ QString TdmGlobalStore::ConfigEditRefusal() const
     // The machine's tools, places and zero points are what the control works with: the
     // same log-in as for the settings changes them.
     if (FControlAbsent)
-        return tr("Die Maschinenkonfiguration kann erst geändert werden, wenn die Steuerung antwortet und "
-                  "dort ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist (jetzt Stufe %2).")
+        return tr("Die Maschinenkonfiguration kann erst geändert werden, wenn die Steuerung "
+                  "antwortet und dort ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist "
+                  "(jetzt Stufe %2).")
             .arg(cMaxEditAccessLevel)
             .arg(Access().AccessLevel());
     return AccessRefusal(TEditSubject::MachineConfiguration);
@@ -402,9 +404,9 @@ QString TdmGlobalStore::ConfigRefusal()
     if (const QString refusal = ConfigEditRefusal(); !refusal.isEmpty())
         return refusal;
     if (!AllowConfigEdit())
-        return tr("Die Maschinenkonfiguration kann nicht geöffnet werden, solange ein Tisch aktiv ist oder "
-                  "läuft, Programme erzeugt werden oder die Werkzeuge nicht mit der Steuerung abgeglichen "
-                  "sind.");
+        return tr("Die Maschinenkonfiguration kann nicht geöffnet werden, solange ein Tisch aktiv "
+                  "ist oder läuft, Programme erzeugt werden oder die Werkzeuge nicht mit der "
+                  "Steuerung abgeglichen sind.");
     return {};
 }
 

@@ -9,9 +9,9 @@
 #include "Common/EkLanguageManager.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkVisualStyle.h"
+#include "Common/Gui/EkImageListLoader.h"
 #include "Common/OvAccess.h"
 #include "Common/OvCrashReporterIntf.h"
-#include "Common/Gui/EkImageListLoader.h"
 
 #include <QDateTime>
 #include <QImage>

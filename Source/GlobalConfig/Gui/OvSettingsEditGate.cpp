@@ -10,7 +10,8 @@ TSettingsEditGate::TSettingsEditGate(QObject *Parent, TEditSubject Subject)
     // The store greys the command that opens them when the control stops answering (or,
     // for the settings, a table is switched on); the command's change is the gate's.
     if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
-        QAction *command = Subject == TEditSubject::Settings ? store->ActOptionDialog : store->ActEditMachine;
+        QAction *command
+            = Subject == TEditSubject::Settings ? store->ActOptionDialog : store->ActEditMachine;
         connect(command, &QAction::changed, this, &TSettingsEditGate::Changed);
     }
 }
@@ -23,7 +24,8 @@ TSettingsEditGate::~TSettingsEditGate()
 QString TSettingsEditGate::RefusalOf(TEditSubject Subject)
 {
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
-        return Subject == TEditSubject::Settings ? store->OptionsRefusal() : store->ConfigEditRefusal();
+        return Subject == TEditSubject::Settings ? store->OptionsRefusal()
+                                                 : store->ConfigEditRefusal();
     return TdmGlobalStore::AccessRefusal(Subject);
 }
 

@@ -15,7 +15,8 @@ class TSettingsEditGate : public QObject, public virtual INotifyAccessLevel
 {
     Q_OBJECT
 public:
-    explicit TSettingsEditGate(QObject *Parent = nullptr, TEditSubject Subject = TEditSubject::Settings);
+    explicit TSettingsEditGate(
+        QObject *Parent = nullptr, TEditSubject Subject = TEditSubject::Settings);
     ~TSettingsEditGate() override;
 
     // Why they cannot be changed now; empty when they can. The global store's answer

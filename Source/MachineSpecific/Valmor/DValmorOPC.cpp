@@ -1,9 +1,8 @@
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 
-#include "MachineSpecific/Valmor/OvValmorMachineTables.h"
-
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
+#include "MachineSpecific/Valmor/OvValmorMachineTables.h"
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusTypes.h"
 #include "Platform/Opc/OvOpcValues.h"

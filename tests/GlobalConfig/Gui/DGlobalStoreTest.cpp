@@ -116,7 +116,8 @@ TEST_F(GlobalStoreTest, WhileNoControlAnswersTheSettingsAndTheConfigurationWait)
         EXPECT_EQ(store.ActRestore->isEnabled(), c.Restore) << what;
         // A greyed command says why: the control it waits for, or the level it needs.
         EXPECT_EQ(store.ActEditMachine->toolTip().contains("Steuerung antwortet"), c.Absent) << what;
-        EXPECT_EQ(store.ActEditMachine->toolTip().contains(QStringLiteral("Zugriffsstufe 0 bis 3")), !c.Configuration)
+        EXPECT_EQ(store.ActEditMachine->toolTip().contains(QStringLiteral("Zugriffsstufe 0 bis 3")),
+            !c.Configuration)
             << what << ": " << store.ActEditMachine->toolTip().toStdString();
         EXPECT_EQ(store.ActOptionDialog->toolTip().contains("wenn die Steuerung antwortet"), c.Absent)
             << what << ": " << store.ActOptionDialog->toolTip().toStdString();

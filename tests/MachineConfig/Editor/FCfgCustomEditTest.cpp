@@ -1,24 +1,23 @@
 // The edit dialog on the sample machine: Cancel brings back the object and the tools
 // in its places, OK keeps the changes, and only users who may edit get an OK button.
 
-#include "EditorTestFrames.h"
-
-#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
-#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
-#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
-#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
-#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
-#include "MachineConfig/Types/OvCfgToolTypes.h"
-#include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgToolFitting.h"
-#include "MachineConfig/Types/OvCfgToolInterfaces.h"
-#include "MachineConfig/Types/OvToolLoader.h"
 
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 #include "Common/OvAccess.h"
+#include "EditorTestFrames.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
+#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvToolLoader.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -165,7 +164,7 @@ TEST_F(TSampleEditFixture, AnOkAfterTheLevelOrTheControlWentTakesNothing)
         const char *Why;
     };
     for (const TCase &c : { TCase { "the log-in ends", 7, false, "(jetzt Stufe 7)" },
-                            TCase { "the control stops answering", 2, true, "wenn die Steuerung antwortet" } }) {
+             TCase { "the control stops answering", 2, true, "wenn die Steuerung antwortet" } }) {
         SCOPED_TRACE(c.What);
         Access().SetAccessLevel(2);
         store.SetControlAbsent(false);
@@ -186,7 +185,8 @@ TEST_F(TSampleEditFixture, AnOkAfterTheLevelOrTheControlWentTakesNothing)
         });
         EXPECT_FALSE(dialog.EditData(Unit));
         ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen")) && told[0].contains(QString::fromUtf8(c.Why)))
+        EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen"))
+            && told[0].contains(QString::fromUtf8(c.Why)))
             << told[0].toStdString();
         EXPECT_EQ(ComponentToData(*Unit), before);
         EXPECT_EQ(Fitting(), fitting);

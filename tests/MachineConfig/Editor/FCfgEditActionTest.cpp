@@ -153,7 +153,8 @@ TEST_F(TEditActionFixture, AnOkAfterTheLevelDroppedTakesNothing)
     Access().SetAccessLevel(2);
     EXPECT_FALSE(accepted);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen")) && told[0].contains(QStringLiteral("(jetzt Stufe 7)")))
+    EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen"))
+        && told[0].contains(QStringLiteral("(jetzt Stufe 7)")))
         << told[0].toStdString();
     EXPECT_EQ(Action.Tool(), nullptr);
 }

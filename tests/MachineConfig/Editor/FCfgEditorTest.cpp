@@ -1140,7 +1140,8 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
     std::function<void(TFormCfgEditor &)> whileOpen;
     GlobalStoreForms().ConfigEditor = [&](QWidget *Parent) -> QDialog * {
         ++opened;
-        auto *window = new TFormCfgEditor(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() }, Parent);
+        auto *window = new TFormCfgEditor(
+            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() }, Parent);
         window->AskSave = [this](const QString &Text) {
             Asked << Text;
             return Answer;
@@ -1165,8 +1166,9 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
         bool Absent;
         const char *Why;
     };
-    for (const TRefused &c : { TRefused { 7, false, "(jetzt Stufe 7)" }, TRefused { 4, false, "(jetzt Stufe 4)" },
-                               TRefused { 2, true, "wenn die Steuerung antwortet" } }) {
+    for (const TRefused &c :
+        { TRefused { 7, false, "(jetzt Stufe 7)" }, TRefused { 4, false, "(jetzt Stufe 4)" },
+            TRefused { 2, true, "wenn die Steuerung antwortet" } }) {
         SCOPED_TRACE(c.Why);
         Access().SetAccessLevel(c.Level);
         store.SetControlAbsent(c.Absent);
@@ -1193,7 +1195,8 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
     for (const TDrop &c : drops) {
         SCOPED_TRACE(c.What);
         setLevel(2, false);
-        ASSERT_TRUE(store.ActEditMachine->isEnabled()) << store.ActEditMachine->toolTip().toStdString();
+        ASSERT_TRUE(store.ActEditMachine->isEnabled())
+            << store.ActEditMachine->toolTip().toStdString();
         told.clear();
         Asked.clear();
         bool checked = false;
@@ -1218,7 +1221,8 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
             EXPECT_FALSE(W.ToolPalette()->isEnabled());
             EXPECT_TRUE(W.MachineDrawing()->ReadOnly());
             EXPECT_FALSE(W.MachineDrawing()->ToolRemoveAction()->isEnabled());
-            for (QAction *action : { W.ClearAction(), W.OpenAction(), W.SaveAction(), W.SaveAsAction() })
+            for (QAction *action :
+                { W.ClearAction(), W.OpenAction(), W.SaveAction(), W.SaveAsAction() })
                 EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
             EXPECT_TRUE(W.ExitAction()->isEnabled());
             // "Ja" at that moment: nothing written, told why, the window stays with its
@@ -1226,7 +1230,8 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
             Answer = QMessageBox::Yes;
             EXPECT_FALSE(W.close());
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told[0].contains(QStringLiteral("nicht gespeichert")) && told[0].contains(why))
+            EXPECT_TRUE(
+                told[0].contains(QStringLiteral("nicht gespeichert")) && told[0].contains(why))
                 << told[0].toStdString();
             EXPECT_EQ(ChangedFiles(files, before), QStringList());
             EXPECT_TRUE(W.isVisible());
@@ -1259,6 +1264,6 @@ TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNoth
     Tools.reset();
     const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
     EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")),
-              FlatMachineText(sample + "Sample.OvMDF", sample + "Sample.OvTLS", sample + "Sample.OvTCF"));
+        FlatMachineText(sample + "Sample.OvMDF", sample + "Sample.OvTLS", sample + "Sample.OvTCF"));
     EXPECT_EQ(ChangedFiles(files, before), QStringList());
 }

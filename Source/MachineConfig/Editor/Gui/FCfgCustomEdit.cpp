@@ -5,8 +5,9 @@
 #include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
-#include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/OvSettingsEditGate.h"
+
+#include "Common/OvAccess.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -59,7 +60,8 @@ void TFormCfgCustomEdit::accept()
 {
     // Locked since the dialog opened (the level dropped, the control went): nothing is
     // taken, and the dialog says why (Cancel still leaves).
-    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration); !refusal.isEmpty()) {
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration);
+        !refusal.isEmpty()) {
         if (ShowInputRefusal)
             ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
         return;

@@ -7,12 +7,12 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include "Common/Gui/RPaletteActionEdit.h"
 #include "Common/OvAccess.h"
-#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,7 +90,8 @@ void TFormCfgEditAction::accept()
 {
     // Locked since the dialog opened (the level dropped, the control went): nothing is
     // taken, and the dialog says why (Cancel still leaves).
-    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration); !refusal.isEmpty()) {
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration);
+        !refusal.isEmpty()) {
         if (ShowInputRefusal)
             ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
         return;

@@ -241,7 +241,7 @@ void TFormCfgEditor::UpdateWriteRefusal()
     FEditRefusal = FGate->Refusal();
     const bool canEdit = FEditRefusal.isEmpty();
     FStatusEditLock->SetRefusal(
-        canEdit ? QString() : tr("Die Maschinenkonfiguration ist gesperrt: %1 Bis dahin wird nichts gespeichert.").arg(FEditRefusal));
+        canEdit ? QString() : tr("Gesperrt: %1 Bis dahin wird nichts gespeichert.").arg(FEditRefusal));
     FTree->setEnabled(canEdit);
     FPalette->setEnabled(canEdit);
     FDrawing->SetReadOnly(!canEdit);
@@ -250,11 +250,13 @@ void TFormCfgEditor::UpdateWriteRefusal()
     FActConfigClear->setEnabled(canEdit);
     FActConfigOpen->setEnabled(canEdit);
     // A greyed command says why: the level it needs, or the control it waits for.
-    const QString levelHint = canEdit        ? QString()
-        : !Access().CanEdit() ? tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
-                                    .arg(cMaxEditAccessLevel)
-                                    .arg(Access().AccessLevel())
-                              : tr("Erst wenn die Steuerung antwortet");
+    QString levelHint;
+    if (!canEdit && !Access().CanEdit())
+        levelHint = tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
+                        .arg(cMaxEditAccessLevel)
+                        .arg(Access().AccessLevel());
+    else if (!canEdit)
+        levelHint = tr("Erst wenn die Steuerung antwortet");
     // Each hint in the language in force (not the text shown before, which a switch of
     // the language would keep).
     const std::pair<QAction *, QString> commands[] = {
