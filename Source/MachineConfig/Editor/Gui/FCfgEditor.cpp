@@ -240,8 +240,8 @@ void TFormCfgEditor::UpdateWriteRefusal()
     FStatusWriteRefusal->SetRefusal(FWriteRefusal);
     FEditRefusal = FGate->Refusal();
     const bool canEdit = FEditRefusal.isEmpty();
-    FStatusEditLock->SetRefusal(
-        canEdit ? QString() : tr("Gesperrt: %1 Bis dahin wird nichts gespeichert.").arg(FEditRefusal));
+    const QString lock = tr("Gesperrt: %1 Bis dahin wird nichts gespeichert.").arg(FEditRefusal);
+    FStatusEditLock->SetRefusal(canEdit ? QString() : lock);
     FTree->setEnabled(canEdit);
     FPalette->setEnabled(canEdit);
     FDrawing->SetReadOnly(!canEdit);
