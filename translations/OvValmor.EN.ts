@@ -1238,6 +1238,10 @@ Back up anyway?</translation>
         <source>Abbruch</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Die Änderungen wurden nicht übernommen. %1</source>
+        <translation>The changes were not taken. %1</translation>
+    </message>
 </context>
 <context>
     <name>TFormCfgEditAction</name>
@@ -1248,6 +1252,10 @@ Back up anyway?</translation>
     <message>
         <source>Wer&amp;kzeugart:</source>
         <translation>Tool &amp;kind:</translation>
+    </message>
+    <message>
+        <source>Die Änderungen wurden nicht übernommen. %1</source>
+        <translation>The changes were not taken. %1</translation>
     </message>
 </context>
 <context>
@@ -1345,6 +1353,18 @@ Back up anyway?</translation>
 &#13;Möchten Sie speichern?</source>
         <translation>The machine configuration has not been saved yet.
 &#13;Do you want to save it?</translation>
+    </message>
+    <message>
+        <source>Gesperrt: %1 Bis dahin wird nichts gespeichert.</source>
+        <translation>Locked: %1 Until then nothing is saved.</translation>
+    </message>
+    <message>
+        <source>Erst wenn die Steuerung antwortet</source>
+        <translation>Only once the control answers</translation>
+    </message>
+    <message>
+        <source>Die Maschinenkonfiguration wurde nicht gespeichert. %1</source>
+        <translation>The machine configuration was not saved. %1</translation>
     </message>
 </context>
 <context>
@@ -6005,10 +6025,6 @@ Replace them?</translation>
 <context>
     <name>TdmGlobalStore</name>
     <message>
-        <source>Die Maschinenkonfiguration ist erst zugänglich, wenn die Steuerung antwortet.</source>
-        <translation>The machine configuration opens once the control answers.</translation>
-    </message>
-    <message>
         <source>Die Hilfedatei %1 wurde nicht gefunden.</source>
         <translation>The help file %1 was not found.</translation>
     </message>
@@ -6111,6 +6127,18 @@ Replace them?</translation>
     <message>
         <source>Die Einstellungen können nicht geändert werden, solange ein Tisch aktiv ist oder Programme erzeugt werden.</source>
         <translation>The settings cannot be changed while a table is active or programs are being generated.</translation>
+    </message>
+    <message>
+        <source>Die Maschinenkonfiguration kann nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).</source>
+        <translation>The machine configuration can only be changed at access levels 0 to %1 (now level %2).</translation>
+    </message>
+    <message>
+        <source>Die Maschinenkonfiguration kann erst geändert werden, wenn die Steuerung antwortet und dort ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist (jetzt Stufe %2).</source>
+        <translation>The machine configuration can only be changed once the control answers and a user of access level 0 to %1 has logged in there (now level %2).</translation>
+    </message>
+    <message>
+        <source>Die Maschinenkonfiguration kann nicht geöffnet werden, solange ein Tisch aktiv ist oder läuft, Programme erzeugt werden oder die Werkzeuge nicht mit der Steuerung abgeglichen sind.</source>
+        <translation>The machine configuration cannot be opened while a table is active or running, programs are being generated or the tools are not in step with the control.</translation>
     </message>
 </context>
 <context>
@@ -7097,8 +7125,16 @@ Replace them?</translation>
         <translation>Control link: %1</translation>
     </message>
     <message>
-        <source>Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 statt %2, bis die Steuerung wieder antwortet. Dann gilt wieder die an der Steuerung angemeldete Stufe (Stufe %2 nach einer Anmeldung dort). Bis dahin kann das Programm verlassen werden; die Einstellungen warten auf die Steuerung.</source>
-        <translation>The connection to the control is broken: access level %1 instead of %2 until the control answers again. Then the level logged in at the control applies again (level %2 after a log-in there). Until then the program can be left; the settings wait for the control.</translation>
+        <source>Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 statt %2, bis die Steuerung wieder antwortet. Dann gilt wieder die an der Steuerung angemeldete Stufe (Stufe %2 nach einer Anmeldung dort). Bis dahin kann das Programm verlassen werden; die Einstellungen und die Maschinenkonfiguration warten auf die Steuerung.</source>
+        <translation>The connection to the control is broken: access level %1 instead of %2 until the control answers again. Then the level logged in at the control applies again (level %2 after a log-in there). Until then the program can be left; the settings and the machine configuration wait for the control.</translation>
+    </message>
+    <message>
+        <source>Die Verbindung zur Steuerung ist unterbrochen. Bis die Steuerung wieder antwortet, kann das Programm verlassen werden; die Einstellungen und die Maschinenkonfiguration warten auf die Steuerung.</source>
+        <translation>The connection to the control is broken. Until the control answers again the program can be left; the settings and the machine configuration wait for the control.</translation>
+    </message>
+    <message>
+        <source>Die Steuerung antwortet wieder. Es gilt die dort angemeldete Zugriffsstufe.</source>
+        <translation>The control answers again. The access level logged in there applies.</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -41,19 +42,31 @@ QStringList &ShownLinkErrors()
 
 // What the operator is told about the link goes to the log too; the box shows each text
 // once until the link is made (the link retries every few seconds and would repeat the
-// same failures, in turn when there are several).
-void TellOperator(const QString &Text)
+// same failures, in turn when there are several). True when the box shows it (now or
+// since the link was last made).
+bool TellOperator(const QString &Text)
 {
     // The box writes what it shows into the log itself.
-    if (!ErrorScreenSink() || ShownLinkErrors().contains(Text) || !ErrorScreenSink()(Text)) {
+    const bool shownBefore = ShownLinkErrors().contains(Text);
+    if (shownBefore || !ErrorScreenSink() || !ErrorScreenSink()(Text)) {
         std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData());
-        return;
+        return shownBefore;
     }
     // A few different ones are remembered; a link that makes up new texts at every try
     // is still counted in the operator's message box.
     ShownLinkErrors().append(Text);
     while (ShownLinkErrors().size() > 16)
         ShownLinkErrors().removeFirst();
+    return true;
+}
+
+// The operator's box says that the control does not answer (the link was lost, or could
+// not be made): it says so too when the control answers again, or the last word there
+// would stay "unterbrochen".
+bool &LinkDownShown()
+{
+    static bool shown = false;
+    return shown;
 }
 
 // An error a link module met while working (an item the server refused, a tool or a
@@ -69,26 +82,50 @@ void ReportLinkFailure(const QString &Detail, const QString &Operator)
 {
     std::fprintf(stderr, "OvValmor: %s\n", Detail.toLocal8Bit().constData());
     // The detail of each try is logged; what the operator was told once is not again.
-    if (!ShownLinkErrors().contains(Operator))
-        TellOperator(Operator);
+    if (!ShownLinkErrors().contains(Operator) && TellOperator(Operator))
+        LinkDownShown() = true;
 }
 
 // A link lost while switched on takes the log-in with it: the control no longer vouches
 // for the level, so the program falls to the lowest at once and says so (it fell silently
-// when the control answered again).
-void FallToLowestLevel()
+// when the control answered again). Nobody logged in (the lowest level already), the loss
+// is told all the same: the operator sees why the machine does not react.
+void TellLinkLost()
 {
-    if (!dmSinumerik || dmSinumerik->AccessLevel() >= LowestAccessLevel)
+    if (!dmSinumerik)
         return;
     const int before = dmSinumerik->AccessLevel();
-    dmSinumerik->SetAccessLevel(LowestAccessLevel);
-    TellOperator(QCoreApplication::translate("OvValmor", "Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 "
-                                                         "statt %2, bis die Steuerung wieder antwortet. Dann gilt wieder "
-                                                         "die an der Steuerung angemeldete Stufe (Stufe %2 nach einer "
-                                                         "Anmeldung dort). Bis dahin kann das Programm verlassen werden; "
-                                                         "die Einstellungen warten auf die Steuerung.")
-                     .arg(LowestAccessLevel)
-                     .arg(before));
+    QString text;
+    if (before < LowestAccessLevel) {
+        dmSinumerik->SetAccessLevel(LowestAccessLevel);
+        text = QCoreApplication::translate("OvValmor",
+            "Die Verbindung zur Steuerung ist unterbrochen: Zugriffsstufe %1 statt %2, bis die "
+            "Steuerung wieder antwortet. Dann gilt wieder die an der Steuerung angemeldete Stufe "
+            "(Stufe %2 nach einer Anmeldung dort). Bis dahin kann das Programm verlassen werden; "
+            "die Einstellungen und die Maschinenkonfiguration warten auf die Steuerung.")
+                   .arg(LowestAccessLevel)
+                   .arg(before);
+    } else {
+        text = QCoreApplication::translate("OvValmor",
+            "Die Verbindung zur Steuerung ist unterbrochen. Bis die Steuerung wieder antwortet, "
+            "kann das Programm verlassen werden; die Einstellungen und die Maschinenkonfiguration "
+            "warten auf die Steuerung.");
+    }
+    if (TellOperator(text))
+        LinkDownShown() = true;
+}
+
+// The control answers (again): the loss told before is answered in the box. The level
+// comes with the control's next report, not from here.
+void TellLinkBack()
+{
+    ShownLinkErrors().clear();
+    if (!std::exchange(LinkDownShown(), false))
+        return;
+    TellOperator(QCoreApplication::translate(
+        "OvValmor", "Die Steuerung antwortet wieder. Es gilt die dort angemeldete Zugriffsstufe."));
+    // Said once: a later loss and return are told anew.
+    ShownLinkErrors().clear();
 }
 
 // While the link is switched on and no control answers, nobody can log in: leaving the
@@ -296,6 +333,7 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
 {
     // A missing file reads as empty: every module disabled.
     const TMemIniFile ini(SettingsFile);
+    LinkDownShown() = false;
     const TSinumerikOpcSettings sinumerik = TSinumerikOpcSettings::Read(ini);
     const TConsoleOpcSettings consoles = TConsoleOpcSettings::Read(ini);
 
@@ -327,9 +365,9 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                              module->OnConnectedChanged = [link = module.get()](bool Connected) {
                                  // A later failure is told again.
                                  if (Connected)
-                                     ShownLinkErrors().clear();
+                                     TellLinkBack();
                                  else if (link->Active())
-                                     FallToLowestLevel();
+                                     TellLinkLost();
                                  PublishControlAbsent(!Connected);
                                  if (ConnectedSink())
                                      ConnectedSink()(Connected);

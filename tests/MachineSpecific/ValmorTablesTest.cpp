@@ -99,12 +99,37 @@ TEST(ValmorWords, ConfigurationFromTheControlsUserData)
     EXPECT_FALSE(cfg.GetAnschlag(5, 1));
 }
 
+// A PLC access that takes every pulse (a control that answers).
+class TPulsePlc : public TEkNamedPersistent, public virtual IPLCData
+{
+public:
+    bool GetBit(int, int, int) override { return false; }
+    bool SetBit(int, int, int, bool) override { return true; }
+    int GetByte(int, int) override { return 0; }
+    bool SetByte(int, int, int) override { return true; }
+    int GetWord(int, int) override { return 0; }
+    bool SetWord(int, int, int) override { return true; }
+    int GetDoubleWord(int, int) override { return 0; }
+    bool SetDoubleWord(int, int, int) override { return true; }
+    double GetFloat(int, int) override { return 0; }
+    bool SetFloat(int, int, double) override { return true; }
+    int GetS7Timer(int) override { return 0; }
+    bool SetS7Timer(int, int) override { return true; }
+    int GetS7Counter(int) override { return 0; }
+    bool SetS7Counter(int, int) override { return true; }
+};
+
 class ValmorModuleTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { PlcModuleHandler().SetPlc(nullptr); }
+    // The pulses reach the PLC (a table switched on stays on).
+    void ConnectPlc() { PlcModuleHandler().SetPlc(&Plc); }
+
     TTableControl Tables;
     TJoblist Joblist;
     TTimerPool Pool;
+    TPulsePlc Plc;
 };
 
 TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
@@ -131,13 +156,22 @@ TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
         // Running modes from the PLC reach the table control.
         valmor.PlcData().LoadTableControlState({0, 0x2});
         EXPECT_EQ(Tables.GetRunningMode(2), trmRunning);
-        // No PLC access: the console-positioning pulse of an activated table is reported.
+        // No PLC access: the console-positioning pulse of an activated table is reported,
+        // and the table stays off (the operator repeats the command once the control is
+        // reached).
         Tables.SetActive(1, true);
         ASSERT_EQ(messages.size(), 1);
         // Told as the operator's command, with what to do (the signal goes to the log).
         EXPECT_TRUE(messages.front().startsWith("Tisch 1 einschalten: Der Befehl hat die Maschine nicht erreicht")
             && messages.front().contains("OvValmor.OPC") && !messages.front().contains("DB99"))
             << messages.front().toStdString();
+        EXPECT_FALSE(Tables.GetActive(1));
+        // Reached, the pulse switches it on.
+        ConnectPlc();
+        Tables.SetActive(1, true);
+        EXPECT_TRUE(Tables.GetActive(1));
+        EXPECT_EQ(messages.size(), 1);
+        PlcModuleHandler().SetPlc(nullptr);
         EXPECT_FALSE(valmor.ActReset());
         // A tick without a connection keeps the words pending and tries again.
         opc.WriteTick();
@@ -365,6 +399,7 @@ TEST_F(ValmorModuleTest, ARunCutOffFromTheControlIsInterruptedUnlessItStillRuns)
         valmor.OnMessage = [&](const QString &M) { messages << M; };
         TValmorOpcProbe opc(TOpcClientSettings{}, valmor, nullptr);
         opc.Initialize(); // no control: the default tables
+        ConnectPlc();
         TJobControl &jobs = valmor.Production().JobControl();
         opc.TableState({0, 0x1}, OpcQuality::Good);
         Tables.SetActive(1, true);
@@ -436,6 +471,7 @@ TEST_F(ValmorModuleTest, WhenTheControlAnswersIdleTablesAreClearedAndShowItsMode
     TClearLog log;
     IProgramTransferHandler *before = TransferModule().TransferHandler();
     TransferModule().SetTransferHandler(&log);
+    ConnectPlc();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
         TdmValmor valmor(Tables, Joblist, Pool, options);

@@ -348,6 +348,85 @@ TEST_F(StartUpLinkOnABus, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedContro
     EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 10000));
 }
 
+// The control lost and brought back, idle, as the operator meets it. Nobody logged in
+// (level 7) the loss is told all the same, and so is the return (the box kept
+// "unterbrochen"); logged in at level 2, the second loss tells the fall to level 7 and
+// the return again. While the control is gone the machine configuration, as the
+// settings, waits, and an open one is locked (its edit refusal names the control).
+TEST_F(StartUpLinkOnABus, ALostControlAndItsReturnAreToldAtEveryLevel)
+{
+    QProcess *control = &StartControl();
+    ASSERT_FALSE(HasFailure());
+    InstallServer();
+    EXPECT_TRUE(RegisterControlLinkModules(Settings, Bus.Connect()));
+    QList<bool> told;
+    SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
+    QStringList operatorTold;
+    SetControlLinkErrorSink([&operatorTold](const QString &Text) {
+        operatorTold << Text;
+        return true;
+    });
+    const TGlobalStoreForms forms = GlobalStoreForms();
+    GlobalStoreForms().ConfigEditor = [](QWidget *) -> QDialog * { return nullptr; };
+    TdmSplash splash(false, QString());
+    TdmLoader loader;
+    loader.StartUp();
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    ASSERT_NE(store, nullptr);
+    const QString lost = QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen");
+    const QString back = QStringLiteral("Die Steuerung antwortet wieder.");
+    for (const int level : { 7, 2 }) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected(); }, 30000));
+        if (level < 7)
+            LogInAtTheControl(level);
+        ASSERT_TRUE(QTest::qWaitFor([level] { return Access().AccessLevel() == level; }, 20000))
+            << Access().AccessLevel();
+        EXPECT_EQ(store->ConfigEditRefusal().isEmpty(), level <= 3)
+            << store->ConfigEditRefusal().toStdString();
+        operatorTold.clear();
+        control->kill();
+        control->waitForFinished();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !told.isEmpty() && told.last() == false; }, 30000));
+        EXPECT_EQ(Access().AccessLevel(), 7);
+        ASSERT_EQ(operatorTold.filter(lost).size(), 1)
+            << operatorTold.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            operatorTold.filter(lost).first().contains(QStringLiteral("Zugriffsstufe 7 statt 2")),
+            level == 2)
+            << operatorTold.filter(lost).first().toStdString();
+        EXPECT_TRUE(operatorTold.filter(back).isEmpty());
+        store->UpdateActions();
+        EXPECT_FALSE(store->ActEditMachine->isEnabled());
+        EXPECT_TRUE(
+            store->ConfigEditRefusal().contains(QStringLiteral("wenn die Steuerung antwortet")))
+            << store->ConfigEditRefusal().toStdString();
+
+        // The control comes back: said once, in the same box.
+        control = &StartControl();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told.last() == true; }, 30000));
+        ASSERT_EQ(operatorTold.filter(back).size(), 1)
+            << operatorTold.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(operatorTold.indexOf(operatorTold.filter(back).first()),
+            operatorTold.indexOf(operatorTold.filter(lost).first()));
+    }
+    // The level the control reports after its return rules (its simulated log-in starts at
+    // 7 again): the configuration opens once someone logs in there.
+    LogInAtTheControl(3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Access().AccessLevel() == 3; }, 20000))
+        << Access().AccessLevel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [store] {
+            store->UpdateActions();
+            return store->ActEditMachine->isEnabled();
+        },
+        20000))
+        << store->ActEditMachine->toolTip().toStdString();
+    loader.ShutDown();
+    GlobalStoreForms() = forms;
+}
+
 // The road of a start where the control is not there yet, as the operator meets it.
 // First no OPC server can be reached: the operator is told what happened and what to
 // do, in the program's words (the bus's own message goes to the log only). Then the

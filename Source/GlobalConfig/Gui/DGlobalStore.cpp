@@ -306,6 +306,7 @@ TdmGlobalStore::TdmGlobalStore(
             this, [this](const ICrashReporter::TAttach &Attach) { AttachRecording(Attach); });
     if (TGlbCfgSystem *system = GlbCfgSystem(); system && system->TestRecording())
         SetTestRecording(true);
+    Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
     UpdateActions();
     Current() = this;
 }
@@ -319,6 +320,7 @@ QPrinter &TdmGlobalStore::Printer()
 
 TdmGlobalStore::~TdmGlobalStore()
 {
+    Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
     if (ICrashReporter *reporter = CrashReporter())
         reporter->UnregisterReportHandler(this);
     SetTestRecording(false);
@@ -353,10 +355,15 @@ bool TdmGlobalStore::AllowConfigEdit()
     return allow;
 }
 
-QString TdmGlobalStore::AccessRefusal()
+QString TdmGlobalStore::AccessRefusal(TEditSubject Subject)
 {
     if (Access().AccessLevel() <= cMaxEditAccessLevel)
         return {};
+    if (Subject == TEditSubject::MachineConfiguration)
+        return tr("Die Maschinenkonfiguration kann nur bei Zugriffsstufe 0 bis %1 geändert werden "
+                  "(jetzt Stufe %2).")
+            .arg(cMaxEditAccessLevel)
+            .arg(Access().AccessLevel());
     return tr("Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
         .arg(cMaxEditAccessLevel)
         .arg(Access().AccessLevel());
@@ -380,6 +387,30 @@ QString TdmGlobalStore::OptionsRefusal()
     return {};
 }
 
+QString TdmGlobalStore::ConfigEditRefusal() const
+{
+    // The machine's tools, places and zero points are what the control works with: the
+    // same log-in as for the settings changes them.
+    if (FControlAbsent)
+        return tr("Die Maschinenkonfiguration kann erst geändert werden, wenn die Steuerung "
+                  "antwortet und dort ein Benutzer mit Zugriffsstufe 0 bis %1 angemeldet ist "
+                  "(jetzt Stufe %2).")
+            .arg(cMaxEditAccessLevel)
+            .arg(Access().AccessLevel());
+    return AccessRefusal(TEditSubject::MachineConfiguration);
+}
+
+QString TdmGlobalStore::ConfigRefusal()
+{
+    if (const QString refusal = ConfigEditRefusal(); !refusal.isEmpty())
+        return refusal;
+    if (!AllowConfigEdit())
+        return tr("Die Maschinenkonfiguration kann nicht geöffnet werden, solange ein Tisch aktiv "
+                  "ist oder läuft, Programme erzeugt werden oder die Werkzeuge nicht mit der "
+                  "Steuerung abgeglichen sind.");
+    return {};
+}
+
 void TdmGlobalStore::UpdateActions()
 {
     const QString optionsRefusal = OptionsRefusal();
@@ -392,19 +423,19 @@ void TdmGlobalStore::UpdateActions()
     ActOptionDialog->setStatusTip(optionsHint);
     // Neither the settings nor the configuration (nor a restore of it) open without a
     // control: the configuration waits until the control answers, as the machine's tools
-    // are kept in step with it; an open settings dialog locks itself when the level drops.
+    // are kept in step with it, and for a log-in at the editing level as the settings do;
+    // an open settings dialog and an open configuration lock themselves when the level
+    // drops.
     const bool configAllowed = allow && !FControlAbsent;
     ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && Access().CanEdit() && configAllowed);
     ActBackup->setEnabled(FBackupForm || forms.BackupForm);
-    ActEditMachine->setEnabled(bool(forms.ConfigEditor) && configAllowed);
+    const QString configRefusal = ConfigRefusal();
+    ActEditMachine->setEnabled(bool(forms.ConfigEditor) && configRefusal.isEmpty());
     ActConfig->setVisible(bool(forms.ConfigEditor));
-    ActConfig->setEnabled(configAllowed);
-    const QString configHint = FControlAbsent
-        ? tr("Die Maschinenkonfiguration ist erst zugänglich, wenn die Steuerung antwortet.")
-        : QString();
+    ActConfig->setEnabled(configRefusal.isEmpty());
     for (QAction *action : { ActEditMachine, ActConfig }) {
-        action->setToolTip(configHint); // empty: the caption
-        action->setStatusTip(configHint);
+        action->setToolTip(configRefusal); // empty: the caption
+        action->setStatusTip(configRefusal);
     }
     const std::pair<QAction *, QWidget *> screens[] = { { ActShowEditor, FEditorForm },
         { ActShowJoblist, FJoblistForm }, { ActShowManualControl, FManualForm } };
@@ -555,6 +586,11 @@ void TdmGlobalStore::EditOptions()
 
 void TdmGlobalStore::EditConfig()
 {
+    // The command may have been greyed since it was last shown (a key pressed as the
+    // level dropped): asked again at the moment it runs.
+    UpdateActions();
+    if (!ActEditMachine->isEnabled())
+        return;
     if (const TFormFactory &editor = GlobalStoreForms().ConfigEditor)
         RunOwnedDialog(editor);
 }

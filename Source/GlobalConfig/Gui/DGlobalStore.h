@@ -9,8 +9,9 @@
 #include "Common/EkLanguageManager.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkVisualStyle.h"
-#include "Common/OvCrashReporterIntf.h"
 #include "Common/Gui/EkImageListLoader.h"
+#include "Common/OvAccess.h"
+#include "Common/OvCrashReporterIntf.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -92,10 +93,14 @@ private:
     std::vector<std::pair<QString, QImage>> FItems;
 };
 
+// What an edit refusal is about: the settings, or the machine configuration (F11).
+enum class TEditSubject { Settings, MachineConfiguration };
+
 class TdmGlobalStore : public QObject,
                        public TInterfaceNotifier,
                        public virtual INotifyVisualStyle,
-                       public virtual INotifyLanguageChanged
+                       public virtual INotifyLanguageChanged,
+                       public virtual INotifyAccessLevel
 {
     Q_OBJECT
 public:
@@ -148,7 +153,15 @@ public:
     // and an open settings dialog both follow it.
     QString OptionsRefusal();
     // The part of it that is the access level alone (what holds without a store).
-    static QString AccessRefusal();
+    static QString AccessRefusal(TEditSubject Subject = TEditSubject::Settings);
+    // Why the machine configuration cannot be opened now: it waits for the same log-in
+    // and control as the settings, and for the clients (no table active or running, no
+    // generation busy, the tools in step with the control); empty when it can.
+    QString ConfigRefusal();
+    // Why an open machine configuration cannot be changed or saved now: the access level
+    // or a control that does not answer. The clients' refusals keep it from opening; an
+    // open window does not lock itself because its own save puts the tools out of step.
+    QString ConfigEditRefusal() const;
     // The enabled state of the actions from the access level and the slots.
     void UpdateActions();
 
@@ -219,6 +232,8 @@ public:
     void VisualStyleChanged() override;
     // The captions of the actions and menus and the help file follow the language.
     void LanguageChanged() override;
+    // The commands that wait for a log-in follow the level at once.
+    void AccessLevelChanged(IInterface *, int) override { UpdateActions(); }
 
 private:
     // Sets the captions and hints of the actions and menus in the language in force.

@@ -1,17 +1,19 @@
 #include "GlobalConfig/Gui/OvSettingsEditGate.h"
 
-#include "GlobalConfig/Gui/DGlobalStore.h"
-
 #include <QAction>
 
-TSettingsEditGate::TSettingsEditGate(QObject *Parent)
+TSettingsEditGate::TSettingsEditGate(QObject *Parent, TEditSubject Subject)
     : QObject(Parent)
+    , FSubject(Subject)
 {
     Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
-    // The store greys its command when the control stops answering or a table is switched
-    // on; the command's change is the gate's.
-    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
-        connect(store->ActOptionDialog, &QAction::changed, this, &TSettingsEditGate::Changed);
+    // The store greys the command that opens them when the control stops answering (or,
+    // for the settings, a table is switched on); the command's change is the gate's.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+        QAction *command
+            = Subject == TEditSubject::Settings ? store->ActOptionDialog : store->ActEditMachine;
+        connect(command, &QAction::changed, this, &TSettingsEditGate::Changed);
+    }
 }
 
 TSettingsEditGate::~TSettingsEditGate()
@@ -19,11 +21,12 @@ TSettingsEditGate::~TSettingsEditGate()
     Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
 }
 
-QString TSettingsEditGate::Refusal() const
+QString TSettingsEditGate::RefusalOf(TEditSubject Subject)
 {
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
-        return store->OptionsRefusal();
-    return TdmGlobalStore::AccessRefusal();
+        return Subject == TEditSubject::Settings ? store->OptionsRefusal()
+                                                 : store->ConfigEditRefusal();
+    return TdmGlobalStore::AccessRefusal(Subject);
 }
 
 void TSettingsEditGate::AccessLevelChanged(IInterface *, int)

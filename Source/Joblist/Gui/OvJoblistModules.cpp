@@ -124,6 +124,13 @@ QAction *TdmTableControlModule::ActActive(int Table) const
     return Table >= 1 && Table <= 4 ? FActActive[size_t(Table - 1)] : nullptr;
 }
 
+void TdmTableControlModule::TablesChanged()
+{
+    UpdateActions();
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->UpdateActions();
+}
+
 void TdmTableControlModule::UpdateActions()
 {
     for (int t = 1; t <= 4; ++t) {

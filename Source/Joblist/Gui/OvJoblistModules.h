@@ -39,7 +39,8 @@ class ITransferHandler;
 class TdmTableControlModule : public QObject,
                               public TEkNamedPersistent,
                               public virtual ITableActiveClient,
-                              public virtual ITableCountClient
+                              public virtual ITableCountClient,
+                              public virtual ITableRunClient
 {
     Q_OBJECT
 public:
@@ -56,11 +57,16 @@ public:
     bool ActiveEnabled = true;
 
     // A table switched on or off by anyone (job control after the last run, a change of
-    // the machine's data), and a new table count, show on the keys at once.
-    void ActiveChanged(ITableControl *, int) override { UpdateActions(); }
-    void TableCountChanged(ITableControl *) override { UpdateActions(); }
+    // the machine's data, a switching on the machine did not take), and a new table
+    // count, show on the keys at once; so do the global commands that wait for idle
+    // tables (the settings, the machine configuration), also when a run ends.
+    void ActiveChanged(ITableControl *, int) override { TablesChanged(); }
+    void TableCountChanged(ITableControl *) override { TablesChanged(); }
+    void RunningModeChanged(ITableControl *, int) override { TablesChanged(); }
 
 private:
+    void TablesChanged();
+
     std::unique_ptr<TTableControl> FTableControl;
     std::unique_ptr<TRunData> FRunData;
     std::vector<QAction *> FActActive;

@@ -192,8 +192,14 @@ void TdmValmor::PushRunningModes()
 
 void TdmValmor::ActiveChanged(ITableControl *TableControl, int Table)
 {
-    if (TableControl && TableControl->GetActive(Table))
-        SignalBit(99, 8, 3, QCoreApplication::translate("TdmValmor", "Tisch %1 einschalten").arg(Table));
+    if (!TableControl || !TableControl->GetActive(Table))
+        return;
+    // A table whose switching on did not reach the machine stays off: the operator is told
+    // to repeat the command, and nothing waits for consoles that never moved (nor keeps
+    // the settings and the machine configuration closed).
+    if (!SignalBit(
+            99, 8, 3, QCoreApplication::translate("TdmValmor", "Tisch %1 einschalten").arg(Table)))
+        TableControl->SetActive(Table, false);
 }
 
 bool TdmValmor::SignalLaserbetrieb()

@@ -2,6 +2,7 @@
 
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
+#include "MachineSpecific/Valmor/OvValmorMachineTables.h"
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusTypes.h"
 #include "Platform/Opc/OvOpcValues.h"
@@ -29,6 +30,7 @@ TdmValmorOPC::TdmValmorOPC(const TOpcClientSettings &Settings, TdmValmor &Valmor
 TdmValmorOPC::~TdmValmorOPC()
 {
     SwitchOffForDestruction();
+    FMachineTables.reset();
 }
 
 void TdmValmorOPC::Activate(bool Value)
@@ -42,9 +44,17 @@ void TdmValmorOPC::Activate(bool Value)
 
 void TdmValmorOPC::StartDisabled()
 {
-    // No control: four tables with 3, 1, 2 and 2 edges, a laser pointer, every stop.
     FValmor.ConfigData().LoadDataInt({4, 3, 1, 2, 2});
     FValmor.ConfigData().LoadDataHex({1, 255, 255});
+    // A table the machine lacks would be offered on a key and take parts that no run
+    // can make: the machine's own tables count, and follow when another machine is
+    // chosen or its tables are edited.
+    FMachineTables = std::make_unique<TValmorMachineTables>(FValmor.ConfigData());
+}
+
+void TdmValmorOPC::StopDisabled()
+{
+    FMachineTables.reset();
 }
 
 void TdmValmorOPC::WriteTick()

@@ -7,7 +7,10 @@
 #include "MachineSpecific/DOpcClient.h"
 #include "MachineSpecific/Valmor/DValmor.h"
 
+#include <memory>
+
 class TdmSinumerik;
+class TValmorMachineTables;
 
 class TdmValmorOPC : public TdmOpcClient
 {
@@ -27,7 +30,10 @@ public:
 
 protected:
     void Activate(bool Value) override;
+    // No control: four tables with 3, 1, 2 and 2 edges, a laser pointer and every stop,
+    // where a current machine does not name its own tables.
     void StartDisabled() override;
+    void StopDisabled() override;
     // A value is taken only when the control vouches for it (see FromTheControl): a
     // server no control answers leaves the configuration and the PLC's words as they
     // are without a server. The PLC's table-state words of uncertain quality are the
@@ -46,4 +52,6 @@ private:
     int FMaxUserDataHex = 0;
     bool FWritePending = false;
     int FWriteCount = 0;
+    // Without a link: the current machine's tables.
+    std::unique_ptr<TValmorMachineTables> FMachineTables;
 };

@@ -88,7 +88,8 @@ TEST_F(GlobalStoreTest, CommandsFollowTheAccessLevelAndTheClients)
 // choose the machine, its files, the post-processor and the NC folder, which the control
 // is sent once it answers: they wait, whatever the level, as do the machine configuration
 // (F11, the configuration's own command) and a restore; the greyed commands say why. Once
-// the control answers, the level it reports rules.
+// the control answers, the level it reports rules: the machine configuration, as the
+// settings, opens only at levels 0 to 3.
 TEST_F(GlobalStoreTest, WhileNoControlAnswersTheSettingsAndTheConfigurationWait)
 {
     GlobalStoreForms().ConfigEditor = [](QWidget *) -> QDialog * { return nullptr; };
@@ -99,11 +100,12 @@ TEST_F(GlobalStoreTest, WhileNoControlAnswersTheSettingsAndTheConfigurationWait)
         bool Options, Configuration, Restore;
     };
     const TCase cases[] = {
-        { 7, false, false, true, false },
+        { 7, false, false, false, false },
         { 7, true, false, false, false },
         { 2, true, false, false, false },
         { 2, false, true, true, true },
-        { 4, false, false, true, false },
+        { 4, false, false, false, false },
+        { 3, false, true, true, true },
     };
     for (const TCase &c : cases) {
         Access().SetAccessLevel(c.Level);
@@ -114,8 +116,11 @@ TEST_F(GlobalStoreTest, WhileNoControlAnswersTheSettingsAndTheConfigurationWait)
         EXPECT_EQ(store.ActEditMachine->isEnabled(), c.Configuration) << what;
         EXPECT_EQ(store.ActConfig->isEnabled(), c.Configuration) << what;
         EXPECT_EQ(store.ActRestore->isEnabled(), c.Restore) << what;
-        // A greyed command says why.
+        // A greyed command says why: the control it waits for, or the level it needs.
         EXPECT_EQ(store.ActEditMachine->toolTip().contains("Steuerung antwortet"), c.Absent) << what;
+        EXPECT_EQ(store.ActEditMachine->toolTip().contains(QStringLiteral("Zugriffsstufe 0 bis 3")),
+            !c.Configuration)
+            << what << ": " << store.ActEditMachine->toolTip().toStdString();
         EXPECT_EQ(store.ActOptionDialog->toolTip().contains("wenn die Steuerung antwortet"), c.Absent)
             << what << ": " << store.ActOptionDialog->toolTip().toStdString();
     }

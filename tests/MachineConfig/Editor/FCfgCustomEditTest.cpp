@@ -1,23 +1,23 @@
 // The edit dialog on the sample machine: Cancel brings back the object and the tools
 // in its places, OK keeps the changes, and only users who may edit get an OK button.
 
-#include "EditorTestFrames.h"
-
-#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
-#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
-#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
-#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
-#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
-#include "MachineConfig/Types/OvCfgToolTypes.h"
-#include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgToolFitting.h"
-#include "MachineConfig/Types/OvCfgToolInterfaces.h"
-#include "MachineConfig/Types/OvToolLoader.h"
 
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 #include "Common/OvAccess.h"
+#include "EditorTestFrames.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
+#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvToolLoader.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -146,6 +147,51 @@ TEST_F(TSampleEditFixture, WithoutEditRightsThereIsNoOk)
     });
     EXPECT_FALSE(dialog.EditData(Unit));
     EXPECT_EQ(ComponentToData(*Unit), before);
+}
+
+// The dialog opened at level 2, then the control's log-in ends (level 7) or the control
+// stops answering: an OK at that moment takes nothing of it and says why, as a save of
+// the configuration window does; Cancel leaves with the object as it was.
+TEST_F(TSampleEditFixture, AnOkAfterTheLevelOrTheControlWentTakesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TdmGlobalStore store(nullptr, dir.filePath(QStringLiteral("Prog")));
+    struct TCase {
+        const char *What;
+        int Level;
+        bool Absent;
+        const char *Why;
+    };
+    for (const TCase &c : { TCase { "the log-in ends", 7, false, "(jetzt Stufe 7)" },
+             TCase { "the control stops answering", 2, true, "wenn die Steuerung antwortet" } }) {
+        SCOPED_TRACE(c.What);
+        Access().SetAccessLevel(2);
+        store.SetControlAbsent(false);
+        const QByteArray before = ComponentToData(*Unit);
+        const QStringList fitting = Fitting();
+        TFormCfgCustomEdit dialog;
+        QStringList told;
+        dialog.ShowInputRefusal = [&told](const QString &Text) { told << Text; };
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(dialog.OkButton()->isVisible());
+            ChangeEverything(dialog);
+            Access().SetAccessLevel(c.Level);
+            store.SetControlAbsent(c.Absent);
+            store.UpdateActions();
+            dialog.OkButton()->click();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.CancelButton()->click();
+        });
+        EXPECT_FALSE(dialog.EditData(Unit));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen"))
+            && told[0].contains(QString::fromUtf8(c.Why)))
+            << told[0].toStdString();
+        EXPECT_EQ(ComponentToData(*Unit), before);
+        EXPECT_EQ(Fitting(), fitting);
+    }
+    store.SetControlAbsent(false);
 }
 
 TEST_F(TSampleEditFixture, ObjectsWithoutAFrame)

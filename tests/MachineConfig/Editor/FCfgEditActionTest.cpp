@@ -136,3 +136,25 @@ TEST_F(TEditActionFixture, CancelRestoresToolDataAndCaption)
     EXPECT_EQ(tool->GetDescription(), "Fräser 12");
     EXPECT_EQ(Action.text(), "F12");
 }
+
+// The dialog opened at level 2, then the control's log-in ends (level 7): its OK takes
+// nothing and says why, as the configuration window's saves do.
+TEST_F(TEditActionFixture, AnOkAfterTheLevelDroppedTakesNothing)
+{
+    QStringList told;
+    Dialog.ShowInputRefusal = [&told](const QString &Text) { told << Text; };
+    bool accepted = true;
+    During = [&] {
+        Access().SetAccessLevel(7);
+        Dialog.accept();
+        accepted = Dialog.result() == QDialog::Accepted;
+    };
+    EXPECT_FALSE(Dialog.EditData(&Action, 0, 0));
+    Access().SetAccessLevel(2);
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("nicht übernommen"))
+        && told[0].contains(QStringLiteral("(jetzt Stufe 7)")))
+        << told[0].toStdString();
+    EXPECT_EQ(Action.Tool(), nullptr);
+}

@@ -1114,3 +1114,156 @@ TEST_F(TEditorWindowFixture, OpeningAndCancellingEveryToolDialogChangesNothing)
     Global->SaveMachine(false);
     EXPECT_EQ(ChangedFiles(files, before), QStringList());
 }
+
+// The machine configuration (F11) follows the level and the control as the settings do.
+// The program's command opens it only for a user the control let in at level 0 to 3: not
+// at level 7 (nobody logged in), not at level 4, not while no control answers, and the
+// greyed command says why. Opened at level 2 and edited, then the log-in ends (level 7),
+// or the control stops answering, or both as a lost link does: the tree, the palette, the
+// drawing's tool moves and every save are locked with the reason; the close question's
+// "Ja" writes nothing, says why and keeps the window open with its changes, which "Nein"
+// then drops. The machine, tool and fitting files stay as they were, byte for byte, and
+// so does what a restart reads from them. The level back, the window opens again.
+TEST_F(TEditorWindowFixture, TheLevelOrTheControlGoingLocksTheWindowAndSavesNothing)
+{
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    const QList<QByteArray> before = FileContents(files);
+    Window.reset();
+    TdmGlobalStore store(nullptr, Dir.filePath("A/bin/Prog"));
+    const TGlobalStoreForms forms = GlobalStoreForms();
+    struct TFormsBack {
+        TGlobalStoreForms Forms;
+        ~TFormsBack() { GlobalStoreForms() = Forms; }
+    } formsBack { forms };
+    int opened = 0;
+    QStringList told;
+    std::function<void(TFormCfgEditor &)> whileOpen;
+    GlobalStoreForms().ConfigEditor = [&](QWidget *Parent) -> QDialog * {
+        ++opened;
+        auto *window = new TFormCfgEditor(
+            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() }, Parent);
+        window->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+        window->ShowError = [&told](const QString &Text) { told << Text; };
+        QTimer::singleShot(0, window, [window, &whileOpen] {
+            if (whileOpen)
+                whileOpen(*window);
+            window->close();
+        });
+        return window;
+    };
+    const auto setLevel = [&store](int Level, bool Absent) {
+        Access().SetAccessLevel(Level);
+        store.SetControlAbsent(Absent);
+        store.UpdateActions();
+    };
+
+    // Where the command does not open the window, it says why.
+    struct TRefused {
+        int Level;
+        bool Absent;
+        const char *Why;
+    };
+    for (const TRefused &c :
+        { TRefused { 7, false, "(jetzt Stufe 7)" }, TRefused { 4, false, "(jetzt Stufe 4)" },
+            TRefused { 2, true, "wenn die Steuerung antwortet" } }) {
+        SCOPED_TRACE(c.Why);
+        Access().SetAccessLevel(c.Level);
+        store.SetControlAbsent(c.Absent);
+        if (c.Absent)
+            store.UpdateActions(); // the level alone is followed at once
+        EXPECT_FALSE(store.ActEditMachine->isEnabled());
+        EXPECT_TRUE(store.ActEditMachine->toolTip().contains(QString::fromUtf8(c.Why)))
+            << store.ActEditMachine->toolTip().toStdString();
+        store.EditConfig(); // asked for all the same (a key pressed as the level dropped)
+        EXPECT_EQ(opened, 0);
+    }
+
+    struct TDrop {
+        const char *What;
+        int Level;
+        bool Absent;
+        const char *Why;
+    };
+    const TDrop drops[] = {
+        { "the log-in ends", 7, false, "(jetzt Stufe 7)" },
+        { "the control stops answering", 2, true, "wenn die Steuerung antwortet" },
+        { "the link is lost", 7, true, "wenn die Steuerung antwortet" },
+    };
+    for (const TDrop &c : drops) {
+        SCOPED_TRACE(c.What);
+        setLevel(2, false);
+        ASSERT_TRUE(store.ActEditMachine->isEnabled())
+            << store.ActEditMachine->toolTip().toStdString();
+        told.clear();
+        Asked.clear();
+        bool checked = false;
+        whileOpen = [&](TFormCfgEditor &W) {
+            EXPECT_TRUE(W.EditRefusal().isEmpty());
+            EXPECT_TRUE(W.MachineTree()->isEnabled());
+            EXPECT_TRUE(W.SaveAction()->isEnabled());
+            // An edit of the machine and of its fitting, then the level or the control goes.
+            Global->Machine()->SetMachineName(QStringLiteral("Nicht gespeichert"));
+            ICfgToolHost *place = FittedPlace();
+            ASSERT_NE(place, nullptr);
+            place->SetAbstractTool(nullptr);
+            ASSERT_TRUE(W.IsModified());
+            setLevel(c.Level, c.Absent);
+            const QString why = QString::fromUtf8(c.Why);
+            EXPECT_TRUE(W.EditRefusal().contains(why)) << W.EditRefusal().toStdString();
+            const auto *notice = W.findChild<QLabel *>(QStringLiteral("StatusEditLock"));
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_TRUE(notice->text().contains(why)) << notice->text().toStdString();
+            EXPECT_FALSE(W.MachineTree()->isEnabled());
+            EXPECT_FALSE(W.ToolPalette()->isEnabled());
+            EXPECT_TRUE(W.MachineDrawing()->ReadOnly());
+            EXPECT_FALSE(W.MachineDrawing()->ToolRemoveAction()->isEnabled());
+            for (QAction *action :
+                { W.ClearAction(), W.OpenAction(), W.SaveAction(), W.SaveAsAction() })
+                EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+            EXPECT_TRUE(W.ExitAction()->isEnabled());
+            // "Ja" at that moment: nothing written, told why, the window stays with its
+            // changes.
+            Answer = QMessageBox::Yes;
+            EXPECT_FALSE(W.close());
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(
+                told[0].contains(QStringLiteral("nicht gespeichert")) && told[0].contains(why))
+                << told[0].toStdString();
+            EXPECT_EQ(ChangedFiles(files, before), QStringList());
+            EXPECT_TRUE(W.isVisible());
+            EXPECT_TRUE(W.InEditMode());
+            EXPECT_TRUE(W.IsModified());
+            // The level (the control) back: the window opens again; then "Nein" drops
+            // the changes.
+            setLevel(2, false);
+            EXPECT_TRUE(W.EditRefusal().isEmpty());
+            EXPECT_TRUE(W.MachineTree()->isEnabled());
+            EXPECT_TRUE(W.SaveAction()->isEnabled());
+            EXPECT_FALSE(notice->isVisible());
+            setLevel(c.Level, c.Absent);
+            Answer = QMessageBox::No;
+            checked = true;
+        };
+        store.ActEditMachine->trigger();
+        EXPECT_EQ(opened, 1);
+        opened = 0;
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(Asked.size(), 2);
+        EXPECT_FALSE(Global->InEditMode());
+        EXPECT_NE(Global->Machine()->MachineName(), QStringLiteral("Nicht gespeichert"));
+        EXPECT_EQ(ChangedFiles(files, before), QStringList());
+    }
+    whileOpen = nullptr;
+    setLevel(2, false);
+    // A restart reads the configuration as it was.
+    Global.reset();
+    Tools.reset();
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+    EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")),
+        FlatMachineText(sample + "Sample.OvMDF", sample + "Sample.OvTLS", sample + "Sample.OvTCF"));
+    EXPECT_EQ(ChangedFiles(files, before), QStringList());
+}

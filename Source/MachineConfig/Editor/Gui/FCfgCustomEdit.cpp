@@ -5,6 +5,8 @@
 #include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
+
 #include "Common/OvAccess.h"
 
 #include <QDialogButtonBox>
@@ -56,6 +58,14 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
 
 void TFormCfgCustomEdit::accept()
 {
+    // Locked since the dialog opened (the level dropped, the control went): nothing is
+    // taken, and the dialog says why (Cancel still leaves).
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration);
+        !refusal.isEmpty()) {
+        if (ShowInputRefusal)
+            ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
+        return;
+    }
     // OK takes every value typed or says which one it cannot take, and why.
     if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
         QDialog::accept();

@@ -7,6 +7,7 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
@@ -87,6 +88,14 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
 
 void TFormCfgEditAction::accept()
 {
+    // Locked since the dialog opened (the level dropped, the control went): nothing is
+    // taken, and the dialog says why (Cancel still leaves).
+    if (const QString refusal = TSettingsEditGate::RefusalOf(TEditSubject::MachineConfiguration);
+        !refusal.isEmpty()) {
+        if (ShowInputRefusal)
+            ShowInputRefusal(tr("Die Änderungen wurden nicht übernommen. %1").arg(refusal));
+        return;
+    }
     // OK takes every value typed or says which one it cannot take, and why.
     if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
         TFormEditActionBase::accept();

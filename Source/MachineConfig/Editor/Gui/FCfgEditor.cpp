@@ -10,6 +10,7 @@
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -60,7 +61,6 @@ TFormCfgEditor::~TFormCfgEditor()
         FContext.Machines->DeregisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->DeregisterNotify(this);
-    Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
     FTree->OnFocusChanged = nullptr;
     FTree->OnEditedWithOk = nullptr;
     FDrawing->OnSelectedChanged = nullptr;
@@ -86,6 +86,8 @@ void TFormCfgEditor::CreateWindow()
     setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
                                                tr("Maschinenkonfiguration")));
     CallFormCreatedHook(this);
+    // The window follows the level and the control as the settings dialog does.
+    FGate = new TSettingsEditGate(this, TEditSubject::MachineConfiguration);
     // The file commands' hints are set by UpdateWriteRefusal, with the level they need.
     FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"), QString());
     FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."), QString());
@@ -134,6 +136,10 @@ void TFormCfgEditor::CreateWindow()
     FStatusWriteRefusal = new TCfgWriteRefusalNotice(this);
     FStatusWriteRefusal->setObjectName(QStringLiteral("StatusWriteRefusal"));
     layout->addWidget(FStatusWriteRefusal);
+    // Why nothing may be changed now (the level dropped, the control went), the same way.
+    FStatusEditLock = new TCfgWriteRefusalNotice(this);
+    FStatusEditLock->setObjectName(QStringLiteral("StatusEditLock"));
+    layout->addWidget(FStatusEditLock);
     // The edit dialogs opened over this window say it as well.
     qApp->installEventFilter(this);
 
@@ -204,7 +210,7 @@ void TFormCfgEditor::CreateWindow()
         FContext.Machines->RegisterNotify(this); // tells the three file names at once
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
-    Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
+    connect(FGate, &TSettingsEditGate::Changed, this, &TFormCfgEditor::UpdateWriteRefusal);
     VisualStyleChanged();
     UpdateDrawingFocusAction();
     UpdateWriteRefusal();
@@ -232,16 +238,25 @@ void TFormCfgEditor::UpdateWriteRefusal()
         ? QString()
         : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
     FStatusWriteRefusal->SetRefusal(FWriteRefusal);
-    const bool canEdit = Access().CanEdit();
+    FEditRefusal = FGate->Refusal();
+    const bool canEdit = FEditRefusal.isEmpty();
+    const QString lock = tr("Gesperrt: %1 Bis dahin wird nichts gespeichert.").arg(FEditRefusal);
+    FStatusEditLock->SetRefusal(canEdit ? QString() : lock);
+    FTree->setEnabled(canEdit);
+    FPalette->setEnabled(canEdit);
+    FDrawing->SetReadOnly(!canEdit);
     FActConfigSave->setEnabled(canEdit && FWriteRefusal.isEmpty());
     FActConfigSaveAs->setEnabled(canEdit && FWriteRefusal.isEmpty());
     FActConfigClear->setEnabled(canEdit);
     FActConfigOpen->setEnabled(canEdit);
-    // A greyed command says why.
-    const QString levelHint = canEdit ? QString()
-                                      : tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
-                                            .arg(cMaxEditAccessLevel)
-                                            .arg(Access().AccessLevel());
+    // A greyed command says why: the level it needs, or the control it waits for.
+    QString levelHint;
+    if (!canEdit && !Access().CanEdit())
+        levelHint = tr("Nur bei Zugriffsstufe 0 bis %1 (jetzt Stufe %2)")
+                        .arg(cMaxEditAccessLevel)
+                        .arg(Access().AccessLevel());
+    else if (!canEdit)
+        levelHint = tr("Erst wenn die Steuerung antwortet");
     // Each hint in the language in force (not the text shown before, which a switch of
     // the language would keep).
     const std::pair<QAction *, QString> commands[] = {
@@ -272,7 +287,7 @@ bool TFormCfgEditor::eventFilter(QObject *Watched, QEvent *Event)
         auto *widget = static_cast<QWidget *>(Watched);
         if (widget->isWindow())
             if (TCfgWriteRefusalNotice *notice = TCfgWriteRefusalNotice::Of(widget))
-                notice->SetRefusal(FWriteRefusal);
+                notice->SetRefusal(FEditRefusal.isEmpty() ? FWriteRefusal : FEditRefusal);
     }
     return QDialog::eventFilter(Watched, Event);
 }
@@ -453,8 +468,22 @@ void TFormCfgEditor::SaveConfiguration(bool SaveAs)
     FContext.Machine->SaveMachine(SaveAs);
 }
 
+bool TFormCfgEditor::RefuseSave()
+{
+    UpdateWriteRefusal();
+    if (FEditRefusal.isEmpty())
+        return false;
+    if (ShowError)
+        ShowError(tr("Die Maschinenkonfiguration wurde nicht gespeichert. %1").arg(FEditRefusal));
+    return true;
+}
+
 bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
 {
+    // Locked since it opened (the level dropped, the control went): nothing is written,
+    // and the window goes on with its changes (the close question's "Ja" as well).
+    if (RefuseSave())
+        return false;
     // The files are written with the transaction still open: each file written becomes
     // what undoing brings back, and a save that fails leaves the rest of the transaction
     // as it was, so "Nein" afterwards restores what the files hold.

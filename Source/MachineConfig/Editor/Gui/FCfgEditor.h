@@ -29,13 +29,13 @@ class TFrCfgBaseTree;
 class TFrCfgMachineDrawing;
 class TFrStoragePalette;
 class TLanguageManager;
+class TSettingsEditGate;
 
 class TFormCfgEditor : public QDialog,
                        public virtual INotifyConfigFileName,
                        public virtual INotifyToolFileName,
                        public virtual INotifyMachineFileName,
-                       public virtual INotifyVisualStyle,
-                       public virtual INotifyAccessLevel
+                       public virtual INotifyVisualStyle
 {
     Q_OBJECT
 
@@ -100,6 +100,10 @@ public:
     // Why the configuration cannot be saved (a protected folder, a file marked
     // read-only), as the window shows it; empty when it can.
     QString WriteRefusal() const { return FWriteRefusal; }
+    // Why nothing may be changed or saved now (the access level, a control that does not
+    // answer), as the window shows it; empty when it may. The window opens only when it
+    // may and locks itself when that changes while it is open.
+    QString EditRefusal() const { return FEditRefusal; }
     // A note on what the window edits (a copy of a configuration), shown in its status
     // bar; empty for none.
     void SetNotice(const QString &Text);
@@ -109,8 +113,6 @@ public:
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
     void MachineFileNameChanged(TGlbCfgMachineList *Sender) override;
     void VisualStyleChanged() override;
-    // The file commands that change the configuration follow the editing level.
-    void AccessLevelChanged(IInterface *, int) override { UpdateWriteRefusal(); }
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -136,10 +138,14 @@ private:
     void CreateMenus(class QMenuBar *MenuBar);
     void UpdateDrawingFocusAction();
     // Shows whether the configuration's files may be written; the window then only views.
-    // Below the editing level (a level above 3, as with no one logged in) the window only
-    // views as well: "Neu", "Öffnen...", "Speichern" and "Speichern unter..." are off, as
-    // every edit and OK of its dialogs is.
+    // Below the editing level (a level above 3, as with no one logged in) or while the
+    // control does not answer, the window is locked and says why: the tree, the palette and
+    // the drawing's tool moves are off, and so are "Neu", "Öffnen...", "Speichern" and
+    // "Speichern unter...", as every OK of its dialogs is.
     void UpdateWriteRefusal();
+    // A save asked for while the window is locked: told why, and nothing is written. True
+    // when it was refused.
+    bool RefuseSave();
     // Saves and starts a new transaction; a save that fails is told, and the window goes
     // on editing in the same transaction, its unsaved changes still undoable. False when
     // it failed.
@@ -173,8 +179,11 @@ private:
     TCfgElidedLabel *FStatusToolFileName = nullptr;
     TCfgElidedLabel *FStatusMachineFileName = nullptr;
     TCfgWriteRefusalNotice *FStatusWriteRefusal = nullptr;
+    TCfgWriteRefusalNotice *FStatusEditLock = nullptr;
     QLabel *FStatusNotice = nullptr;
     QString FWriteRefusal;
+    TSettingsEditGate *FGate = nullptr;
+    QString FEditRefusal;
     QAction *FActConfigClear = nullptr;
     QAction *FActConfigOpen = nullptr;
     QAction *FActConfigSave = nullptr;

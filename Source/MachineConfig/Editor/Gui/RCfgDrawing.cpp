@@ -182,7 +182,7 @@ TFrCfgMachineDrawing::TFrCfgMachineDrawing(QWidget *AOwner)
             EditTool(dynamic_cast<IInterface *>(tool));
     });
     connect(FActToolRemove, &QAction::triggered, this, [this] {
-        if (FSelectedHost && SelectedTool())
+        if (!FReadOnly && FSelectedHost && SelectedTool())
             FSelectedHost->SetAbstractTool(nullptr);
         UpdateToolActions();
     });
@@ -287,12 +287,19 @@ void TFrCfgMachineDrawing::UpdateToolActions()
 {
     const bool tool = SelectedTool() != nullptr;
     FActToolEdit->setEnabled(tool);
-    FActToolRemove->setEnabled(tool);
+    FActToolRemove->setEnabled(tool && !FReadOnly);
+}
+
+void TFrCfgMachineDrawing::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    FDragRequest = false;
+    UpdateToolActions();
 }
 
 QMimeData *TFrCfgMachineDrawing::CreateDragData()
 {
-    if (!FSelectedHost || !SelectedTool())
+    if (FReadOnly || !FSelectedHost || !SelectedTool())
         return nullptr;
     return TCfgDragData::ForPlace(FSelectedHost, PaintBox());
 }
@@ -300,7 +307,7 @@ QMimeData *TFrCfgMachineDrawing::CreateDragData()
 bool TFrCfgMachineDrawing::CanAcceptDrag(const QMimeData *Data, const QPoint &Pos)
 {
     auto *drag = const_cast<TCfgDragData *>(TCfgDragData::Of(Data));
-    if (!drag || !drag->IsToolDrag() || !drag->ToolDrag().Tool())
+    if (FReadOnly || !drag || !drag->IsToolDrag() || !drag->ToolDrag().Tool())
         return false;
     drag->ToolDrag().SetIsOnTrash(false);
     ICfgToolHost *nearest = FindNearestHost(Pos);

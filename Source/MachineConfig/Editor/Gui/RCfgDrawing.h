@@ -88,6 +88,10 @@ public:
     void MousePosChanged() override;
     // Edits a tool; by default the edit dialog.
     std::function<bool(IInterface *Tool)> EditTool;
+    // While read-only no tool is moved, dropped or removed here (the edit dialog still
+    // shows a tool); the window sets it while it is locked.
+    void SetReadOnly(bool Value);
+    bool ReadOnly() const { return FReadOnly; }
 
     // The drag the selected place starts: its tool (null when it holds none).
     QMimeData *CreateDragData();
@@ -108,6 +112,7 @@ private:
     IInterface *FSelected = nullptr;
     bool FShowToolNumbers = false;
     bool FDragRequest = false;
+    bool FReadOnly = false;
     QPoint FPressPos;
     QAction *FActToolEdit = nullptr;
     QAction *FActToolRemove = nullptr;
