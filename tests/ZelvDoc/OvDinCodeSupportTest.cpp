@@ -183,5 +183,5 @@ TEST_F(DinCodeTest, AnUnreadableSizeIsReportedWithFileAndLine)
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(gWarnings.size(), 1);
     EXPECT_EQ(gWarnings.first(),
-        file + QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\" übergangen"));
+        file + QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\" übergangen: keine Zahl"));
 }

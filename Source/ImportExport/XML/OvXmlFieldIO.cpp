@@ -1,6 +1,7 @@
 #include "ImportExport/XML/OvXmlFieldIO.h"
 
 #include "Common/OvBaseObjects.h"
+#include "Common/OvNumberRead.h"
 #include "Common/OvZelvDocVariables.h"
 #include "ItemTypes/OvPointRefs.h"
 
@@ -61,13 +62,13 @@ QString TXmlFieldIO::FormatNumber(double V) const
     return QString::number(V, 'g', 15);
 }
 
-double TXmlFieldIO::ToNumber(const QString &Text) const
+double TXmlFieldIO::ToNumber(const QString &Text, const char *Attribute) const
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(Text.trimmed(), &ok);
-    if (!ok)
-        Fail(QStringLiteral("\"%1\" ist keine gültige Zahl").arg(Text));
-    return v;
+    const TNumberRead read = ReadNumber(Text);
+    if (!read.Ok())
+        Fail(QStringLiteral("%1=\"%2\": %3")
+                 .arg(QLatin1String(Attribute), ShownNumberText(Text), NumberFaultText(read)));
+    return double(read.Value);
 }
 
 int TXmlFieldIO::ToInt(const QString &Text) const
@@ -159,7 +160,7 @@ void TXmlFieldIO::AttrNumber(const char *Name, double Value, const std::function
         return;
     }
     const QString *a = ReadAttr(Name);
-    Set(a ? ToNumber(*a) : 0);
+    Set(a ? ToNumber(*a, Name) : 0);
 }
 
 void TXmlFieldIO::AttrText(
@@ -203,7 +204,7 @@ void TXmlFieldIO::ParamHere(TExpBase &P)
     if (i)
         value = v ? ToInt(*v) : 0;
     else if (e || d)
-        value = v ? ToNumber(*v) : 0.0;
+        value = v ? ToNumber(*v, "value") : 0.0;
     else if (b)
         value = v ? ToBool(*v) : true;
     else if (s)

@@ -72,7 +72,9 @@ public:
 
 private:
     const QString *ReadAttr(const char *Name) const;
-    double ToNumber(const QString &Text) const;
+    // A finite number within the readers' bound; else the element, Attribute and the
+    // text are named.
+    double ToNumber(const QString &Text, const char *Attribute) const;
     int ToInt(const QString &Text) const;
     bool ToBool(const QString &Text) const;
     [[noreturn]] void Fail(const QString &Text) const;
