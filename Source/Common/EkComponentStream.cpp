@@ -3,6 +3,7 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkStreamText.h"
 #include "Common/OvCountLimits.h"
+#include "Common/OvNumberRead.h"
 
 #include <QDateTime>
 #include <QMetaEnum>
@@ -145,6 +146,19 @@ bool EnumKeyValue(const QMetaEnum &meta, const QString &key, int &value)
 QString InvalidValue()
 {
     return QStringLiteral("Invalid property value");
+}
+
+// The declared minimum of a float property ("EkMinimum:<name>"), when it has one: a size
+// that cannot be negative.
+bool MinimumOf(const QObject &object, const QMetaProperty &property, double &value)
+{
+    const QByteArray key = QByteArray("EkMinimum:") + property.name();
+    const int index = object.metaObject()->indexOfClassInfo(key.constData());
+    if (index < 0)
+        return false;
+    const TNumberRead read = ReadNumber(std::string_view(object.metaObject()->classInfo(index).value()), cAnyFiniteNumber);
+    value = double(read.Value);
+    return read.Ok();
 }
 
 // The declared default of an ordinal property, when it has one.
@@ -822,7 +836,13 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
         value = static_cast<float>(FBin.ReadFloat());
         break;
     case TPropKind::Float: {
+        const qsizetype at = FBin.Position();
         const Extended number = FBin.ReadFloat();
+        if (double minimum = 0; MinimumOf(object, property, minimum) && number < minimum) {
+            FBin.SetPosition(at);
+            Fail(InvalidFloatText(QString::number(double(number), 'g', 15),
+                NumberFaultText(TNumberFault::OutOfRange, { minimum, cMaxReadNumber })));
+        }
         if (property.metaType() == QMetaType::fromType<long double>())
             value = QVariant::fromValue<long double>(number);
         else

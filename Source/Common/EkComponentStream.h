@@ -13,6 +13,9 @@
 // The default of a property stands beside it in the class:
 //     Q_CLASSINFO("EkDefault:Count", "0")
 // (a number, an enumerator name, "True"/"False", or a set "[a, b]").
+// Reading rules: every float is a finite number within ±cMaxReadNumber; a float property
+// may name a smallest value, below which a stream's value is refused:
+//     Q_CLASSINFO("EkMinimum:Diameter", "0")
 
 #include "Common/EkStreamBinary.h"
 #include "Common/EkStreamText.h"

@@ -1061,12 +1061,17 @@ void TDxfSpline::Assign(const TDxfItem &Source)
         FFit = s->FFit;
         FStartTangent = s->FStartTangent;
         FEndTangent = s->FEndTangent;
+        FDegreeLine = s->FDegreeLine;
     }
 }
 
 void TDxfSpline::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
+    case 71:
+        FDegreeLine = Value.Line();
+        TDxfEntity::SetValue(Code, Value);
+        break;
     case 10:
         FControl.push_back({ Value.ToLength(), 0, 0 });
         break;
@@ -1249,10 +1254,11 @@ std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
     };
     const int p = Degree();
     if (p > cMaxDxfSplineDegree)
-        throw EDxfExpansionLimit(QStringLiteral("%1 hat den Grad %2, höher als %3")
+        throw EDxfExpansionLimit(QStringLiteral("%1 hat den Grad %2, höher als %3%4")
                                      .arg(DxfEntityLabel(*this))
                                      .arg(p)
-                                     .arg(cMaxDxfSplineDegree));
+                                     .arg(cMaxDxfSplineDegree)
+                                     .arg(FDegreeLine > 0 ? QStringLiteral(" (Zeile %1)").arg(FDegreeLine) : QString()));
     const size_t n = FControl.size();
     // Fit points alone give the cubic through them, approximated as a curve of control
     // points is.

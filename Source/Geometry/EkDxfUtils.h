@@ -727,6 +727,7 @@ private:
     std::vector<TVektor> FFit;
     std::optional<TVektor> FStartTangent;
     std::optional<TVektor> FEndTangent;
+    qint64 FDegreeLine = 0; // the line its degree was read from, for the refusal
 };
 
 // TEXT: the text, its insertion point P0 and its height (group 40).

@@ -49,6 +49,8 @@ void TXmlFieldIO::Leave()
 
 void TXmlFieldIO::Fail(const QString &Text) const
 {
+    if (FCurrent && FCurrent->Line > 0)
+        throw EXmlConversion(QStringLiteral("Element \"%1\" (Zeile %2): %3").arg(FCurrent->Name).arg(FCurrent->Line).arg(Text));
     throw EXmlConversion(QStringLiteral("Element \"%1\": %2")
                              .arg(FCurrent ? FCurrent->Name : QString(), Text));
 }
