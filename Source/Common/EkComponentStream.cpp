@@ -692,6 +692,18 @@ void TEkReader::ReadProperty(QObject &object, const QString &displayName)
     }
 }
 
+Extended TEkReader::ReadFloatOf(const QObject &object, const QMetaProperty &property)
+{
+    const qsizetype at = FBin.Position();
+    const Extended number = FBin.ReadFloat();
+    if (double minimum = 0; MinimumOf(object, property, minimum) && number < minimum) {
+        FBin.SetPosition(at);
+        Fail(InvalidFloatText(QString::number(double(number), 'g', 15),
+            NumberFaultText(TNumberFault::OutOfRange, { minimum, cMaxReadNumber })));
+    }
+    return number;
+}
+
 QString TEkReader::ShownValue(qsizetype offset) const
 {
     const auto cut = [](const QString &text) {
@@ -833,16 +845,10 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
         break;
     }
     case TPropKind::Single:
-        value = static_cast<float>(FBin.ReadFloat());
+        value = static_cast<float>(ReadFloatOf(object, property));
         break;
     case TPropKind::Float: {
-        const qsizetype at = FBin.Position();
-        const Extended number = FBin.ReadFloat();
-        if (double minimum = 0; MinimumOf(object, property, minimum) && number < minimum) {
-            FBin.SetPosition(at);
-            Fail(InvalidFloatText(QString::number(double(number), 'g', 15),
-                NumberFaultText(TNumberFault::OutOfRange, { minimum, cMaxReadNumber })));
-        }
+        const Extended number = ReadFloatOf(object, property);
         if (property.metaType() == QMetaType::fromType<long double>())
             value = QVariant::fromValue<long double>(number);
         else

@@ -217,6 +217,8 @@ private:
     bool ReadDefinedProperty(QObject &object, const QString &name);
     void CallLoaded();
     [[noreturn]] void Fail(const QString &message) const;
+    // A float for the property: within its declared minimum, when it has one.
+    Extended ReadFloatOf(const QObject &object, const QMetaProperty &property);
     // The value at Offset as a message shows it: a number, a text in quotes, a name.
     QString ShownValue(qsizetype offset) const;
 

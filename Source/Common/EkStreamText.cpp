@@ -581,6 +581,13 @@ private:
         case TToken::Char:
             break;
         }
+        // A sign before a name ("-inf") is named whole.
+        if (FChar == '-') {
+            NextToken();
+            if (FToken == TToken::Symbol)
+                Error(QStringLiteral("Invalid property value -%1").arg(FTokenText));
+            Error(QStringLiteral("Invalid property value"));
+        }
         switch (FChar) {
         case '[': {
             NextToken();

@@ -832,8 +832,10 @@ template <class T> void TExpFloat<T>::SetValue(T AValue)
 
 template <class T> bool TExpFloat<T>::TryParseValue(const QString &Text)
 {
+    // A number beyond the readers' bound is kept as an expression, whose evaluation
+    // fails and is named as any other that gives no measure.
     Extended v = 0;
-    if (!ParseFixedFloat(Text, v))
+    if (!ParseFixedFloat(Text, v) || !CheckNumber(v).Ok())
         return false;
     if (!SameFloat(FValue, T(v))) {
         FValue = T(v);
@@ -845,6 +847,13 @@ template <class T> bool TExpFloat<T>::TryParseValue(const QString &Text)
 template <class T> bool TExpFloat<T>::AssignResult(const QVariant &Result)
 {
     if (!IsNumericVariant(Result))
+        return false;
+    // A division by zero gives infinity or NaN without an error, "1e300" a number no
+    // measure comes near: such a result does not fit a measure, as a text does not. The
+    // evaluation fails and is named; the value stays the one from before (a NaN point
+    // of a contour crashed generation).
+    const TNumberRead read = CheckNumber(Extended(Result.toDouble()));
+    if (!read.Ok())
         return false;
     FValue = T(Result.toDouble());
     return true;

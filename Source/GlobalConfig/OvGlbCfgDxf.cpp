@@ -84,7 +84,7 @@ Extended TGlbCfgDxf::ReadUnitFactor(const TCustomIniFile &Ini)
     const TNumberBounds bounds { cMinDxfUnitFactor, cMaxDxfUnitFactor };
     const TNumberRead read = ReadNumber(text, bounds);
     if (read.Ok())
-        return read.Value;
+        return double(read.Value); // the settings keep doubles, as every other float of theirs
     qWarning().noquote() << QCoreApplication::translate("TGlbCfgDxf", "%1: [Dxf] Factor=%2: %3, der Faktor 1 gilt")
                                 .arg(Ini.FileName(), ShownNumberText(text), NumberFaultText(read, bounds));
     return 1;

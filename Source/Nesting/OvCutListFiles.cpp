@@ -58,9 +58,9 @@ Extended CutXmlFloatValue(const QString &Text, Extended Default)
 {
     QString t = Text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(v) ? static_cast<Extended>(v) : Default;
+    // Doubles, as the files are written; "nan" and "1e400" give Default.
+    const TNumberRead read = ReadNumber(t, cAnyFiniteNumber);
+    return read.Ok() && std::isfinite(double(read.Value)) ? static_cast<Extended>(double(read.Value)) : Default;
 }
 
 namespace

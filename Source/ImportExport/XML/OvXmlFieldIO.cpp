@@ -64,6 +64,17 @@ QString TXmlFieldIO::FormatNumber(double V) const
     return QString::number(V, 'g', 15);
 }
 
+QString TXmlFieldIO::WrittenNumber(double V, const char *Attribute) const
+{
+    // The reader takes finite numbers within its bound only: a document holding another
+    // is not written into a file that would then not read.
+    const TNumberRead check = CheckNumber(V);
+    if (!check.Ok())
+        Fail(QStringLiteral("%1=%2 nicht geschrieben: %3")
+                 .arg(QLatin1String(Attribute), QString::number(V, 'g', 15), NumberFaultText(check)));
+    return FormatNumber(V);
+}
+
 double TXmlFieldIO::ToNumber(const QString &Text, const char *Attribute) const
 {
     const TNumberRead read = ReadNumber(Text);
@@ -158,7 +169,7 @@ void TXmlFieldIO::AttrInt(const char *Name, int Value, const std::function<void(
 void TXmlFieldIO::AttrNumber(const char *Name, double Value, const std::function<void(double)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(this->Name(Name), FormatNumber(Value));
+        FCurrent->SetAttr(this->Name(Name), WrittenNumber(Value, Name));
         return;
     }
     const QString *a = ReadAttr(Name);
@@ -188,9 +199,9 @@ void TXmlFieldIO::ParamHere(TExpBase &P)
         if (i)
             value = QString::number(i->Value());
         else if (e)
-            value = FormatNumber(double(e->Value()));
+            value = WrittenNumber(double(e->Value()), "value");
         else if (d)
-            value = FormatNumber(d->Value());
+            value = WrittenNumber(d->Value(), "value");
         else if (b)
             value = XmlBoolText(b->Value());
         else if (s)
@@ -280,9 +291,9 @@ void TXmlFieldIO::Vector(
 {
     Enter(this->Name(Name));
     if (!FReading) {
-        FCurrent->SetAttr(QStringLiteral("x"), FormatNumber(double(Value.x)));
-        FCurrent->SetAttr(QStringLiteral("y"), FormatNumber(double(Value.y)));
-        FCurrent->SetAttr(QStringLiteral("z"), FormatNumber(double(Value.z)));
+        FCurrent->SetAttr(QStringLiteral("x"), WrittenNumber(double(Value.x), "x"));
+        FCurrent->SetAttr(QStringLiteral("y"), WrittenNumber(double(Value.y), "y"));
+        FCurrent->SetAttr(QStringLiteral("z"), WrittenNumber(double(Value.z), "z"));
     } else if (Set) {
         TVektor v;
         AttrNumber("x", 0, [&](double X) { v.x = X; });

@@ -66,6 +66,9 @@ public:
     void Attach(const char *Name, TAttach &A);
 
     QString FormatNumber(double V) const;
+    // FormatNumber of a value the reader takes again; another is refused naming the
+    // element and Attribute.
+    QString WrittenNumber(double V, const char *Attribute) const;
 
     // The text of a field name.
     QString Name(const char *Literal) const;
