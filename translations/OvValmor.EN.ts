@@ -7487,4 +7487,30 @@ The program keeps running. Save changed documents.</translation>
         <translation>%1: the tool file was replaced and could not be read (%2); it is not overwritten. Please restart the program.</translation>
     </message>
 </context>
+<context>
+    <name>TNumberRead</name>
+    <message>
+        <source>keine Zahl</source>
+        <translation>no number</translation>
+    </message>
+    <message>
+        <source>keine endliche Zahl</source>
+        <translation>no finite number</translation>
+    </message>
+    <message>
+        <source>Wert außerhalb von ±%1</source>
+        <translation>value outside ±%1</translation>
+    </message>
+    <message>
+        <source>Wert außerhalb von %1 bis %2</source>
+        <translation>value outside %1 to %2</translation>
+    </message>
+</context>
+<context>
+    <name>TGlbCfgDxf</name>
+    <message>
+        <source>%1: [Dxf] Factor=%2: %3, der Faktor 1 gilt</source>
+        <translation>%1: [Dxf] Factor=%2: %3, the factor 1 applies</translation>
+    </message>
+</context>
 </TS>

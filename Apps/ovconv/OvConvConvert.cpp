@@ -3,6 +3,7 @@
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvOwnEvaluation.h"
 #ifdef OV_HAVE_XML
@@ -66,7 +67,11 @@ TOvConvResult ConvertOvConvFile(const QString &In, const QString &Out, QString &
     if (const auto *mpr = dynamic_cast<const TMprImportFilter *>(importer))
         leftOut = mpr->LeftOut();
 #endif
-    const TOwnEvaluation evaluation(*item);
+    // A name the file uses but defines nowhere is not made a variable of value 0 (a
+    // drilling at X 0 without a word): its users keep their stored values and are named,
+    // as the document reader, the editor and ovgen name them.
+    const TOwnEvaluation evaluation(*item, false);
+    const QStringList failures = OwnEvaluationFailures(*item);
 
     Current = Out;
     IExporter *exporter = list.FindExporter(Out);
@@ -77,6 +82,8 @@ TOvConvResult ConvertOvConvFile(const QString &In, const QString &Out, QString &
     if (!exporter->ExportListed(outName, item.get(), omitted))
         throw Exception(QStringLiteral("kann nicht geschrieben werden"));
     TOvConvResult result;
+    for (const QString &failure : failures)
+        result.Notes << QStringLiteral("%1: %2").arg(In, failure);
     omitted.insert(omitted.begin(), leftOut.begin(), leftOut.end());
     for (const TExportOmission &o : ExportOmissionsInOrder(omitted))
         result.Notes << QStringLiteral("%1%2 \"%3\" (%4)")

@@ -3,6 +3,7 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkStreamText.h"
 #include "Common/OvCountLimits.h"
+#include "Common/OvNumberRead.h"
 
 #include <QDateTime>
 #include <QMetaEnum>
@@ -145,6 +146,19 @@ bool EnumKeyValue(const QMetaEnum &meta, const QString &key, int &value)
 QString InvalidValue()
 {
     return QStringLiteral("Invalid property value");
+}
+
+// The declared minimum of a float property ("EkMinimum:<name>"), when it has one: a size
+// that cannot be negative.
+bool MinimumOf(const QObject &object, const QMetaProperty &property, double &value)
+{
+    const QByteArray key = QByteArray("EkMinimum:") + property.name();
+    const int index = object.metaObject()->indexOfClassInfo(key.constData());
+    if (index < 0)
+        return false;
+    const TNumberRead read = ReadNumber(std::string_view(object.metaObject()->classInfo(index).value()), cAnyFiniteNumber);
+    value = double(read.Value);
+    return read.Ok();
 }
 
 // The declared default of an ordinal property, when it has one.
@@ -658,14 +672,75 @@ void TEkReader::ReadChild(QObject &parent)
 
 void TEkReader::ReadProperty(QObject &object, const QString &displayName)
 {
+    const qsizetype start = FBin.Position();
     const QString name = FBin.ReadShortString();
+    const qsizetype valueStart = FBin.Position();
     try {
         ReadPropertyPath(object, name);
     } catch (const EClassNotFound &) {
         throw;
     } catch (const Exception &error) {
-        throw EReadError(
-            QStringLiteral("Error reading %1.%2: %3").arg(displayName, name, error.Message()));
+        // The property that failed names its value and, for a text form, its line; the
+        // properties around it (a collection, an object) only add their names.
+        QString message = error.Message();
+        const bool inner = !message.startsWith(QLatin1String("Error reading "));
+        if (inner && message == InvalidValue())
+            message += QLatin1Char(' ') + ShownValue(valueStart);
+        if (const int line = inner && !FLines.empty() ? StreamLineAt(FLines, start) : 0; line > 0)
+            message += QStringLiteral(" on line %1").arg(line);
+        throw EReadError(QStringLiteral("Error reading %1.%2: %3").arg(displayName, name, message));
+    }
+}
+
+Extended TEkReader::ReadFloatOf(const QObject &object, const QMetaProperty &property)
+{
+    const qsizetype at = FBin.Position();
+    const Extended number = FBin.ReadFloat();
+    if (double minimum = 0; MinimumOf(object, property, minimum) && number < minimum) {
+        FBin.SetPosition(at);
+        Fail(InvalidFloatText(QString::number(double(number), 'g', 15),
+            NumberFaultText(TNumberFault::OutOfRange, { minimum, cMaxReadNumber })));
+    }
+    return number;
+}
+
+QString TEkReader::ShownValue(qsizetype offset) const
+{
+    const auto cut = [](const QString &text) {
+        return text.size() <= 40 ? text : text.left(40) + QStringLiteral("...");
+    };
+    try {
+        TEkBinaryReader value(FBin.Data(), offset);
+        switch (value.NextValue()) {
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64:
+            return QString::number(value.ReadInteger());
+        case vaExtended:
+        case vaDouble:
+        case vaSingle:
+        case vaCurrency:
+        case vaDate:
+            return QString::number(double(value.ReadFloat()), 'g', 15);
+        case vaString:
+        case vaLString:
+        case vaWString:
+        case vaUTF8String:
+            return QLatin1Char('\'') + cut(value.ReadString()) + QLatin1Char('\'');
+        case vaIdent:
+        case vaFalse:
+        case vaTrue:
+        case vaNil:
+        case vaNull:
+            return cut(value.ReadIdent());
+        case vaSet:
+            return QLatin1Char('[') + cut(value.ReadSet().join(QStringLiteral(", "))) + QLatin1Char(']');
+        default:
+            return ValueTypeName(value.NextValue());
+        }
+    } catch (const Exception &) {
+        return {};
     }
 }
 
@@ -770,10 +845,10 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
         break;
     }
     case TPropKind::Single:
-        value = static_cast<float>(FBin.ReadFloat());
+        value = static_cast<float>(ReadFloatOf(object, property));
         break;
     case TPropKind::Float: {
-        const Extended number = FBin.ReadFloat();
+        const Extended number = ReadFloatOf(object, property);
         if (property.metaType() == QMetaType::fromType<long double>())
             value = QVariant::fromValue<long double>(number);
         else
@@ -897,14 +972,14 @@ QByteArray ComponentToData(QObject &component, bool asText)
     return asText ? ObjectBinaryToText(binary) : binary;
 }
 
-QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName)
+QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName, TStreamLines *lines)
 {
     switch (TestStreamFormat(data)) {
     case TStreamOriginalFormat::sofBinary:
         return data;
     case TStreamOriginalFormat::sofText:
         try {
-            return ObjectTextToBinary(data);
+            return ObjectTextToBinary(data, lines);
         } catch (Exception &error) {
             if (!sourceName.isEmpty())
                 error.SetMessage(sourceName + QStringLiteral(": ") + error.Message());
@@ -922,22 +997,28 @@ QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName)
 
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName)
 {
-    const QByteArray binary = StreamDataToBinary(data, sourceName);
+    TStreamLines lines;
+    const QByteArray binary = StreamDataToBinary(data, sourceName, &lines);
     TEkReader reader(binary, sourceName);
+    reader.SetLines(std::move(lines));
     reader.ReadRootComponent(root);
 }
 
 void ComponentFromDataKeeping(const QByteArray &data, QObject &root, const std::function<bool(const TEkCollection &)> &keep)
 {
-    const QByteArray binary = StreamDataToBinary(data, QString());
+    TStreamLines lines;
+    const QByteArray binary = StreamDataToBinary(data, QString(), &lines);
     TEkReader reader(binary);
+    reader.SetLines(std::move(lines));
     reader.SetKeepCollection(keep);
     reader.ReadRootComponent(root);
 }
 
 std::unique_ptr<QObject> ComponentFromData(const QByteArray &data, const QString &sourceName)
 {
-    const QByteArray binary = StreamDataToBinary(data, sourceName);
+    TStreamLines lines;
+    const QByteArray binary = StreamDataToBinary(data, sourceName, &lines);
     TEkReader reader(binary, sourceName);
+    reader.SetLines(std::move(lines));
     return reader.ReadRootComponent();
 }

@@ -13,8 +13,12 @@
 // The default of a property stands beside it in the class:
 //     Q_CLASSINFO("EkDefault:Count", "0")
 // (a number, an enumerator name, "True"/"False", or a set "[a, b]").
+// Reading rules: every float is a finite number within ±cMaxReadNumber; a float property
+// may name a smallest value, below which a stream's value is refused:
+//     Q_CLASSINFO("EkMinimum:Diameter", "0")
 
 #include "Common/EkStreamBinary.h"
+#include "Common/EkStreamText.h"
 
 #include <QList>
 #include <QObject>
@@ -187,6 +191,9 @@ public:
     bool EndOfList() const { return FBin.EndOfList(); }
     // Reads properties into the object up to (not including) the end marker.
     void ReadObjectProperties(QObject &object);
+    // Where the properties of the text form this stream was made from start: errors then
+    // name the line of the property they fail on.
+    void SetLines(TStreamLines lines) { FLines = std::move(lines); }
     // Collections for which Keep answers true stay as they are: their items are neither
     // freed nor read again, the stream's items for them are passed over.
     void SetKeepCollection(std::function<bool(const TEkCollection &)> keep) { FKeepCollection = std::move(keep); }
@@ -210,8 +217,13 @@ private:
     bool ReadDefinedProperty(QObject &object, const QString &name);
     void CallLoaded();
     [[noreturn]] void Fail(const QString &message) const;
+    // A float for the property: within its declared minimum, when it has one.
+    Extended ReadFloatOf(const QObject &object, const QMetaProperty &property);
+    // The value at Offset as a message shows it: a number, a text in quotes, a name.
+    QString ShownValue(qsizetype offset) const;
 
     TEkBinaryReader FBin;
+    TStreamLines FLines;
     int FDepth = 0; // objects and collections being read
     QString FSourceName;
     std::vector<QObject *> FLoaded;
@@ -227,7 +239,9 @@ QByteArray ComponentToData(QObject &component, bool asText = false);
 // The binary form of a stream in either form; other content raises EStreamError
 // ("Invalid stream format", or for a file "<sourceName>: invalid stream format").
 // `sourceName` (a file name) prefixes every error.
-QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName = {});
+// Lines, when given, receives where the properties of a text form start (see
+// TEkReader::SetLines).
+QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName = {}, TStreamLines *lines = nullptr);
 // Reads binary or text form into `root`; errors as StreamDataToBinary's and the reader's.
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName = {});
 // The same, keeping the collections for which Keep answers true as they are.

@@ -5,6 +5,7 @@
 #include "Common/OvCaseKey.h"
 #include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
+#include "Common/OvNumberRead.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -128,9 +129,11 @@ double IniStrToFloat(const QString &text, double Default)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Default;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok); // the C locale: "." and no group separator
-    return ok ? value : Default;
+    // "." and no group separator whatever the locale; "nan", "inf" and "1e400" give
+    // Default as any other text that is no number. The store writes any finite value
+    // and reads it back: the pages bound their own values by what they mean.
+    const TNumberRead read = ReadNumber(trimmed, cAnyFiniteNumber);
+    return read.Ok() ? double(read.Value) : Default;
 }
 
 QString IniFloatToStr(double value, const QString &pattern)
@@ -201,7 +204,8 @@ double TCustomIniFile::ReadFloat(const QString &Section, const QString &Ident, d
         return Default;
     bool ok = false;
     const double value = QLocale::system().toDouble(text, &ok);
-    return ok ? value : Default;
+    const TNumberRead read = CheckNumber(value, cAnyFiniteNumber);
+    return ok && read.Ok() ? double(read.Value) : Default;
 }
 
 void TCustomIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value)

@@ -40,7 +40,8 @@ void CheckSettingsFile(const QString &FileName);
 int IniStrToInt(const QString &text, int Default);
 
 // Float text with "." as decimal separator whatever the locale: the trimmed text is
-// converted; an empty or invalid text (a decimal comma, for example) gives Default.
+// converted; an empty or invalid text (a decimal comma, for example), and one that is
+// no finite number ("nan", "1e400"), gives Default.
 double IniStrToFloat(const QString &text, double Default);
 
 // Float text with "." as decimal separator and no exponent: the shortest decimal text

@@ -1,8 +1,10 @@
 #include "Common/EkStreamBinary.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/OvNumberRead.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cstring>
 
 namespace
@@ -35,6 +37,11 @@ template <typename T> void AppendRaw(QByteArray &data, T value)
 QString StreamTooDeepText()
 {
     return QStringLiteral("Nesting deeper than %1 levels").arg(cMaxStreamDepth);
+}
+
+QString InvalidFloatText(const QString &Shown, const QString &Why)
+{
+    return QStringLiteral("Invalid property value %1: %2").arg(Shown, Why);
 }
 
 QString ValueTypeName(int valueType)
@@ -188,23 +195,40 @@ qint64 TEkBinaryReader::ReadInteger()
 
 Extended TEkBinaryReader::ReadFloat()
 {
+    const qsizetype start = FPos;
+    Extended value = 0;
     switch (NextValue()) {
     case vaExtended:
         ReadValue();
-        return ReadExtendedRaw();
+        value = ReadExtendedRaw();
+        break;
     case vaDouble:
     case vaDate:
         ReadValue();
-        return ReadDoubleRaw();
+        value = ReadDoubleRaw();
+        break;
     case vaSingle:
         ReadValue();
-        return ReadSingleRaw();
+        value = ReadSingleRaw();
+        break;
     case vaCurrency:
         ReadValue();
-        return static_cast<Extended>(ReadInt64Raw()) / 10000;
+        value = static_cast<Extended>(ReadInt64Raw()) / 10000;
+        break;
     default:
-        return static_cast<Extended>(ReadInteger());
+        value = static_cast<Extended>(ReadInteger());
+        break;
     }
+    // A NaN or infinity of ten bytes, or a value such as 1e308, is no measure of any
+    // machine, tool or palette: it would reach generation as it stands.
+    const TNumberRead read = CheckNumber(value);
+    if (!read.Ok()) {
+        FPos = start;
+        char text[64];
+        const auto shown = std::to_chars(text, text + sizeof text, value);
+        throw EReadError(InvalidFloatText(QString::fromLatin1(text, shown.ptr - text), NumberFaultText(read)));
+    }
+    return value;
 }
 
 QString TEkBinaryReader::ReadString()

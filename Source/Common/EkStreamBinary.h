@@ -67,6 +67,11 @@ using TFilerFlags = quint8; // bit set of TFilerFlag
 // The signature that opens every binary component stream.
 inline constexpr char cFilerSignature[] = "TPF0";
 
+// "Invalid property value 1e400: Wert außerhalb von ±1e9", the error of a float of a
+// stream that is no finite number within the readers' bound; Shown is the value as
+// the stream gives it.
+QString InvalidFloatText(const QString &Shown, const QString &Why);
+
 // "vaInt8" for vaInt8; an empty text for codes outside the table.
 QString ValueTypeName(int valueType);
 // The code of a value-kind name, or -1.
@@ -118,6 +123,7 @@ public:
 
     qsizetype Position() const { return FPos; }
     void SetPosition(qsizetype position);
+    const QByteArray &Data() const { return FData; }
     qsizetype Size() const { return FData.size(); }
     qsizetype Remaining() const { return FData.size() - FPos; }
     bool AtEnd() const { return FPos >= FData.size(); }

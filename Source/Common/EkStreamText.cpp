@@ -1,8 +1,10 @@
 #include "Common/EkStreamText.h"
 
 #include "Common/EkStreamBinary.h"
+#include "Common/OvNumberRead.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -273,9 +275,10 @@ enum class TToken { Eof, Symbol, Integer, Float, String, Char };
 class TTextToBinary
 {
 public:
-    explicit TTextToBinary(const QByteArray &text)
+    TTextToBinary(const QByteArray &text, TStreamLines *lines)
         : FText(text)
         , FOut(FData)
+        , FLines(lines)
     {
     }
 
@@ -364,13 +367,12 @@ private:
                 ++FPos;
             }
             if (isFloat) {
-                const char *first = number.constData();
-                const char *last = first + number.size();
-                if (*first == '+')
-                    ++first;
-                const auto result = std::from_chars(first, last, FFloat);
-                if (result.ec != std::errc() || result.ptr != last)
+                const TNumberRead read = ReadNumber(std::string_view(number.constData(), size_t(number.size())));
+                if (read.Fault == TNumberFault::NoNumber)
                     Error(QStringLiteral("Number expected"));
+                if (!read.Ok())
+                    Error(InvalidFloatText(QString::fromLatin1(number), NumberFaultText(read)));
+                FFloat = read.Value;
                 FToken = TToken::Float;
             } else {
                 bool ok = false;
@@ -522,9 +524,12 @@ private:
 
     void ConvertProperty()
     {
+        const int line = FTokenLine;
         const QString name = DottedSymbol();
         CheckChar('=');
         NextToken();
+        if (FLines)
+            FLines->push_back({ FData.size(), line });
         FOut.WriteShortString(name);
         ConvertValue();
     }
@@ -575,6 +580,13 @@ private:
             Error(QStringLiteral("Invalid property value"));
         case TToken::Char:
             break;
+        }
+        // A sign before a name ("-inf") is named whole.
+        if (FChar == '-') {
+            NextToken();
+            if (FToken == TToken::Symbol)
+                Error(QStringLiteral("Invalid property value -%1").arg(FTokenText));
+            Error(QStringLiteral("Invalid property value"));
         }
         switch (FChar) {
         case '[': {
@@ -674,6 +686,7 @@ private:
     char FChar = 0;
     QByteArray FData;
     TEkBinaryWriter FOut;
+    TStreamLines *FLines;
     int FDepth = 0; // objects, lists and collections being converted
 };
 
@@ -684,7 +697,14 @@ QByteArray ObjectBinaryToText(const QByteArray &binary)
     return TBinaryToText(binary).Convert();
 }
 
-QByteArray ObjectTextToBinary(const QByteArray &text)
+QByteArray ObjectTextToBinary(const QByteArray &text, TStreamLines *lines)
 {
-    return TTextToBinary(text).Convert();
+    return TTextToBinary(text, lines).Convert();
+}
+
+int StreamLineAt(const TStreamLines &lines, qsizetype offset)
+{
+    const auto after = std::upper_bound(lines.begin(), lines.end(), offset,
+        [](qsizetype at, const TStreamLine &line) { return at < line.Offset; });
+    return after == lines.begin() ? 0 : std::prev(after)->Line;
 }

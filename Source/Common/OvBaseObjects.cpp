@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkStreamUtils.h"
+#include "Common/OvNumberRead.h"
 #include "Common/OvZelvDocVariables.h"
 
 #include <QBuffer>
@@ -55,20 +56,12 @@ Extended GPanelSize[3] = { 0, 0, 0 };
 // Float text with "." whatever the process locale, in full 80-bit precision.
 bool ParseFixedFloat(const QString &Text, Extended &Value)
 {
-    const QString t = Text.trimmed();
-    if (t.isEmpty())
+    // Any finite value an item holds is written and read back; "nan", "inf" and
+    // "1e400" are none.
+    const TNumberRead read = ReadNumber(Text, cAnyFiniteNumber);
+    if (!read.Ok() || !std::isfinite(double(read.Value)))
         return false;
-    bool ok = false;
-    const double check = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(check))
-        return false;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QByteArray bytes = t.toLatin1();
-    char *end = nullptr;
-    const Extended v = strtold_l(bytes.constData(), &end, cLocale);
-    if (end != bytes.constData() + bytes.size())
-        return false;
-    Value = v;
+    Value = read.Value;
     return true;
 }
 
@@ -839,8 +832,10 @@ template <class T> void TExpFloat<T>::SetValue(T AValue)
 
 template <class T> bool TExpFloat<T>::TryParseValue(const QString &Text)
 {
+    // A number beyond the readers' bound is kept as an expression, whose evaluation
+    // fails and is named as any other that gives no measure.
     Extended v = 0;
-    if (!ParseFixedFloat(Text, v))
+    if (!ParseFixedFloat(Text, v) || !CheckNumber(v).Ok())
         return false;
     if (!SameFloat(FValue, T(v))) {
         FValue = T(v);
@@ -852,6 +847,13 @@ template <class T> bool TExpFloat<T>::TryParseValue(const QString &Text)
 template <class T> bool TExpFloat<T>::AssignResult(const QVariant &Result)
 {
     if (!IsNumericVariant(Result))
+        return false;
+    // A division by zero gives infinity or NaN without an error, "1e300" a number no
+    // measure comes near: such a result does not fit a measure, as a text does not. The
+    // evaluation fails and is named; the value stays the one from before (a NaN point
+    // of a contour crashed generation).
+    const TNumberRead read = CheckNumber(Extended(Result.toDouble()));
+    if (!read.Ok())
         return false;
     FValue = T(Result.toDouble());
     return true;

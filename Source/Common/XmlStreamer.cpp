@@ -2,6 +2,7 @@
 
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
+#include "Common/OvNumberRead.h"
 
 #include <QDateTime>
 #include <QDomDocument>
@@ -22,26 +23,43 @@ template <typename T> QString FloatText(T value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-Extended ParseFloat(const QString &text)
+// A value of an element that does not read as its kind: the object, the property, the
+// value and the element's line are named.
+[[noreturn]] void Invalid(const QDomElement &element, const QString &objectName,
+    const QString &propName, const QString &why)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char *first = bytes.constData();
-    const char *last = first + bytes.size();
-    if (first != last && *first == '+')
-        ++first;
-    Extended value = 0;
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr != last)
-        throw EParserError(QStringLiteral("Invalid property value"));
-    return value;
+    const int line = element.lineNumber();
+    throw EParserError(QStringLiteral("Error reading %1.%2: %3%4")
+                           .arg(objectName, propName, why,
+                               line > 0 ? QStringLiteral(" on line %1").arg(line) : QString()));
 }
 
-qint64 ParseInteger(const QString &text)
+QString ShownText(const QString &text)
 {
+    const QString trimmed = text.trimmed();
+    return trimmed.size() <= 40 ? trimmed : trimmed.left(40) + QStringLiteral("...");
+}
+
+Extended ParseFloat(const QDomElement &element, const QString &objectName, const QString &propName)
+{
+    const QString text = element.text();
+    const TNumberRead read = ReadNumber(text);
+    if (read.Ok())
+        return read.Value;
+    if (read.Fault == TNumberFault::NoNumber)
+        Invalid(element, objectName, propName,
+            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
+    Invalid(element, objectName, propName, InvalidFloatText(ShownText(text), NumberFaultText(read)));
+}
+
+qint64 ParseInteger(const QDomElement &element, const QString &objectName, const QString &propName)
+{
+    const QString text = element.text();
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw EParserError(QStringLiteral("Invalid property value"));
+        Invalid(element, objectName, propName,
+            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
     return value;
 }
 
@@ -56,11 +74,13 @@ QString DateText(double days)
     return dateTime.toString(msecs % 1000 ? Qt::ISODateWithMs : Qt::ISODate);
 }
 
-double DateDays(const QString &text)
+double DateDays(const QDomElement &element, const QString &objectName, const QString &propName)
 {
+    const QString text = element.text();
     const QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dateTime.isValid())
-        throw EParserError(QStringLiteral("Invalid property value"));
+        Invalid(element, objectName, propName,
+            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
     return double(cXmlDelphiEpoch.daysTo(dateTime.date()))
         + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
@@ -332,20 +352,20 @@ private:
         case vaInt16:
         case vaInt32:
         case vaInt64:
-            FOut.WriteInteger(ParseInteger(text));
+            FOut.WriteInteger(ParseInteger(element, objectName, propName));
             return;
         case vaExtended:
         case vaDouble:
-            FOut.WriteExtended(ParseFloat(text));
+            FOut.WriteExtended(ParseFloat(element, objectName, propName));
             return;
         case vaSingle:
-            FOut.WriteSingle(static_cast<float>(ParseFloat(text)));
+            FOut.WriteSingle(static_cast<float>(ParseFloat(element, objectName, propName)));
             return;
         case vaCurrency:
-            FOut.WriteCurrency(static_cast<qint64>(std::llround(ParseFloat(text) * 10000)));
+            FOut.WriteCurrency(static_cast<qint64>(std::llround(ParseFloat(element, objectName, propName) * 10000)));
             return;
         case vaDate:
-            FOut.WriteDate(DateDays(text));
+            FOut.WriteDate(DateDays(element, objectName, propName));
             return;
         case vaString:
         case vaLString:

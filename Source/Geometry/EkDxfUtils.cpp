@@ -4,6 +4,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
+#include "Common/OvNumberRead.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFitPointSpline.h"
@@ -44,21 +45,6 @@ std::string_view TrimBytes(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-// Exact powers of ten up to 10^27 fit the 64-bit significand of an extended.
-const std::array<Extended, 28> &PowersOfTen()
-{
-    static const std::array<Extended, 28> table = [] {
-        std::array<Extended, 28> t {};
-        Extended p = 1;
-        for (auto &v : t) {
-            v = p;
-            p *= 10;
-        }
-        return t;
-    }();
-    return table;
 }
 
 bool IsAscii(std::string_view s)
@@ -121,137 +107,12 @@ QString DxfFloatToStr(Extended X)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-namespace
-{
-
-// DxfTryStrToFloat with the number returned in a register: an extended value passed
-// through memory is stored in ten bytes and read back before the store has landed,
-// which stalls every conversion of a drawing's millions of numbers.
-Extended ParseDxfFloat(std::string_view Text, bool &Ok)
-{
-    Ok = false;
-    std::string_view s = TrimBytes(Text);
-    if (s.empty())
-        return 0;
-    const char *p = s.data();
-    const char *const end = p + s.size();
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    // The common form of a drawing's numbers, at most 19 digits with a point and no
-    // exponent ("123.456"): every digit fits the significand, so it is the same as the
-    // general way below without its bookkeeping per digit.
-    if (end - p <= 19) {
-        quint64 m = 0;
-        int e = 0;
-        const char *q = p;
-        while (q < end && static_cast<unsigned>(*q - '0') <= 9)
-            m = m * 10 + static_cast<quint64>(*q++ - '0');
-        const char *const point = q;
-        if (q < end && *q == '.') {
-            ++q;
-            while (q < end && static_cast<unsigned>(*q - '0') <= 9) {
-                m = m * 10 + static_cast<quint64>(*q++ - '0');
-                --e;
-            }
-        }
-        const bool anyDigit = point > p || q - point > 1;
-        if (q == end && anyDigit) {
-            const Extended v
-                = m == 0 ? 0 : static_cast<Extended>(m) / PowersOfTen()[static_cast<size_t>(-e)];
-            Ok = true;
-            return negative ? -v : v;
-        }
-    }
-    // Significand digits (up to 19 kept exactly) and the decimal exponent.
-    quint64 mant = 0;
-    int digits = 0;
-    int exp10 = 0;
-    bool anyDigit = false;
-    bool exact = true;
-    while (p < end && *p >= '0' && *p <= '9') {
-        anyDigit = true;
-        if (digits < 19) {
-            if (mant != 0 || *p != '0') {
-                mant = mant * 10 + static_cast<quint64>(*p - '0');
-                ++digits;
-            }
-        } else {
-            ++exp10;
-            exact = exact && *p == '0';
-        }
-        ++p;
-    }
-    if (p < end && *p == '.') {
-        ++p;
-        while (p < end && *p >= '0' && *p <= '9') {
-            anyDigit = true;
-            if (digits < 19) {
-                if (mant != 0 || *p != '0')
-                    ++digits;
-                mant = mant * 10 + static_cast<quint64>(*p - '0');
-                --exp10;
-            } else {
-                exact = exact && *p == '0';
-            }
-            ++p;
-        }
-    }
-    if (!anyDigit)
-        return 0;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool eneg = false;
-        if (p < end && (*p == '+' || *p == '-')) {
-            eneg = *p == '-';
-            ++p;
-        }
-        if (p == end || *p < '0' || *p > '9')
-            return 0;
-        int e = 0;
-        while (p < end && *p >= '0' && *p <= '9') {
-            if (e < 100000)
-                e = e * 10 + (*p - '0');
-            ++p;
-        }
-        exp10 += eneg ? -e : e;
-    }
-    if (p != end)
-        return 0;
-    Extended v = 0;
-    if (mant == 0) {
-        v = 0;
-    } else if (exact && exp10 >= -27 && exp10 <= 0) {
-        // One correctly rounded division of exact operands: the nearest extended.
-        v = static_cast<Extended>(mant) / PowersOfTen()[static_cast<size_t>(-exp10)];
-    } else if (exact && exp10 > 0 && digits + exp10 <= 19) {
-        v = static_cast<Extended>(mant) * PowersOfTen()[static_cast<size_t>(exp10)];
-    } else {
-        // Rare forms (many digits, large exponents): the library's exact conversion.
-        const char *b = s.data() + (s[0] == '+' || s[0] == '-' ? 1 : 0);
-        Extended exact = 0;
-        const auto r = std::from_chars(b, end, exact);
-        if (r.ec != std::errc() || r.ptr != end)
-            return 0;
-        v = exact;
-    }
-    if (!std::isfinite(v))
-        return 0;
-    Ok = true;
-    return negative ? -v : v;
-}
-
-} // namespace
-
 bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
 {
-    bool ok = false;
-    const Extended v = ParseDxfFloat(Text, ok);
-    if (ok)
-        Value = v;
-    return ok;
+    const TNumberRead read = ReadNumber(Text, cAnyFiniteNumber);
+    if (read.Ok())
+        Value = read.Value;
+    return read.Ok();
 }
 
 bool DxfTryStrToInt(std::string_view Text, int &Value)
@@ -345,16 +206,29 @@ void TDxfGroupValue::Fail(const char *What) const
 
 Extended TDxfGroupValue::ToFloat() const
 {
-    bool ok = false;
-    const Extended v = ParseDxfFloat(FBytes, ok);
-    if (!ok)
+    const TNumberRead read = ReadNumber(FBytes, TNumberBounds {});
+    if (read.Fault == TNumberFault::OutOfRange) {
+        const QString shown = DecodeBytes(TrimBytes(FBytes).substr(0, 40), FUtf8);
+        throw EDxfReadError(QStringLiteral("%1, gelesen \"%2\"").arg(NumberFaultText(read), shown),
+            FLine);
+    }
+    if (!read.Ok())
+        Fail("Zahl");
+    return read.Value;
+}
+
+Extended TDxfGroupValue::ToAnyFloat() const
+{
+    TNumberFault fault = TNumberFault::None;
+    const Extended v = ParseDecimalNumber(FBytes, fault);
+    if (fault != TNumberFault::None)
         Fail("Zahl");
     return v;
 }
 
 Extended TDxfGroupValue::ToLength() const
 {
-    const Extended v = ToFloat() * *FUnitFactor;
+    const Extended v = ToAnyFloat() * *FUnitFactor;
     // A length such as 1e300 is a fault of the file: its square is no number, and a
     // panel of that size would still be taken and machined.
     if (!(std::fabs(v) <= cDxfMaxLength))
@@ -1187,12 +1061,17 @@ void TDxfSpline::Assign(const TDxfItem &Source)
         FFit = s->FFit;
         FStartTangent = s->FStartTangent;
         FEndTangent = s->FEndTangent;
+        FDegreeLine = s->FDegreeLine;
     }
 }
 
 void TDxfSpline::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
+    case 71:
+        FDegreeLine = Value.Line();
+        TDxfEntity::SetValue(Code, Value);
+        break;
     case 10:
         FControl.push_back({ Value.ToLength(), 0, 0 });
         break;
@@ -1375,10 +1254,11 @@ std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
     };
     const int p = Degree();
     if (p > cMaxDxfSplineDegree)
-        throw EDxfExpansionLimit(QStringLiteral("%1 hat den Grad %2, höher als %3")
+        throw EDxfExpansionLimit(QStringLiteral("%1 hat den Grad %2, höher als %3%4")
                                      .arg(DxfEntityLabel(*this))
                                      .arg(p)
-                                     .arg(cMaxDxfSplineDegree));
+                                     .arg(cMaxDxfSplineDegree)
+                                     .arg(FDegreeLine > 0 ? QStringLiteral(" (Zeile %1)").arg(FDegreeLine) : QString()));
     const size_t n = FControl.size();
     // Fit points alone give the cubic through them, approximated as a curve of control
     // points is.
@@ -2322,7 +2202,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                     : var == QLatin1String("$EXTMAX")          ? &extMax
                                                                : nullptr;
                 if (ext != nullptr && (R.Code() == 10 || R.Code() == 20 || R.Code() == 30)) {
-                    const Extended v = R.Value().ToFloat();
+                    const Extended v = R.Value().ToAnyFloat();
                     (R.Code() == 10 ? ext->x : R.Code() == 20 ? ext->y : ext->z) = v;
                 } else if (R.Code() == 70 && var == QLatin1String("$INSUNITS")) {
                     FHeader.InsUnits = R.Value().ToInt();

@@ -118,8 +118,14 @@ public:
 
     std::string_view Bytes() const { return FBytes; }
     qint64 Line() const { return FLine; }
+    // A number within ±cMaxReadNumber (an angle, a bulge, a scale, a ratio, a
+    // direction): a value such as 1e308 is a fault of the file, whose products are no
+    // numbers any more.
     Extended ToFloat() const;
-    // ToFloat times the unit factor.
+    // Any finite number (the drawing's extents in its header, which other programs set
+    // to 1e20 when they have none).
+    Extended ToAnyFloat() const;
+    // The number times the unit factor, within ±cDxfMaxLength.
     Extended ToLength() const;
     int ToInt() const;
     // The value line as read, decoded.
@@ -721,6 +727,7 @@ private:
     std::vector<TVektor> FFit;
     std::optional<TVektor> FStartTangent;
     std::optional<TVektor> FEndTangent;
+    qint64 FDegreeLine = 0; // the line its degree was read from, for the refusal
 };
 
 // TEXT: the text, its insertion point P0 and its height (group 40).

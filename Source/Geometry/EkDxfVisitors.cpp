@@ -199,8 +199,10 @@ void TDxfLoader::VisitDxfInsert(TDxfInsert *Insert)
     if (file == nullptr)
         return;
     const TDxfBlock *block = file->FindBlock(Insert->Name());
-    if (block == nullptr)
+    if (block == nullptr) {
+        BlockMissing(*Insert);
         return;
+    }
     // The whole expansion is counted before the first copy, so that a drawing that asks
     // for too many is refused at once, however its references are nested or arrayed.
     if (ActiveBlockCount() == 0)
@@ -271,6 +273,12 @@ void TDxfParentedLoader::PopBlockLevel()
 {
     if (FParentVisitor != nullptr)
         FParentVisitor->PopBlockLevel();
+}
+
+void TDxfParentedLoader::BlockMissing(const TDxfInsert &Insert)
+{
+    if (FParentVisitor != nullptr)
+        FParentVisitor->BlockMissing(Insert);
 }
 
 void TDxfParentedLoader::ErrorItemClass(const QString &AClass, const Exception &Exc)

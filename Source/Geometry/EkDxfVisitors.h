@@ -70,6 +70,8 @@ public:
     // Hooks to nest groups while a block is expanded.
     virtual void PushBlockLevel() { }
     virtual void PopBlockLevel() { }
+    // Told of an INSERT of a block the drawing does not hold (it gives nothing).
+    virtual void BlockMissing(const TDxfInsert &) { }
     // Remembers the file and visits its top-level entities; raises EDxfExpansionLimit,
     // naming the file and the entity or block that asks most, before the first when they
     // produce more than cMaxDxfExpandedEntities elements.
@@ -129,6 +131,7 @@ public:
     TDxfFile *GetDxfFile() const override;
     void PushBlockLevel() override;
     void PopBlockLevel() override;
+    void BlockMissing(const TDxfInsert &Insert) override;
     // Errors of the records inside a block go to the loader that asked for them.
     void ErrorItemClass(const QString &AClass, const Exception &Exc) override;
 

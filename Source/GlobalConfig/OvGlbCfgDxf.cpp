@@ -2,6 +2,11 @@
 
 #include "GlobalConfig/OvGlbCfgPages.h"
 
+#include "Common/OvNumberRead.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
 namespace
 {
 
@@ -69,6 +74,22 @@ void TGlbCfgDxf::SetDxfTypeDescription(int Index, const QString &Value)
     FDxfTypeDescription[Index] = Value;
 }
 
+Extended TGlbCfgDxf::ReadUnitFactor(const TCustomIniFile &Ini)
+{
+    // Every length of a drawing is multiplied by it: a factor that is no number would
+    // refuse every drawing as if the drawing were at fault, 0 make every panel 0 mm.
+    const QString text = Ini.ReadString(SectionDxf, QStringLiteral("Factor"), QString()).trimmed();
+    if (text.isEmpty())
+        return 1;
+    const TNumberBounds bounds { cMinDxfUnitFactor, cMaxDxfUnitFactor };
+    const TNumberRead read = ReadNumber(text, bounds);
+    if (read.Ok())
+        return double(read.Value); // the settings keep doubles, as every other float of theirs
+    qWarning().noquote() << QCoreApplication::translate("TGlbCfgDxf", "%1: [Dxf] Factor=%2: %3, der Faktor 1 gilt")
+                                .arg(Ini.FileName(), ShownNumberText(text), NumberFaultText(read, bounds));
+    return 1;
+}
+
 void TGlbCfgDxf::LoadFromIni(TCustomIniFile &Ini)
 {
     const auto readInt = [&](const char *key, int def) {
@@ -78,7 +99,7 @@ void TGlbCfgDxf::LoadFromIni(TCustomIniFile &Ini)
         return Extended(Ini.ReadFloat(SectionDxf, QLatin1String(key), double(def)));
     };
     FDxfType = readInt("Type", 0);
-    SetUnitFactor(readFloat("Factor", 1.0));
+    SetUnitFactor(ReadUnitFactor(Ini));
     FMinHeight = readFloat("MinHeight", 5.0);
     FSwitchCorrection = Ini.ReadBool(SectionDxf, QStringLiteral("SwitchCorrection"), false);
     FUseBlocks = Ini.ReadBool(SectionDxf, QStringLiteral("UseBlocks"), false);

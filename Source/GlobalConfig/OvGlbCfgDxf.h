@@ -18,6 +18,11 @@ struct TGlbCfgDxfSinks {
     std::function<void(const QStringList *)> ColorMap;
 };
 
+// The range of the unit factor, the same for the settings file and the dialog: the
+// smallest factor its three written decimals keep, a million at most.
+inline constexpr double cMinDxfUnitFactor = 0.001;
+inline constexpr double cMaxDxfUnitFactor = 1e6;
+
 // Connects the page to the DXF reader and writer; empty sinks disconnect it.
 void SetGlbCfgDxfSinks(TGlbCfgDxfSinks Sinks);
 
@@ -29,7 +34,8 @@ public:
 
     QString Kennung() const override { return QStringLiteral("DXF"); }
     // Reads the keys of section `Dxf`, then the lines of `DxfColorMap`; an empty map
-    // becomes the single line "7=clBlack".
+    // becomes the single line "7=clBlack". A factor outside its range is told with the
+    // file and the key, and 1 is taken.
     void LoadFromIni(TCustomIniFile &Ini) override;
     // Writes the keys, then every colour-map line whose name is a number other than -1.
     void SaveToIni(TCustomIniFile &Ini) override;
@@ -72,6 +78,8 @@ public:
     void SetDxfTypeDescription(int Index, const QString &Value);
 
 private:
+    static Extended ReadUnitFactor(const TCustomIniFile &Ini);
+
     int FDxfType = 0;
     Extended FUnitFactor = 1.0;
     Extended FMinHeight = 5.0;

@@ -5,6 +5,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvCountLimits.h"
 #include "Common/OvDomRead.h"
+#include "Common/OvNumberRead.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/OvMaterialList.h"
 #include "Common/OvFileSave.h"
@@ -57,9 +58,9 @@ Extended CutXmlFloatValue(const QString &Text, Extended Default)
 {
     QString t = Text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(v) ? static_cast<Extended>(v) : Default;
+    // Doubles, as the files are written; "nan" and "1e400" give Default.
+    const TNumberRead read = ReadNumber(t, cAnyFiniteNumber);
+    return read.Ok() && std::isfinite(double(read.Value)) ? static_cast<Extended>(double(read.Value)) : Default;
 }
 
 namespace
@@ -508,11 +509,42 @@ QString CutCsvNumber(Extended Value)
 
 bool CutCsvFloat(const QString &Text, Extended &Value)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(Text.trimmed(), &ok);
-    if (ok)
-        Value = v;
-    return ok;
+    const TNumberRead read = ReadNumber(Text);
+    if (read.Ok())
+        Value = read.Value;
+    return read.Ok();
+}
+
+// The sizes of a part or a sheet: none larger than a machine table holds.
+constexpr TNumberBounds cCutSize { 0, cMaxBoardSize };
+
+// A row of a cut list with nothing in it (the blank row under the header, an empty line).
+bool CutCsvBlankRow(const QStringList &Fields)
+{
+    for (const QString &f : Fields)
+        if (!f.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// A field of row Line of FileName that does not read: the row is named, not dropped (a
+// part of a cut list that vanishes is not cut).
+[[noreturn]] void CutCsvFail(const QString &FileName, qsizetype Line, const QString &Row,
+    const QString &Field, const QString &Text, const QString &Why)
+{
+    throw Exception(QStringLiteral("%1, Zeile %2: %3: %4 \"%5\": %6")
+                        .arg(FileName)
+                        .arg(Line + 1)
+                        .arg(Row, Field, ShownNumberText(Text.trimmed()), Why));
+}
+
+Extended CutCsvSize(const QString &FileName, qsizetype Line, const QString &Row, const QString &Field,
+    const QString &Text)
+{
+    const TNumberRead read = ReadNumber(Text, cCutSize);
+    if (!read.Ok())
+        CutCsvFail(FileName, Line, Row, Field, Text, NumberFaultText(read, cCutSize));
+    return read.Value;
 }
 
 bool CutCsvFlag(const QString &Text)
@@ -768,15 +800,18 @@ std::unique_ptr<TCutPartList> LoadCutPartListFromCsv(const QString &FileName)
     auto list = std::make_unique<TCutPartList>();
     for (qsizetype l = 2; l < lines.size(); ++l) {
         QStringList f = CutCsvSplit(lines[l], separator);
+        if (CutCsvBlankRow(f))
+            continue;
         while (f.size() < 14)
             f << QString();
+        const QString row = QStringLiteral("Teil \"%1\"").arg(f[0]);
         bool ok = false;
         const int needed = f[1].trimmed().toInt(&ok);
-        Extended leng = 0;
-        Extended width = 0;
-        Extended thickness = 0;
-        if (!ok || !CutCsvFloat(f[2], leng) || !CutCsvFloat(f[3], width) || !CutCsvFloat(f[4], thickness))
-            continue;
+        if (!ok)
+            CutCsvFail(FileName, l, row, QStringLiteral("Menge"), f[1], QStringLiteral("keine ganze Zahl"));
+        const Extended leng = CutCsvSize(FileName, l, row, QStringLiteral("Länge"), f[2]);
+        const Extended width = CutCsvSize(FileName, l, row, QStringLiteral("Breite"), f[3]);
+        const Extended thickness = CutCsvSize(FileName, l, row, QStringLiteral("Stärke"), f[4]);
         if (needed > cMaxRepeatCount)
             throw Exception(QStringLiteral("%1, Zeile %2: Teil \"%3\": %4")
                                 .arg(FileName)
@@ -793,10 +828,12 @@ std::unique_ptr<TCutPartList> LoadCutPartListFromCsv(const QString &FileName)
                 : CutCsvFlag(f[7])                  ? TGrainDirection::gdGrainY
                 : CutCsvFlag(f[8])                  ? TGrainDirection::gdNone
                                                     : TGrainDirection::gdUndefined);
+        // An edge left empty has none; one that is no size is named as the sizes are.
+        static const char *const edgeNames[4] = { "Kante L1", "Kante L2", "Kante Q1", "Kante Q2" };
         Extended edges[4] = { 0, 0, 0, 0 };
         for (int e = 0; e < 4; ++e)
-            if (!CutCsvFloat(f[9 + e], edges[e]))
-                edges[e] = 0;
+            if (!f[9 + e].trimmed().isEmpty())
+                edges[e] = CutCsvSize(FileName, l, row, QString::fromUtf8(edgeNames[e]), f[9 + e]);
         p->SetEdgeL1(edges[0]);
         p->SetEdgeL2(edges[1]);
         p->SetEdgeW1(edges[2]);
@@ -814,11 +851,21 @@ void LoadCutStockListFromCsv(TCutStockList &Target, const QString &FileName)
         QStringList f = SplitMaterialDBLine(lines[l]);
         while (f.size() < 11)
             f << QString();
-        Extended dimX = 0;
-        Extended dimY = 0;
-        Extended dimZ = 0;
-        if (!CutCsvFloat(f[1], dimX) || !CutCsvFloat(f[2], dimY) || !CutCsvFloat(f[3], dimZ))
+        // A material without sizes is no sheet of stock; sizes that do not read are named.
+        if (f[1].trimmed().isEmpty() && f[2].trimmed().isEmpty() && f[3].trimmed().isEmpty())
             continue;
+        const QString row = QStringLiteral("Rohplatte \"%1\"").arg(f[0]);
+        Extended dims[3] = { 0, 0, 0 };
+        for (int i = 0; i < 3; ++i) {
+            const TNumberRead read = ReadNumber(f[1 + i]);
+            if (!read.Ok())
+                CutCsvFail(FileName, l, row, QStringLiteral("Dim%1").arg(QLatin1Char(char('X' + i))), f[1 + i],
+                    NumberFaultText(read));
+            dims[i] = read.Value;
+        }
+        const Extended dimX = dims[0];
+        const Extended dimY = dims[1];
+        const Extended dimZ = dims[2];
         // A sheet no machine table holds would give a plan and sheets no machine reaches
         // (and sizes beyond the optimizer's units).
         for (const Extended dim : { dimX, dimY, dimZ })

@@ -5,6 +5,7 @@
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
+#include "Common/OvNumberRead.h"
 
 #include <cstdio>
 
@@ -58,9 +59,11 @@ namespace
 // A number with a decimal point (never the locale's comma).
 bool MaterialDBNumber(const QString &Text, double &Value)
 {
-    bool ok = false;
-    Value = QLocale::c().toDouble(Text.trimmed(), &ok);
-    return ok;
+    // "nan", "inf" and "1e400" are no sizes of a sheet either.
+    const TNumberRead read = ReadNumber(Text);
+    if (read.Ok())
+        Value = double(read.Value);
+    return read.Ok();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvNumberRead.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 
@@ -66,19 +67,20 @@ std::unique_ptr<TItemBase> TDinCodeImporter::ImportLines(QStringList Lines, cons
                 const QString &field = fields[i + 1];
                 if (!field.startsWith(axes[i]))
                     continue; // another letter leaves the size as it is
-                bool ok = false;
-                const double v = QLocale::c().toDouble(field.mid(1), &ok);
                 // An unreadable size keeps that component, as files written for the
                 // importer expect; it is reported so that the wrong size is not silent.
-                if (!ok) {
+                // A size that is no finite number within the readers' bound ("Xnan",
+                // "X1e400") is no size either.
+                const TNumberRead read = ReadNumber(QStringView(field).mid(1));
+                if (!read.Ok()) {
                     qWarning().noquote()
-                        << QStringLiteral("%1, Zeile %2: ungültige Plattengröße \"%3\" übergangen")
+                        << QStringLiteral("%1, Zeile %2: ungültige Plattengröße \"%3\" übergangen: %4")
                                .arg(FileName)
                                .arg(firstLine)
-                               .arg(field);
+                               .arg(ShownNumberText(field), NumberFaultText(read));
                     continue;
                 }
-                size[i] = v;
+                size[i] = double(read.Value);
             }
             board->SetSize(size[0], size[1], size[2]);
         }

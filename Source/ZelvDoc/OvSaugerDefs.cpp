@@ -2,6 +2,7 @@
 #include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/OvNumberRead.h"
 #include "GlobalConfig/OvRestoreReaders.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/OvDXFFileSupport.h"
@@ -49,10 +50,10 @@ public:
         const QString text = Text(Key);
         if (text.isEmpty())
             return Default;
-        const double value = IniStrToFloat(text, std::numeric_limits<double>::quiet_NaN());
-        if (std::isnan(value))
-            Fail(Key, text, QStringLiteral("keine Zahl"));
-        return value;
+        const TNumberRead read = ReadNumber(text.trimmed());
+        if (!read.Ok())
+            Fail(Key, text, NumberFaultText(read));
+        return double(read.Value);
     }
 
     int Integer(const QString &Key, int Default) const

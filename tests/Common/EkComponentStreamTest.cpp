@@ -268,3 +268,82 @@ TEST_F(ComponentStream, StringKindFollowsContentAndLength)
 }
 
 } // namespace
+
+namespace
+{
+
+// A float of a stream is a finite number within the readers' bound in every form: text,
+// binary and XML. What is not is refused naming the property (or the line), the value
+// and why, instead of reaching a machine or a tool as NaN, infinity or 1e308.
+struct TStreamNumber {
+    const char *Text; // as the text form and the XML form give it
+    long double Binary; // as the binary form gives it (ten bytes)
+    const char *TextError; // what the text form's error says, after "bad.OvMDF: "
+    const char *Why; // what the binary and XML forms say after the value
+};
+
+const TStreamNumber cStreamNumbers[] = {
+    { "nan", std::numeric_limits<long double>::quiet_NaN(),
+        "Error reading C1.Factor: Invalid property value nan on line 3", "keine endliche Zahl" },
+    { "inf", std::numeric_limits<long double>::infinity(),
+        "Error reading C1.Factor: Invalid property value inf on line 3", "keine endliche Zahl" },
+    { "-inf", -std::numeric_limits<long double>::infinity(), "Invalid property value -inf on line 3",
+        "keine endliche Zahl" },
+    { "1e308", 1e308L, "Invalid property value 1e308: Wert außerhalb von ±1e9 on line 3", "Wert außerhalb von ±1e9" },
+    { "1e400", 1e400L, "Invalid property value 1e400: Wert außerhalb von ±1e9 on line 3", "Wert außerhalb von ±1e9" },
+    { "Unknown", 0, "Error reading C1.Factor: Invalid property value Unknown on line 3", nullptr },
+};
+
+TEST_F(ComponentStream, FloatsThatAreNoFiniteNumbersAreRefusedNamingWhereAndWhat)
+{
+    for (const TStreamNumber &n : cStreamNumbers) {
+        SCOPED_TRACE(n.Text);
+        TTestComponent target;
+        try {
+            ComponentFromData(QByteArray("object C1: TTestComponent\r\n  Limit = 1\r\n  Factor = ") + n.Text
+                    + "\r\nend\r\n",
+                target, QStringLiteral("bad.OvMDF"));
+            ADD_FAILURE() << "text form taken";
+        } catch (const EStreamError &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("bad.OvMDF: ") + QString::fromUtf8(n.TextError));
+        }
+        if (!n.Why)
+            continue;
+        QByteArray binary;
+        TEkBinaryWriter writer(binary);
+        writer.WriteBytes(QByteArray(cFilerSignature, 4));
+        writer.WriteShortString(QStringLiteral("TTestComponent"));
+        writer.WriteShortString(QStringLiteral("C1"));
+        writer.WriteShortString(QStringLiteral("Factor"));
+        writer.WriteExtended(n.Binary);
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+        try {
+            ComponentFromData(binary, target, QStringLiteral("bad.OvMDF"));
+            ADD_FAILURE() << "binary form taken";
+        } catch (const EStreamError &error) {
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("bad.OvMDF: Error reading C1.Factor: Invalid property value ")))
+                << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().endsWith(QString::fromUtf8(n.Why))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(target.Factor(), 0) << "nothing taken";
+    }
+}
+
+// A size that cannot be negative (EkMinimum) is refused below it, in every form.
+TEST_F(ComponentStream, AFloatBelowItsDeclaredMinimumIsRefused)
+{
+    TTestComponent target;
+    try {
+        ComponentFromData(QByteArray("object C1: TTestComponent\r\n  Ratio = -5\r\nend\r\n"), target,
+            QStringLiteral("bad.OvMDF"));
+        ADD_FAILURE() << "taken";
+    } catch (const EStreamError &error) {
+        EXPECT_EQ(error.Message(),
+            QStringLiteral("bad.OvMDF: Error reading C1.Ratio: Invalid property value -5: Wert außerhalb von 0 bis 1e9 on line 2"));
+    }
+    ComponentFromData(QByteArray("object C1: TTestComponent\r\n  Ratio = 0.5s\r\nend\r\n"), target);
+    EXPECT_EQ(target.Ratio(), 0.5f);
+}
+
+} // namespace

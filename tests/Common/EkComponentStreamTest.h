@@ -67,6 +67,7 @@ private:
     Q_CLASSINFO("EkDefault:Options", "[]")
     Q_PROPERTY(long double Length READ Length WRITE SetLength)
     Q_PROPERTY(float Ratio READ Ratio WRITE SetRatio)
+    Q_CLASSINFO("EkMinimum:Ratio", "0")
     Q_PROPERTY(double Factor READ Factor WRITE SetFactor)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QStringList Lines READ Lines WRITE SetLines)

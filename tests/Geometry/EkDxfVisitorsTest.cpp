@@ -356,10 +356,10 @@ const THugeExpansion cHugeExpansions[] = {
     { "spline of 20000 spans in a block", { { 0, "INSERT" }, { 2, "S" } }, Block("S", Spline(20000)),
         "SPLINE (Handle 2A) auf Ebene \"0\" ergibt mehr als 65536 Strecken" },
     // A point of a spline of degree p costs p^2: a degree past what CAD programs write is
-    // refused by name and value, before any point is worked out.
-    { "spline of degree 26", SplineOfDegree(26), {}, "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 26, höher als 25" },
+    // refused by name, value and the line of the degree, before any point is worked out.
+    { "spline of degree 26", SplineOfDegree(26), {}, "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 26, höher als 25 (Zeile 12)" },
     { "spline of degree 20000 in a block", { { 0, "INSERT" }, { 2, "S" } }, Block("S", SplineOfDegree(20000)),
-        "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 20000, höher als 25" },
+        "SPLINE (Handle 2A) auf Ebene \"0\" hat den Grad 20000, höher als 25 (Zeile 16)" },
 };
 
 TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)

@@ -119,3 +119,52 @@ TEST_F(DxfPageTest, DialectDescriptionsFollowTheCount)
     EXPECT_EQ(page.DxfTypeCount(), 1);
     EXPECT_THROW(page.DxfTypeDescription(1), EAssertionFailed);
 }
+
+namespace
+{
+QStringList gDxfWarnings;
+void CollectDxfWarning(QtMsgType Type, const QMessageLogContext &, const QString &Msg)
+{
+    if (Type == QtWarningMsg)
+        gDxfWarnings << Msg;
+}
+} // namespace
+
+// Every length of a drawing is multiplied by the factor: one that is no number, not
+// finite, 0 or negative would refuse every drawing as if the drawing were at fault, or
+// make every panel 0 mm. It is told with the file and the key, and 1 is taken.
+TEST_F(DxfPageTest, AFactorOutsideItsRangeIsToldAndOneTaken)
+{
+    const struct {
+        const char *Text;
+        const char *Why;
+    } cases[] = {
+        { "nan", "keine endliche Zahl" },
+        { "inf", "keine endliche Zahl" },
+        { "-inf", "keine endliche Zahl" },
+        { "1e308", "Wert außerhalb von 0.001 bis 1e6" },
+        { "1e400", "Wert außerhalb von 0.001 bis 1e6" },
+        { "0", "Wert außerhalb von 0.001 bis 1e6" },
+        { "-25.4", "Wert außerhalb von 0.001 bis 1e6" },
+        { "Zoll", "keine Zahl" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TGlbCfgDxf page(nullptr);
+        page.SetUnitFactor(25.4);
+        gDxfWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(CollectDxfWarning);
+        page.LoadIni(*Ini({ "[Dxf]", QStringLiteral("Factor=%1").arg(QLatin1String(c.Text)) }));
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(page.UnitFactor(), 1);
+        ASSERT_EQ(gDxfWarnings.size(), 1);
+        EXPECT_EQ(gDxfWarnings[0],
+            QStringLiteral("dxf.ini: [Dxf] Factor=%1: %2, der Faktor 1 gilt").arg(QLatin1String(c.Text), QString::fromUtf8(c.Why)));
+    }
+    // The ends of the range are taken.
+    for (const char *text : { "0.001", "1000000" }) {
+        TGlbCfgDxf page(nullptr);
+        page.LoadIni(*Ini({ "[Dxf]", QStringLiteral("Factor=%1").arg(QLatin1String(text)) }));
+        EXPECT_EQ(page.UnitFactor(), Extended(QByteArray(text).toDouble())) << text;
+    }
+}

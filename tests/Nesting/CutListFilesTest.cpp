@@ -217,8 +217,7 @@ TEST(CutListFiles, CutListCsv)
 
     const QString commas = dir.filePath("commas.csv");
     CutFileWriteText(commas, "Teil,Menge\r\n,,mm\r\n,,,,,,,,,,,,\r\n"
-                             "Seite,2,720,560,19,Eiche,X,,,0.4,0.4,,\r\n"
-                             "Seite,\"2,5\",720,560,19,Eiche,X,,,0.4,0.4,,\r\n");
+                             "Seite,2,720,560,19,Eiche,X,,,0.4,0.4,,\r\n\r\n");
     back = LoadCutPartListFromCsv(commas);
     ASSERT_EQ(back->Count(), 1);
     const TCutPart *s = back->GetParts(0);
@@ -241,12 +240,58 @@ TEST(CutListFiles, CutListCsv)
     }
 }
 
+// A row of a cut list whose quantity or sizes do not read is named with its line, the
+// field and why, not dropped (a part that vanishes from the list is not cut) nor taken
+// as a part of length 0; blank rows are passed over.
+TEST(CutListFiles, CsvRowsThatDoNotReadAreNamedWithTheirLine)
+{
+    QTemporaryDir dir;
+    const QString head = QStringLiteral("Teil;Menge;Länge;Breite;Stärke\r\n;;mm;mm;mm\r\n;;;;;;;;;;;;\r\n"
+                                        "Boden;1;600;400;19\r\n");
+    const struct {
+        const char *Row;
+        const char *Named; // after "FILE, Zeile 5: "
+    } cases[] = {
+        { "Seite;2;720,5;560;19", "Teil \"Seite\": Länge \"720,5\": keine Zahl" },
+        { "Seite;2;abc;560;19", "Teil \"Seite\": Länge \"abc\": keine Zahl" },
+        { "Seite;2;720;1e400;19", "Teil \"Seite\": Breite \"1e400\": Wert außerhalb von 0 bis 20000" },
+        { "Seite;2;720;560;nan", "Teil \"Seite\": Stärke \"nan\": keine endliche Zahl" },
+        { "Seite;2;-720;560;19", "Teil \"Seite\": Länge \"-720\": Wert außerhalb von 0 bis 20000" },
+        { "Seite;2,5;720;560;19", "Teil \"Seite\": Menge \"2,5\": keine ganze Zahl" },
+        { "Seite;2;720;560;19;Eiche;;;;inf", "Teil \"Seite\": Kante L1 \"inf\": keine endliche Zahl" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        const QString file = dir.filePath("parts.csv");
+        CutFileWriteText(file, (head + QString::fromUtf8(c.Row) + QStringLiteral("\r\n")).toLatin1());
+        try {
+            LoadCutPartListFromCsv(file);
+            ADD_FAILURE() << "taken";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), file + QStringLiteral(", Zeile 5: ") + QString::fromUtf8(c.Named));
+        }
+    }
+    const QString stock = dir.filePath("stock.csv");
+    for (const char *row : { "Kaputt,abc,2000,19", "Kaputt,nan,2000,19", "Kaputt,1e400,2000,19" }) {
+        SCOPED_TRACE(row);
+        CutFileWriteText(stock, QByteArray("Material,DimX\r\nStandard,3000,2000,19\r\n") + row);
+        TCutStockList list;
+        try {
+            LoadCutStockListFromCsv(list, stock);
+            ADD_FAILURE() << "taken";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(stock + QStringLiteral(", Zeile 3: Rohplatte \"Kaputt\": DimX \"")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(CutListFiles, StockRows)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("stock.csv");
     CutFileWriteText(file, "Material,DimX\r\nStandard,3000,2000,19,2,2,2,2,X,,\r\nKlein,1000,500,8,,,,,x,5,3.2\r\n"
-                           "Kaputt,abc,2000,19\r\n");
+                           "Ohne Maße,,,\r\n");
     TCutStockList stock;
     LoadCutStockListFromCsv(stock, file);
     ASSERT_EQ(stock.Count(), 2);

@@ -183,5 +183,45 @@ TEST_F(DinCodeTest, AnUnreadableSizeIsReportedWithFileAndLine)
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(gWarnings.size(), 1);
     EXPECT_EQ(gWarnings.first(),
-        file + QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\" übergangen"));
+        file + QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\" übergangen: keine Zahl"));
+}
+
+// A size that is no finite number within the readers' bound is no size either: it keeps
+// the panel's size as an unreadable one does, and is told with the file and the line.
+TEST_F(DinCodeTest, SizesThatAreNoFiniteNumbersAreToldAndNotTaken)
+{
+    const struct {
+        const char *Field;
+        const char *Told;
+    } cases[] = {
+        { "Ynan", "\"YNAN\" übergangen: keine endliche Zahl" },
+        { "Yinf", "\"YINF\" übergangen: keine endliche Zahl" },
+        { "Y-inf", "\"Y-INF\" übergangen: keine endliche Zahl" },
+        { "Y1e308", "\"Y1E308\" übergangen: Wert außerhalb von ±1e9" },
+        { "Y1e400", "\"Y1E400\" übergangen: Wert außerhalb von ±1e9" },
+        { "Ybreite", "\"YBREITE\" übergangen: keine Zahl" },
+    };
+    const TItemPanel defaults;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        const QString file = Path("sizes.zlv");
+        WriteFile(file, QByteArray(";#PANEL X800 ") + c.Field + " Z19\r\nG0\r\n");
+        gWarnings.clear();
+        struct TCollect {
+            QtMessageHandler Previous = qInstallMessageHandler(CollectWarning);
+            ~TCollect() { qInstallMessageHandler(Previous); }
+        };
+        QString name = file;
+        const std::unique_ptr<TItemBase> item = [&] {
+            const TCollect collect;
+            return TDinCodeImporter().Import(name);
+        }();
+        auto *board = dynamic_cast<TItemPlatte *>(item.get());
+        ASSERT_NE(board, nullptr);
+        EXPECT_DOUBLE_EQ(board->Panel()->DX(), 800);
+        EXPECT_DOUBLE_EQ(board->Panel()->DY(), defaults.DY());
+        EXPECT_DOUBLE_EQ(board->Panel()->DZ(), 19);
+        ASSERT_EQ(gWarnings.size(), 1);
+        EXPECT_EQ(gWarnings.first(), file + QStringLiteral(", Zeile 1: ungültige Plattengröße ") + QString::fromUtf8(c.Told));
+    }
 }

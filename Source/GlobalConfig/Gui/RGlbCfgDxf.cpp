@@ -24,7 +24,9 @@ TFrGlbCfgDxf::TFrGlbCfgDxf(TGlbCfgDxf &Dxf, QWidget *parent)
     // The stored values keep every decimal they have: a factor of 0.001 or 0.0254 is
     // neither shown nor written back rounded.
     FFactor = new TGlbCfgFloatEdit(this, 2);
-    FFactor->setRange(-1e6, 1e6);
+    // Lengths of a drawing are multiplied by it: 0 would make every panel 0 mm, a
+    // negative factor mirror it. The settings reader takes the same range.
+    FFactor->setRange(cMinDxfUnitFactor, cMaxDxfUnitFactor);
     form->addRow(TextLabel(this, [] { return tr("Faktor"); }), FFactor);
     FMinHeight = new TGlbCfgFloatEdit(this, 1);
     FMinHeight->setRange(-1e6, 1e6);

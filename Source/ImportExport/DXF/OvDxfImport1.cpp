@@ -1,5 +1,6 @@
 #include "ImportExport/DXF/OvDxfImport1.h"
 
+#include "Common/OvNumberRead.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -70,20 +71,18 @@ TDxfStandardLayer TDxfStandardLayer::Parse(const QString &Layer, bool SwitchCorr
         l.Correction = 3 - l.Correction;
     QString rest;
     l.Pocket = !DxfStandardField(fields, QStringLiteral("C"), rest);
+    // A value that is no number is not given; one beyond the bound (or "nan", "inf") is
+    // not taken and named.
+    const TNumberBounds bounds { -double(cMaxDxfLayerValue), double(cMaxDxfLayerValue) };
     if (DxfStandardField(fields, QStringLiteral("R"), rest)) {
-        bool ok = false;
-        const double r = QLocale::c().toDouble(rest, &ok);
-        l.Radius = ok ? r : 0;
-        if (!(std::fabs(l.Radius) <= cMaxDxfLayerValue)) {
-            l.Radius = 0;
-            l.ValueRefused = true;
-        }
+        const TNumberRead r = ReadNumber(rest, bounds);
+        l.Radius = r.Ok() ? double(r.Value) : 0;
+        l.ValueRefused = l.ValueRefused || (!r.Ok() && r.Fault != TNumberFault::NoNumber);
     }
     if (DxfStandardField(fields, QStringLiteral("ZT"), rest)) {
-        bool ok = false;
-        const double step = QLocale::c().toDouble(rest, &ok);
-        l.StepDepth = ok && step > 0 && step <= cMaxDxfLayerValue ? step : 0;
-        l.ValueRefused = l.ValueRefused || (ok && !(step <= cMaxDxfLayerValue));
+        const TNumberRead step = ReadNumber(rest, bounds);
+        l.StepDepth = step.Ok() && step.Value > 0 ? double(step.Value) : 0;
+        l.ValueRefused = l.ValueRefused || (!step.Ok() && step.Fault != TNumberFault::NoNumber);
     }
     if (DxfStandardField(fields, QStringLiteral("TT"), rest)) {
         l.HasToolType = true;

@@ -312,6 +312,7 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     FRefusedLayers.clear();
     FTiltedNotes.clear();
     FZeroLengthLines.clear();
+    FMissingBlocks.clear();
     FChainer.Clear();
     Extended factor = InitialUnitFactor();
     auto read = [&](TDxfFile &File) {
@@ -364,6 +365,10 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     JoinDxfContourEnds(*FItemPlatte);
     if (!HoldsItems(*FItemPlatte) && !(FPanelDimFinder && FPanelDimFinder->PanelFound()))
         NoteNothingTaken(*file);
+    for (const auto &[block, n] : FMissingBlocks)
+        FNotes.append(QStringLiteral("INSERT des Blocks \"%1\" nicht übernommen: die Zeichnung enthält keinen Block dieses Namens (%2 Mal eingefügt)")
+                          .arg(block.left(100))
+                          .arg(n));
     for (const auto &[layer, n] : FZeroLengthLines)
         FNotes.append(QStringLiteral("LINE der Länge 0 auf Ebene \"%1\" nicht übernommen: %2 in der Zeichnung")
                           .arg(layer.left(100))
@@ -529,12 +534,19 @@ std::unique_ptr<TItemGruppe> TDxfPanelLoaderBase::TakeBlockLevel()
     return g;
 }
 
+void TDxfPanelLoaderBase::BlockMissing(const TDxfInsert &Insert)
+{
+    ++FMissingBlocks[Insert.Name()];
+}
+
 void TDxfPanelLoaderBase::PopBlockLevel()
 {
     if (FGroupStack.empty())
         return;
     std::unique_ptr<TItemGruppe> g = std::move(FGroupStack.back());
     FGroupStack.pop_back();
+    if (g->Count() == 0)
+        return;
     TItemGruppe *target = CheckAddGroup();
     target->AddElement(FChainer.ChainBlock(std::move(g)));
 }

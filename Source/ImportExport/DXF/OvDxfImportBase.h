@@ -121,7 +121,11 @@ public:
     std::unique_ptr<TItemPlatte> LoadPanel(const QString &aFileName);
 
     void PushBlockLevel() override;
+    // A level that gave no item (a block of texts, or of references to blocks the
+    // drawing does not hold) makes no group.
     void PopBlockLevel() override;
+    // Counted and noted once per block name: the drawing refers to a block it lacks.
+    void BlockMissing(const TDxfInsert &Insert) override;
     // An entity the walk could not hand on (a circle or arc in a block placed with unequal
     // scales, which would be an ellipse) is dropped: noted with what the error names.
     void ErrorItemClass(const QString &AClass, const Exception &Exc) override;
@@ -213,6 +217,8 @@ private:
     std::set<QString> FTiltedNotes;
     // Lines of no length left out, by layer.
     std::map<QString, int> FZeroLengthLines;
+    // Per block name the drawing refers to but does not hold: how often it was placed.
+    std::map<QString, qint64> FMissingBlocks;
     TVektor FOffset;
     TVektor FDim;
 };

@@ -1,6 +1,6 @@
 #include "ImportExport/MPR/MprKeyBlock.h"
 
-#include <charconv>
+#include "Common/OvNumberRead.h"
 
 namespace
 {
@@ -86,19 +86,26 @@ void TMprKeyBlock::BuildIndex() const
     FIndexed = true;
 }
 
-QString TMprKeyBlock::Raw(QStringView Key) const
+int TMprKeyBlock::Find(QStringView Key) const
 {
     if (!FIndexed)
         BuildIndex();
     const size_t mask = FTable.size() - 1;
     for (size_t s = MprKeyHash(Key) & mask; FTable[s] != 0; s = (s + 1) & mask) {
         const int i = FTable[s] - 1;
-        if (MprKeyEqual(KeyOf(i), Key)) {
-            const TLine &l = FLines[size_t(i)];
-            return l.Text.mid(l.KeyLength + 1);
-        }
+        if (MprKeyEqual(KeyOf(i), Key))
+            return i;
     }
-    return QString();
+    return -1;
+}
+
+QString TMprKeyBlock::Raw(QStringView Key) const
+{
+    const int i = Find(Key);
+    if (i < 0)
+        return QString();
+    const TLine &l = FLines[size_t(i)];
+    return l.Text.mid(l.KeyLength + 1);
 }
 
 QString TMprKeyBlock::Unquote(const QString &Value)
@@ -114,23 +121,8 @@ QString TMprKeyBlock::Unquote(const QString &Value)
 
 double TMprKeyBlock::ToFloat(const QString &Text, double Default)
 {
-    QStringView t = QStringView(Text).trimmed();
-    if (t.startsWith(u'+'))
-        t = t.mid(1);
-    // Numbers are plain ASCII: "." as separator, no thousands separator, whatever the
-    // locale.
-    char buffer[64];
-    if (t.isEmpty() || t.size() >= qsizetype(sizeof buffer))
-        return Default;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= 128)
-            return Default;
-        buffer[i] = char(c);
-    }
-    double v = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + t.size(), v);
-    return error == std::errc() && end == buffer + t.size() ? v : Default;
+    const TNumberRead read = ReadNumber(Text);
+    return read.Ok() ? double(read.Value) : Default;
 }
 
 int TMprKeyBlock::ToInt(const QString &Text, int Default)

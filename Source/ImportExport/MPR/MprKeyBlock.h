@@ -21,6 +21,8 @@ public:
     // The key and value of line Index; false when the line holds no "=".
     bool Split(int Index, QString &Key, QString &Value) const;
 
+    // The line of the key; -1 when it is missing.
+    int Find(QStringView Key) const;
     // The value as written; empty when the key is missing.
     QString Raw(QStringView Key) const;
     // The value unquoted (see Unquote).
@@ -29,7 +31,8 @@ public:
     // "" gives the empty text; a value in double quotes loses them and each doubled
     // quote inside becomes one; anything else stays as it is.
     static QString Unquote(const QString &Value);
-    // "." as decimal separator, no thousands separator; Default when empty or no number.
+    // "." as decimal separator, no thousands separator; Default when empty or not a
+    // finite number within ±cMaxReadNumber.
     static double ToFloat(const QString &Text, double Default);
     static int ToInt(const QString &Text, int Default);
     // True exactly for the integer 1; Default when empty or not a number.

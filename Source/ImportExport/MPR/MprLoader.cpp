@@ -1,6 +1,7 @@
 #include "ImportExport/MPR/MprLoader.h"
 
 #include "Common/OvCountLimits.h"
+#include "Common/OvNumberRead.h"
 #include "Common/OvZelvDocVariables.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -78,9 +79,6 @@ QString MprSystemName(const QString &Text)
         ++zeros;
     return s.mid(zeros);
 }
-
-// The largest value an item may give; a larger one is refused.
-constexpr double cMprMaxValue = 1e9;
 
 // A number as a formula's operand, to the last digit; a negative one in brackets.
 QString MprExact(double V)
@@ -282,12 +280,35 @@ private:
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
-            throw fault(QStringLiteral("keine Zahl"));
+            throw fault(NoNumberCause());
         // No workpiece is a thousand kilometres long: such a value (1e300) is a fault of
         // the file, which would make a program for a panel of that size.
-        if (!(std::abs(v) <= cMprMaxValue))
-            throw fault(QStringLiteral("Wert außerhalb von ±1e9"));
-        return v;
+        const TNumberRead read = CheckNumber(v);
+        if (!read.Ok())
+            throw fault(NumberFaultText(read));
+        return double(read.Value);
+    }
+
+    // Why an evaluation gave a text: variables that read each other in a circle, or a
+    // chain of them deeper than evaluation follows, are named as such (the value of the
+    // variable that failed is its text, which is all the key would else be told).
+    QString NoNumberCause()
+    {
+        const TVariables &context = FDoc.Variables();
+        if (!context.Errors().isEmpty()) {
+            QStringList cycle = FBoard.ParamVariables().FindCycle();
+            constexpr qsizetype cEnds = 3;
+            if (cycle.size() > 2 * cEnds + 1)
+                cycle = cycle.mid(0, cEnds) + QStringList { QStringLiteral("... (%1 weitere)").arg(cycle.size() - 2 * cEnds) }
+                    + cycle.mid(cycle.size() - cEnds);
+            if (!cycle.isEmpty())
+                return QStringLiteral("keine Zahl: Variablen lesen sich im Kreis: %1").arg(cycle.join(QStringLiteral(" -> ")));
+        }
+        for (const QString &error : context.EvaluationErrors())
+            if (error.contains(QLatin1String("nested deeper than")))
+                return QStringLiteral("keine Zahl: Variablen tiefer als %1 Ebenen verschachtelt")
+                    .arg(TVariables::MaxEvaluationDepth);
+        return QStringLiteral("keine Zahl");
     }
 
     // A non-empty text is evaluated when the default is NaN or zero.

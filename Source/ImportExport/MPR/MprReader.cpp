@@ -4,6 +4,7 @@
 #include "ImportExport/MPR/MprKeyBlock.h"
 
 #include "Common/OvCountLimits.h"
+#include "Common/OvNumberRead.h"
 
 #include <cmath>
 #include <limits>
@@ -394,13 +395,28 @@ private:
         }
     }
 
-    // Element values are kept as written: not unquoted.
-    double Dotted(const TMprElementKey &Key) const
+    // Element values are kept as written: not unquoted. A text that is no number gives
+    // the key's default (not given); a number that is not finite or beyond the readers'
+    // bound ("inf", "1e308") is refused at its line, naming the element and the key: it
+    // would else become a point of the contour.
+    double Dotted(const TMprElementKey &Key, const QString &Element) const
     {
-        return TMprKeyBlock::ToFloat(Block.Raw(Key.Dotted), std::numeric_limits<double>::quiet_NaN());
+        const int at = Block.Find(Key.Dotted);
+        if (at < 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        const QString value = Block.Raw(Key.Dotted);
+        const TNumberRead read = ReadNumber(value);
+        if (read.Ok())
+            return double(read.Value);
+        if (read.Fault == TNumberFault::NoNumber)
+            return std::numeric_limits<double>::quiet_NaN();
+        throw EMprReadError(Block.SourceLine(at) + 1,
+                            QStringLiteral("%1, %2=\"%3\": %4")
+                                .arg(Element, Block.Line(at).left(Block.Line(at).indexOf(u'=')),
+                                     TMprKeyBlock::Shown(value), NumberFaultText(read)));
     }
 
-    void ReadElementKeys(TBaseItem &E, int Kind) const
+    void ReadElementKeys(TBaseItem &E, int Kind, const QString &Element) const
     {
         for (const TMprElementKey &k : MprElementTextKeys(Kind))
             E.SetText(k.Property, Block.Raw(k.Key));
@@ -408,7 +424,7 @@ private:
             if (k.Property == "_DS" || k.Property == "_KO")
                 E.SetInt(k.Property, TMprKeyBlock::ToInt(Block.Raw(k.Dotted), 0));
             else
-                E.SetFloat(k.Property, Dotted(k));
+                E.SetFloat(k.Property, Dotted(k, Element));
         }
     }
 
@@ -457,7 +473,8 @@ private:
                 continue;
             element->SetInt("Nr", ToSectionNumber(trimmed.mid(2), elementLine));
             CountDocumentItem(elementLine, QStringLiteral("Kontur %1").arg(contour->Int("Nr")));
-            ReadElementKeys(*element, kind);
+            ReadElementKeys(*element, kind,
+                            QStringLiteral("Kontur %1, Element %2").arg(contour->Int("Nr")).arg(element->Int("Nr")));
             contour->List("Items").push_back(element);
             Notify(TMprReadEvent::Element, element.get(), elementLine, 0,
                    QString::fromLatin1(MprElementKinds[kind].Key));

@@ -390,6 +390,7 @@ private:
                 node = Root.get();
             }
             Attributes(*node);
+            node->Line = LineAt(FPos);
             if (*FPos == '/') {
                 if (FPos + 1 >= FEnd || FPos[1] != '>')
                     throw TXmlFastGiveUp();
@@ -430,8 +431,21 @@ private:
         }
     }
 
+    // The line of At, counted on from the last place asked for (places are asked for in
+    // the order of the text): a line end is LF, CR LF or a lone CR, as the general
+    // reader counts them.
+    int LineAt(const char *At)
+    {
+        for (; FCounted < At; ++FCounted)
+            if (*FCounted == '\n' || (*FCounted == '\r' && (FCounted + 1 >= FEnd || FCounted[1] != '\n')))
+                ++FLine;
+        return FLine;
+    }
+
     const char *FPos;
     const char *FEnd;
+    const char *FCounted = FPos;
+    int FLine = 1;
     std::unordered_map<std::string_view, QString> FNames;
 };
 

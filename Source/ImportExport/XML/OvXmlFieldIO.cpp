@@ -1,6 +1,7 @@
 #include "ImportExport/XML/OvXmlFieldIO.h"
 
 #include "Common/OvBaseObjects.h"
+#include "Common/OvNumberRead.h"
 #include "Common/OvZelvDocVariables.h"
 #include "ItemTypes/OvPointRefs.h"
 
@@ -48,6 +49,8 @@ void TXmlFieldIO::Leave()
 
 void TXmlFieldIO::Fail(const QString &Text) const
 {
+    if (FCurrent && FCurrent->Line > 0)
+        throw EXmlConversion(QStringLiteral("Element \"%1\" (Zeile %2): %3").arg(FCurrent->Name).arg(FCurrent->Line).arg(Text));
     throw EXmlConversion(QStringLiteral("Element \"%1\": %2")
                              .arg(FCurrent ? FCurrent->Name : QString(), Text));
 }
@@ -61,13 +64,24 @@ QString TXmlFieldIO::FormatNumber(double V) const
     return QString::number(V, 'g', 15);
 }
 
-double TXmlFieldIO::ToNumber(const QString &Text) const
+QString TXmlFieldIO::WrittenNumber(double V, const char *Attribute) const
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(Text.trimmed(), &ok);
-    if (!ok)
-        Fail(QStringLiteral("\"%1\" ist keine gültige Zahl").arg(Text));
-    return v;
+    // The reader takes finite numbers within its bound only: a document holding another
+    // is not written into a file that would then not read.
+    const TNumberRead check = CheckNumber(V);
+    if (!check.Ok())
+        Fail(QStringLiteral("%1=%2 nicht geschrieben: %3")
+                 .arg(QLatin1String(Attribute), QString::number(V, 'g', 15), NumberFaultText(check)));
+    return FormatNumber(V);
+}
+
+double TXmlFieldIO::ToNumber(const QString &Text, const char *Attribute) const
+{
+    const TNumberRead read = ReadNumber(Text);
+    if (!read.Ok())
+        Fail(QStringLiteral("%1=\"%2\": %3")
+                 .arg(QLatin1String(Attribute), ShownNumberText(Text), NumberFaultText(read)));
+    return double(read.Value);
 }
 
 int TXmlFieldIO::ToInt(const QString &Text) const
@@ -155,11 +169,11 @@ void TXmlFieldIO::AttrInt(const char *Name, int Value, const std::function<void(
 void TXmlFieldIO::AttrNumber(const char *Name, double Value, const std::function<void(double)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(this->Name(Name), FormatNumber(Value));
+        FCurrent->SetAttr(this->Name(Name), WrittenNumber(Value, Name));
         return;
     }
     const QString *a = ReadAttr(Name);
-    Set(a ? ToNumber(*a) : 0);
+    Set(a ? ToNumber(*a, Name) : 0);
 }
 
 void TXmlFieldIO::AttrText(
@@ -185,9 +199,9 @@ void TXmlFieldIO::ParamHere(TExpBase &P)
         if (i)
             value = QString::number(i->Value());
         else if (e)
-            value = FormatNumber(double(e->Value()));
+            value = WrittenNumber(double(e->Value()), "value");
         else if (d)
-            value = FormatNumber(d->Value());
+            value = WrittenNumber(d->Value(), "value");
         else if (b)
             value = XmlBoolText(b->Value());
         else if (s)
@@ -203,7 +217,7 @@ void TXmlFieldIO::ParamHere(TExpBase &P)
     if (i)
         value = v ? ToInt(*v) : 0;
     else if (e || d)
-        value = v ? ToNumber(*v) : 0.0;
+        value = v ? ToNumber(*v, "value") : 0.0;
     else if (b)
         value = v ? ToBool(*v) : true;
     else if (s)
@@ -277,9 +291,9 @@ void TXmlFieldIO::Vector(
 {
     Enter(this->Name(Name));
     if (!FReading) {
-        FCurrent->SetAttr(QStringLiteral("x"), FormatNumber(double(Value.x)));
-        FCurrent->SetAttr(QStringLiteral("y"), FormatNumber(double(Value.y)));
-        FCurrent->SetAttr(QStringLiteral("z"), FormatNumber(double(Value.z)));
+        FCurrent->SetAttr(QStringLiteral("x"), WrittenNumber(double(Value.x), "x"));
+        FCurrent->SetAttr(QStringLiteral("y"), WrittenNumber(double(Value.y), "y"));
+        FCurrent->SetAttr(QStringLiteral("z"), WrittenNumber(double(Value.z), "z"));
     } else if (Set) {
         TVektor v;
         AttrNumber("x", 0, [&](double X) { v.x = X; });

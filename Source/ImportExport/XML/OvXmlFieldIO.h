@@ -66,13 +66,18 @@ public:
     void Attach(const char *Name, TAttach &A);
 
     QString FormatNumber(double V) const;
+    // FormatNumber of a value the reader takes again; another is refused naming the
+    // element and Attribute.
+    QString WrittenNumber(double V, const char *Attribute) const;
 
     // The text of a field name.
     QString Name(const char *Literal) const;
 
 private:
     const QString *ReadAttr(const char *Name) const;
-    double ToNumber(const QString &Text) const;
+    // A finite number within the readers' bound; else the element, Attribute and the
+    // text are named.
+    double ToNumber(const QString &Text, const char *Attribute) const;
     int ToInt(const QString &Text) const;
     bool ToBool(const QString &Text) const;
     [[noreturn]] void Fail(const QString &Text) const;

@@ -9,7 +9,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -351,6 +353,7 @@ std::unique_ptr<TXmlNode> ReadXmlTreeGeneral(QIODevice &Device, const QString &N
             } else {
                 n = stack.back()->AddChild(names.Get(r.name()));
             }
+            n->Line = int(std::min<qint64>(r.lineNumber(), std::numeric_limits<int>::max()));
             const QXmlStreamAttributes attributes = r.attributes();
             n->Attrs.reserve(static_cast<size_t>(attributes.size()));
             for (const QXmlStreamAttribute &a : attributes)

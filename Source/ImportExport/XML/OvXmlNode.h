@@ -32,6 +32,9 @@ public:
 
     QString Name;
     QString Text;
+    // The line of the element's start tag in the file read (its end, as the XML reader
+    // counts); 0 for a tree built in memory.
+    int Line = 0;
     std::vector<std::pair<QString, QString>> Attrs;
     std::vector<std::unique_ptr<TXmlNode>> Children;
 };

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 
+#include "Common/OvNumberRead.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QCoreApplication>
@@ -133,18 +134,19 @@ QString FormatDisplayFloat(double Value, const QString &Format, const QLocale &L
     return text.replace(QLatin1Char('.'), Locale.decimalPoint());
 }
 
-bool ParseDisplayFloat(const QString &Text, double &Value, const QLocale &Locale)
+bool ParseDisplayFloat(const QString &Text, double &Value, const QLocale &Locale, bool *OutOfRange)
 {
     QString text = Text.trimmed();
     if (text.isEmpty())
         return false;
     text.replace(Locale.decimalPoint(), QLatin1String("."));
     text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const TNumberRead read = ReadNumber(text);
+    if (OutOfRange)
+        *OutOfRange = read.Fault == TNumberFault::OutOfRange;
+    if (!read.Ok())
         return false;
-    Value = value;
+    Value = double(read.Value);
     return true;
 }
 

@@ -47,7 +47,10 @@ QString FeedHintText(const TCuttingData &Data, double Feed, const TFeedDisplay &
 // locale's decimal separator.
 QString FormatDisplayFloat(double Value, const QString &Format, const QLocale &Locale = QLocale());
 // Reads a number typed in a numeric edit (either decimal separator); false when it is none.
-bool ParseDisplayFloat(const QString &Text, double &Value, const QLocale &Locale = QLocale());
+// A number beyond ±cMaxReadNumber is none either (the machine file reader would refuse
+// it); OutOfRange, when given, tells such a number from a text that is no number.
+bool ParseDisplayFloat(const QString &Text, double &Value, const QLocale &Locale = QLocale(),
+    bool *OutOfRange = nullptr);
 
 // The nearest whole number, halves to the even neighbour (12.5 gives 12, 13.5 gives 14).
 int RoundHalfEven(double Value);

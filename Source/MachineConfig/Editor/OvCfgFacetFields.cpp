@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <cmath>
 #include <cstdlib>
 #include <QMetaProperty>
 #include <QObject>
@@ -128,6 +129,13 @@ TCfgFacetField CfgFormat(TCfgFacetField Field, const QString &Format)
 TCfgFacetField CfgFieldIndex(TCfgFacetField Field, int Index)
 {
     Field.FieldIndex = Index;
+    return Field;
+}
+
+// A size that cannot be negative: the machine file reader refuses a negative one.
+TCfgFacetField CfgNotNegative(TCfgFacetField Field)
+{
+    Field.FloatMinimum = 0;
     return Field;
 }
 
@@ -438,16 +446,16 @@ std::vector<TCfgFacet> BuildCfgFacets()
           { CfgProp("Transmission", QStringLiteral("edtTransmission"), CFG_FACET_TEXT("1 :"), K::Float, {}),
             CfgProp("Reverse", QStringLiteral("chkReverse"), CFG_FACET_TEXT("Drehrichtungsumkehr"), K::Check, {}) } },
         { QStringLiteral("ToolGeometryCyl"), {},
-          { CfgFieldIndex(CfgProp("Length", QStringLiteral("EditLength"), CFG_FACET_TEXT("Nenn&länge (L):")), 2),
+          { CfgFieldIndex(CfgNotNegative(CfgProp("Length", QStringLiteral("EditLength"), CFG_FACET_TEXT("Nenn&länge (L):"))), 2),
             CfgFieldIndex(CfgProp("LengthWear", QStringLiteral("EditLengthWear"), CFG_FACET_TEXT("&Abnutzung (L):")), 2),
-            CfgFieldIndex(CfgProp("Diameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):")), 1),
+            CfgFieldIndex(CfgNotNegative(CfgProp("Diameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):"))), 1),
             CfgFieldIndex(CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), CFG_FACET_TEXT("max. &Tiefe (LN):")), 3),
             CfgFieldIndex(CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), CFG_FACET_TEXT("Abn&utzung (D):")),
                           1) } },
         { QStringLiteral("ToolGeometryDisk"), {},
-          { CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):")),
-            CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), CFG_FACET_TEXT("Schneidenbreite (S):")),
-            CfgProp("BladeWidth", QStringLiteral("EditBladeWidth"), CFG_FACET_TEXT("Blattkern (B):")),
+          { CfgNotNegative(CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):"))),
+            CfgNotNegative(CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), CFG_FACET_TEXT("Schneidenbreite (S):"))),
+            CfgNotNegative(CfgProp("BladeWidth", QStringLiteral("EditBladeWidth"), CFG_FACET_TEXT("Blattkern (B):"))),
             CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), CFG_FACET_TEXT("max. &Tiefe (T):")),
             CfgProp("BladeDiameterWear", QStringLiteral("EditDiameterWear"), CFG_FACET_TEXT("Abn&utzung (D):")),
             CfgProp("EdgeWidthWear", QStringLiteral("EditEdgeWidthWear"), CFG_FACET_TEXT("&Abnutzung (S):")) } },
@@ -664,6 +672,17 @@ QRegularExpression CfgTypedIntegerPattern()
 }
 } // namespace
 
+namespace
+{
+// A typed number of a Float field within what the field stores: what the machine file
+// reader takes again (a value it refused would make the saved machine unreadable).
+bool CfgFloatInRange(const TCfgFacetField &Field, double Typed)
+{
+    const double stored = Field.Inverted ? -Typed : Typed;
+    return stored >= Field.FloatMinimum && std::fabs(stored) <= cMaxReadNumber;
+}
+} // namespace
+
 TCfgTypedState CfgTypedNumberState(const TCfgFacetField &Field, const QString &Text)
 {
     if (Field.Kind == TCfgFieldKind::Float) {
@@ -675,7 +694,8 @@ TCfgTypedState CfgTypedNumberState(const TCfgFacetField &Field, const QString &T
         if (!match.captured(3).isEmpty() && !digits)
             return TCfgTypedState::Refused;
         double value = 0;
-        return ParseDisplayFloat(Text, value) ? TCfgTypedState::Complete : TCfgTypedState::Incomplete;
+        return ParseDisplayFloat(Text, value) && CfgFloatInRange(Field, value) ? TCfgTypedState::Complete
+                                                                                 : TCfgTypedState::Incomplete;
     }
     if (Field.Kind == TCfgFieldKind::Integer) {
         if (Field.EmptyAllowed && Text.trimmed().isEmpty())
@@ -696,8 +716,16 @@ QString CfgFieldTextRefusal(const TCfgFacetField &Field, const QString &Text)
         return {};
     if (Text.trimmed().isEmpty())
         return QCoreApplication::translate("TFrCfgFacet", "Es ist kein Wert eingetragen.");
-    if (Field.Kind == TCfgFieldKind::Float)
-        return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine Zahl.").arg(Text.trimmed());
+    if (Field.Kind == TCfgFieldKind::Float) {
+        double typed = 0;
+        bool outOfRange = false;
+        if (!ParseDisplayFloat(Text, typed, QLocale(), &outOfRange) && !outOfRange)
+            return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine Zahl.").arg(Text.trimmed());
+        const double low = Field.Inverted ? -cMaxReadNumber : Field.FloatMinimum;
+        const double high = Field.Inverted ? -Field.FloatMinimum : cMaxReadNumber;
+        return QCoreApplication::translate("TFrCfgFacet", "%1 liegt nicht zwischen %2 und %3.")
+            .arg(Text.trimmed(), QString::number(low, 'g', 10), QString::number(high, 'g', 10));
+    }
     int value = 0;
     if (!ParseCfgInteger(Text, value))
         return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine ganze Zahl.").arg(Text.trimmed());
@@ -714,7 +742,7 @@ bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString
     switch (Field.Kind) {
     case TCfgFieldKind::Float: {
         double value = 0;
-        if (!ParseDisplayFloat(Text, value))
+        if (!ParseDisplayFloat(Text, value) || !CfgFloatInRange(Field, value))
             return false;
         Field.Set(Obj, (Field.Inverted ? -value : value) + 0.0);
         return true;

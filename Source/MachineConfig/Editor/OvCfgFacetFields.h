@@ -10,6 +10,7 @@
 // Captions, titles and the items of fixed lists are German, as the values and tests
 // compare them; the facet frame shows them translated.
 
+#include "Common/OvNumberRead.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,6 +49,9 @@ struct TCfgFacetField
     // The range of an Integer field (a number outside is refused, as a spin box would).
     int Minimum = std::numeric_limits<int>::min();
     int Maximum = std::numeric_limits<int>::max();
+    // The smallest value a Float field stores (a size that cannot be negative: 0); no
+    // field stores more than the machine file reader takes (cMaxReadNumber).
+    double FloatMinimum = -cMaxReadNumber;
     bool Spin = false; // an Integer field edited in a spin box that keeps it in range
     // An Integer field over a number held as text (a place or edge number for the
     // control, a tool type): an empty text is "no number" when EmptyAllowed, and a text

@@ -147,9 +147,16 @@ private:
     Q_PROPERTY(double CuttingSpeed READ GetCuttingSpeed WRITE SetCuttingSpeed)               \
     Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
 
+// The sizes of a tool that cannot be negative (a negative diameter turns the radius
+// correction into the part): a file giving one is refused.
+#define OV_CYLINDER_TOOL_SIZES_NOT_NEGATIVE                                                  \
+    Q_CLASSINFO("EkMinimum:Diameter", "0")                                                   \
+    Q_CLASSINFO("EkMinimum:Length", "0")
+
 class TCustomDrillTool : public TCylinderTool, public virtual IDrillTool
 {
     Q_OBJECT
+    OV_CYLINDER_TOOL_SIZES_NOT_NEGATIVE
     OV_CUSTOM_TOOL_COMMON_PROPERTIES
     Q_PROPERTY(double Diameter READ Diameter WRITE SetDiameter)
     Q_PROPERTY(double DiameterWear READ DiameterWear WRITE SetDiameterWear)
@@ -200,6 +207,7 @@ public:
 class TRouterTool : public TCylinderTool, public virtual IRouterTool
 {
     Q_OBJECT
+    OV_CYLINDER_TOOL_SIZES_NOT_NEGATIVE
     Q_PROPERTY(double AxialFeed READ GetAxialFeed WRITE SetAxialFeed)
     OV_CUSTOM_TOOL_COMMON_PROPERTIES
     Q_PROPERTY(double Diameter READ Diameter WRITE SetDiameter)
@@ -282,6 +290,9 @@ private:
 class TSawTool : public TDiskTool, public virtual ISawTool
 {
     Q_OBJECT
+    Q_CLASSINFO("EkMinimum:BladeDiameter", "0")
+    Q_CLASSINFO("EkMinimum:BladeWidth", "0")
+    Q_CLASSINFO("EkMinimum:EdgeWidth", "0")
     Q_PROPERTY(double AxialFeed READ GetAxialFeed WRITE SetAxialFeed)
     Q_PROPERTY(double BladeDiameter READ GetBladeDiameter WRITE SetBladeDiameter)
     Q_PROPERTY(double BladeDiameterWear READ GetBladeDiameterWear WRITE SetBladeDiameterWear)

@@ -45,9 +45,11 @@ std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStri
 std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName, QStringList *Warnings)
 {
     const TStreamOriginalFormat format = TestStreamFormat(data);
-    const QByteArray binary = StreamDataToBinary(data, FileName); // text errors name the line
+    TStreamLines lines;
+    const QByteArray binary = StreamDataToBinary(data, FileName, &lines); // text errors name the line
 
     TEkReader reader(binary, FileName);
+    reader.SetLines(std::move(lines));
     std::unique_ptr<QObject> root;
     try {
         root = reader.ReadRootComponent();

@@ -311,3 +311,73 @@ TEST_F(DxfImportBaseTest, AbsurdLengthsAreRefusedWithFileAndLine)
         }
     }
 }
+
+// An angle, a bulge or a scale is a number within the readers' bound: 1e308 (whose
+// products with any length are no numbers) and the spellings of NaN and infinity are
+// refused with the file, the line and the value; 1e9 is still read.
+TEST_F(DxfImportBaseTest, AnglesBulgesAndScalesBeyondTheBoundAreRefusedWithFileAndLine)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Entity; // its value in place of "V", on line 36 of the file
+        bool Refused;
+    };
+    const QByteArray arc = "ARC\n8\n0\n62\n1\n10\n5\n20\n5\n40\n3\n50\nV\n51\n90\n";
+    const QByteArray bulge = "LWPOLYLINE\n8\n0\n62\n1\n90\n2\n10\n0\n20\n0\n42\nV\n10\n9\n20\n0\n";
+    const QByteArray insert = "INSERT\n8\n0\n2\nB\n10\n5\n20\n5\n41\n1\n42\nV\n";
+    std::vector<Case> cases;
+    for (const char *value : { "1e308", "-1e308", "1e400", "nan", "inf", "1e10" })
+        for (const auto &[name, entity] : { std::pair { "arc angle", arc }, { "bulge", bulge }, { "insert scale", insert } })
+            cases.push_back({ name, QByteArray(entity).replace("\nV\n", QByteArray("\n") + value + "\n"), true });
+    cases.push_back({ "arc angle 1e9", QByteArray(arc).replace("\nV\n", "\n1e9\n"), false });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ": " + c.Entity.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("angle.dxf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+                "0\nSECTION\n2\nENTITIES\n0\n"
+            + c.Entity + "0\nENDSEC\n0\nEOF\n");
+        f.close();
+        try {
+            TDxfFileFilter1::ImportWith(path, {});
+            EXPECT_FALSE(c.Refused);
+        } catch (const EDxfReadError &e) {
+            EXPECT_TRUE(c.Refused) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("angle.dxf"))) << e.Message().toStdString();
+            EXPECT_EQ(e.Line(), 36) << e.Message().toStdString();
+        }
+    }
+}
+
+// A reference to a block the drawing does not hold gives nothing: it is named once with
+// how often it was placed, and a placement that gave nothing makes no group (a fan of
+// such references made one group per placement, 16,383 empty groups from 1.5 KB).
+TEST_F(DxfImportBaseTest, AMissingBlockIsNamedAndMakesNoGroups)
+{
+    TDxfFixture f = Rectangle(0, 0, 600, 400, PanelOpts);
+    f.Insert(QStringLiteral("F0"), { 10, 10, 0 });
+    f.Insert(QStringLiteral("GONE"), { 20, 10, 0 });
+    // Fourteen levels of two references each: 16,384 placements of the missing block.
+    for (int level = 0; level < 14; ++level) {
+        TDxfFixture content;
+        const QString inner = level == 13 ? QStringLiteral("GONE") : QStringLiteral("F%1").arg(level + 1);
+        content.Insert(inner, { 0, 0, 0 });
+        content.Insert(inner, { 1, 0, 0 });
+        f.Block(QStringLiteral("F%1").arg(level), content);
+    }
+    TDxfFixture line;
+    line.Line({ 0, 0, 0 }, { 50, 0, 0 }, { QStringLiteral("0"), 1 });
+    f.Block(QStringLiteral("L"), line);
+    f.Insert(QStringLiteral("L"), { 100, 100, 0 });
+    const auto b = ImportDxfFixture(f);
+    ASSERT_NE(b, nullptr);
+    // Only the placement of the block that holds a line is a group.
+    ASSERT_EQ(b->Count(), 1);
+    EXPECT_NE(DxfChild<TItemGruppe>(b.get(), 0), nullptr);
+    const QStringList notes = b->Comment().filter(QStringLiteral("INSERT des Blocks \"GONE\""));
+    ASSERT_EQ(notes.size(), 1) << b->Comment().join(u'\n').toStdString();
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("die Zeichnung enthält keinen Block dieses Namens (16385 Mal eingefügt)")))
+        << notes[0].toStdString();
+}

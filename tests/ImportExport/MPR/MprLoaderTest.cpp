@@ -1078,6 +1078,51 @@ TEST(MprLoader, ValuesThatAreNoNumbersAreNamedNotReadAsZero)
     EXPECT_DOUBLE_EQ(read->Panel()->DX(), 800);
 }
 
+// The value woodWOP evaluated beside a key (".X=") is a number: one that is not finite or
+// beyond the readers' bound is refused at its line, naming the element and the key, as
+// the key itself is; a text that is no number is not given (the key's text counts).
+TEST(MprLoader, EvaluatedValuesThatAreNoFiniteNumbersAreRefusedAtTheirLine)
+{
+    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKL\nX=90\nY=0\nZ=0\n.X=%1\n.Y=0\n\n");
+    const QString milling = MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n");
+    const struct {
+        const char *Value;
+        const char *Refusal;
+    } cases[] = {
+        { "inf", "13: Kontur 1, Element 1, .X=\"inf\": keine endliche Zahl" },
+        { "-inf", "13: Kontur 1, Element 1, .X=\"-inf\": keine endliche Zahl" },
+        { "NaN", "13: Kontur 1, Element 1, .X=\"NaN\": keine endliche Zahl" },
+        { "1e308", "13: Kontur 1, Element 1, .X=\"1e308\": Wert außerhalb von ±1e9" },
+        { "1e400", "13: Kontur 1, Element 1, .X=\"1e400\": Wert außerhalb von ±1e9" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MprLoadError(contour.arg(QLatin1String(c.Value)) + milling), QString::fromUtf8(c.Refusal)) << c.Value;
+    // No number: the key's own text gives the point.
+    for (const char *value : { "abc", "L" }) {
+        auto board = MprLoadText(contour.arg(QLatin1String(value)) + milling);
+        auto *k = MprChild<TItemKontur>(*board, 0);
+        ASSERT_TRUE(k) << value;
+        ASSERT_EQ(k->Count(), 1) << value;
+        auto *line = dynamic_cast<TItemLine *>(k->Items(0));
+        ASSERT_TRUE(line) << value;
+        EXPECT_DOUBLE_EQ(double(line->P1().Ref().x), 90) << value;
+    }
+}
+
+// A key that reads variables in a circle, or through a chain deeper than evaluation
+// follows, is refused saying so, not only as "keine Zahl".
+TEST(MprLoader, VariableCyclesAndChainsTooDeepAreNamed)
+{
+    QString chain = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nV0=\"1\"\nKM=\"\"\n");
+    for (int i = 1; i < 500; ++i)
+        chain += QStringLiteral("V%1=\"V%2\"\nKM=\"\"\n").arg(i).arg(i - 1);
+    EXPECT_EQ(MprLoadError(chain + QStringLiteral("<100 \\Werkstck\\\nLA=\"V499\"\nBR=\"600\"\nDI=\"19\"\n")),
+        QStringLiteral("TMprItemWerkstck, LA=\"V499\": keine Zahl: Variablen tiefer als 200 Ebenen verschachtelt"));
+    const QString cycle = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nA=\"B+1\"\nKM=\"\"\nB=\"C\"\nKM=\"\"\nC=\"A\"\nKM=\"\"\n"
+                                         "<100 \\Werkstck\\\nLA=\"800\"\nBR=\"A\"\nDI=\"19\"\n");
+    EXPECT_EQ(MprLoadError(cycle), QStringLiteral("TMprItemWerkstck, BR=\"A\": keine Zahl: Variablen lesen sich im Kreis: A -> B -> C -> A"));
+}
+
 // An arc given by its radius reaches its end only with a radius of at least half its
 // chord: a radius of 0, a negative one or a shorter one is not cut as some half circle
 // but refused, naming the contour, the element, the key and the value.

@@ -11,6 +11,7 @@
 #include "ItemTypes/OvItemTypes.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -181,4 +182,84 @@ TEST_F(XmlDetailTest, ADocumentWithoutAWorkpieceIsRefusedNamingWhatItHolds)
             EXPECT_TRUE(x.Message().contains(QString::fromUtf8(c.Named))) << x.Message().toStdString();
         }
     }
+}
+
+// A number of the file that is none, not finite or beyond the readers' bound is refused
+// naming the file, the element, its line, the attribute and the value: a panel size, a
+// drilling's depth, a point of a contour (which generation would chase for ever).
+TEST_F(XmlDetailTest, NumbersThatAreNoFiniteNumbersAreRefusedNamingTheirPlace)
+{
+    const struct {
+        const char *Value;
+        const char *Why;
+    } values[] = {
+        { "nan", "keine endliche Zahl" },
+        { "inf", "keine endliche Zahl" },
+        { "-inf", "keine endliche Zahl" },
+        { "1e308", "Wert außerhalb von ±1e9" },
+        { "1e400", "Wert außerhalb von ±1e9" },
+        { "Breite", "keine Zahl" },
+    };
+    const struct {
+        const char *Text; // V stands for the value
+        const char *Element;
+        int Line;
+    } places[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece>\n<panel>"
+          "<dimension>\n\n<x value=\"V\"/></dimension></panel></workpiece></ldffile>\n",
+            "x", 5 },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
+          "<drilling><depth value=\"V\"/></drilling></elements></workpiece></ldffile>\n",
+            "depth", 3 },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
+          "<contour><elements><line><p1>\n<posx value=\"V\" reftype=\"0\"/></p1></line></elements></contour>"
+          "</elements></workpiece></ldffile>\n",
+            "posx", 4 },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
+          "<contour><rotaxis x=\"0\" y=\"V\" z=\"1\"/></contour></elements></workpiece></ldffile>\n",
+            "rotaxis", 3 },
+    };
+    for (const auto &place : places)
+        for (const auto &v : values) {
+            SCOPED_TRACE(std::string(place.Element) + " " + v.Value);
+            const QByteArray text = QByteArray(place.Text).replace("\"V\"", QByteArray("\"") + v.Value + "\"");
+            try {
+                ReadText(text);
+                ADD_FAILURE() << "taken";
+            } catch (const Exception &e) {
+                const QString attribute = QString::fromLatin1(place.Element) == QStringLiteral("rotaxis")
+                    ? QStringLiteral("y")
+                    : QStringLiteral("value");
+                EXPECT_EQ(e.Message(),
+                    QStringLiteral("detail.OvLdx: Element \"%1\" (Zeile %2): %3=\"%4\": %5")
+                        .arg(QLatin1String(place.Element))
+                        .arg(place.Line)
+                        .arg(attribute, QLatin1String(v.Value), QString::fromUtf8(v.Why)));
+            }
+        }
+}
+
+// The writer writes no number the reader would refuse: a document holding one is not
+// written, naming the element.
+TEST_F(XmlDetailTest, NumbersTheReaderRefusesAreNotWritten)
+{
+    for (const double depth : { 1e12, std::nan(""), HUGE_VAL }) {
+        auto b = std::make_unique<TItemPlatte>();
+        auto d = std::make_unique<TItemBohrung>();
+        d->Depth().SetValue(depth);
+        b->AddElement(std::move(d));
+        try {
+            XmlText(*b);
+            ADD_FAILURE() << depth;
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Element \"depth\": value="))) << e.Message().toStdString();
+        }
+    }
+    auto b = std::make_unique<TItemPlatte>();
+    auto d = std::make_unique<TItemBohrung>();
+    d->Depth().SetValue(1e9);
+    b->AddElement(std::move(d));
+    auto back = ReadText(XmlText(*b));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(dynamic_cast<TItemBohrung *>(back->Items(0))->Depth().Value(), 1e9);
 }

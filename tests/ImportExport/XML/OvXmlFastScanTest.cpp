@@ -38,6 +38,8 @@ QString FastScanDifference(const TXmlNode &A, const TXmlNode &B, const QString &
         return here + QStringLiteral(": text \"%1\" / \"%2\"").arg(A.Text, B.Text);
     if (A.Attrs != B.Attrs)
         return here + QStringLiteral(": attributes");
+    if (A.Line != B.Line)
+        return here + QStringLiteral(": line %1 / %2").arg(A.Line).arg(B.Line);
     if (A.Children.size() != B.Children.size())
         return here + QStringLiteral(": %1 / %2 children").arg(A.Children.size()).arg(B.Children.size());
     for (size_t i = 0; i < A.Children.size(); ++i) {

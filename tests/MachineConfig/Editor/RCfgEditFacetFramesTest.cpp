@@ -498,6 +498,10 @@ TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
             { ".", ".", {}, "\".\" ist keine Zahl." },
             { "", "", {}, "Es ist kein Wert eingetragen." },
             { "12a", "12a", {}, "\"12a\" ist keine Zahl." },
+            // A size that cannot be negative, and none past what the machine file
+            // reader takes again.
+            { "-5", "-5", {}, "-5 liegt nicht zwischen 0 und 1000000000." },
+            { "1e10", "1e10", {}, "1e10 liegt nicht zwischen 0 und 1000000000." },
             { "7", "7", 7.0, "" } } },
         { "whole number", Find("TSawTool"), "CutSpeed", "EditCutEdges", "CutEdges", "Anzahl Schneiden", wholeNumber },
         { "whole number 0..100", &magazine, "Magazine", "edtMagazinNr", "MagazineNr", "Magazin-Nr.",
