@@ -6252,6 +6252,14 @@ Replace them?</translation>
         <translation>%1: The file does not exist</translation>
     </message>
     <message>
+        <source>%1: kein Werkstück; Dateien der Art &quot;%2&quot; öffnet der Editor nicht</source>
+        <translation>%1: no workpiece; the editor does not open files of the kind &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: kein lesbares Werkstück (auch keines einer älteren oder neueren Programmversion)</source>
+        <translation>%1: no readable workpiece (nor one of an older or newer program version)</translation>
+    </message>
+    <message>
         <source>kein Ordner zum Schreiben</source>
         <translation>no folder to write to</translation>
     </message>

@@ -69,6 +69,7 @@
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "OvControlLinkModules.h"
+#include "OvHandOvers.h"
 #include "OvJoblistMainForm.h"
 #include "Platform/Mmc/OvMmcTools.h"
 #include "Platform/OvSingleInstance.h"
@@ -234,9 +235,20 @@ int RunValmor(int &argc, char *argv[])
                 cMaxHandOverNames, int(handed.size()) - cMaxHandOverNames);
             handed = handed.mid(0, cMaxHandOverNames);
         }
-        if (!instance.SendCommandLine(BuildCommandLineText(handed)))
-            std::fputs("OvValmor: the running instance did not answer\n", stderr);
-        return 0;
+        // A start whose names did not reach the running instance says so and fails:
+        // whoever started it (a file manager, a script) learns that nothing opened.
+        switch (instance.HandOver(BuildCommandLineText(handed))) {
+        case THandOverResult::Taken:
+            return 0;
+        case THandOverResult::Refused:
+            std::fputs("OvValmor: the running instance has too many names waiting to be opened, "
+                       "nothing was handed over\n", stderr);
+            return 1;
+        case THandOverResult::NoAnswer:
+            break;
+        }
+        std::fputs("OvValmor: the running instance did not answer, nothing was handed over\n", stderr);
+        return 1;
     }
 
     // The operator software's folders (alarm and state texts, help files) and its panel
@@ -409,13 +421,11 @@ int RunValmor(int &argc, char *argv[])
     {
         TdmSplash splash(GlbCfgSystem()->ShowSplash(), GlbCfgPathes()->FullSplashFile());
         TdmLoader loader;
-        QObject::connect(
-            &instance, &TSingleInstance::CommandLineReceived, &loader, [](const QString &text) {
-                if (OrvanoEditor)
-                    OrvanoEditor->CopyData(cCommandLineTag, text);
-            });
+        ConnectHandOvers(instance, loader, [] { return OrvanoEditor; });
         QuitOnTerminationSignals(&loader);
         loader.StartUp();
+        if (dmOrvanoEditor && dmJoblistModule)
+            TellHandOverFailures(*dmOrvanoEditor, *dmJoblistModule);
         if (auto *mainForm = qobject_cast<QWidget *>(loader.MainForm())) {
             // Closing the main form ends the program, also while the editor is open.
             QuitWithMainForm(mainForm);

@@ -614,10 +614,15 @@ void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
     while (!FBin.EndOfList())
         ReadProperty(object, displayName);
     FBin.ReadListEnd();
-    while (!FBin.EndOfList())
+    IEkStreamable *streamable = Streamable(object);
+    const qint64 bound = streamable ? streamable->ChildReadBound() : -1;
+    for (qint64 children = 0; !FBin.EndOfList(); ++children) {
+        if (bound >= 0 && children >= bound)
+            Fail(QStringLiteral("Error reading %1: mehr als %2 Objekte").arg(displayName).arg(bound));
         ReadChild(object);
+    }
     FBin.ReadListEnd();
-    if (IEkStreamable *streamable = Streamable(object))
+    if (streamable)
         streamable->ReadFinished();
 }
 

@@ -70,6 +70,10 @@ public:
         Q_UNUSED(children);
         return false;
     }
+    // The most child objects a stream may give the object (negative: no bound): every
+    // child is an object the reader makes, so a file listing thousands of them is refused
+    // at the first one too many, naming the bound, before it takes the memory and time.
+    virtual qint64 ChildReadBound() const { return -1; }
     // Called right after the object's own properties and children have been read,
     // before the rest of the stream (objects read later may depend on it).
     virtual void ReadFinished() { }

@@ -29,13 +29,23 @@ inline QString RepeatCountTooLargeText(qint64 Count, qint64 Bound = cMaxRepeatCo
 // and the stock sheets of nesting. A plan or sheet for a larger board reaches no machine.
 inline constexpr double cMaxBoardSize = 20000;
 
-// The items one workpiece may expand to when it is read (its own, and those its external
-// groups read from their files): every item takes some kilobytes and is walked again and
-// again by evaluation, drawing and generation. Real workpieces hold hundreds of items and
-// a large imported drawing some ten thousand; this is the most elements a drawing import
-// hands on (8 KB each in a quarter of an office PC's memory), and a file asking for more
-// is refused while it is read, before it takes the memory.
+// The items one workpiece may hold where it is made: read from a foreign file (an MPR
+// program, a DXF drawing, an XML workpiece, DIN code) with what its groups read from
+// their files, and the groups read into a document. Every item takes a kilobyte or two
+// and is walked again and again by evaluation, drawing and generation. Real workpieces
+// hold hundreds of items and a large imported drawing some ten thousand; this is the most
+// elements a drawing import hands on, and a file that would make more is refused while it
+// is read, before it takes the memory. Items are counted as the document stream counts
+// them: every item, each element of a contour, each copy of a contour milled again.
 inline constexpr qint64 cMaxDocumentItems = qint64(1) << 17;
+
+// The items a workpiece document (".ldf") may hold when it is read and written, and any
+// copy of a document in memory: four times what a document may be made with. A document
+// grown in the editor past what an import makes is still saved and opened again, and so
+// are documents made before imports were bounded (a contour of 50,000 elements milled
+// three times). The writer refuses a document of more, so the program never writes a
+// file it would refuse to read.
+inline constexpr qint64 cMaxStoredDocumentItems = 4 * cMaxDocumentItems;
 
 // "mehr als N Elemente", the one text for a workpiece that expands to more items.
 inline QString DocumentItemsTooManyText(qint64 Bound = cMaxDocumentItems)

@@ -233,7 +233,7 @@ void TCustomPaletteStorage::ClearStorage()
 void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &Source)
 {
     QDomDocument document;
-    ReadDomDocument(Data, Source, document);
+    ReadDomDocument(Data, Source, document, ReadBounds());
     if (document.documentElement().isNull())
         document.appendChild(document.createElement(QStringLiteral("root")));
     Document() = document;

@@ -6,6 +6,7 @@
 
 #include "Common/EkClasses.h"
 #include "Common/OvDomChildIndex.h"
+#include "Common/OvDomRead.h"
 
 #include <QDomDocument>
 #include <QObject>
@@ -118,6 +119,9 @@ protected:
         Q_UNUSED(Operation);
     }
     virtual void WriteItem(QDomElement Node, QObject *Item);
+    // The elements a palette file of this kind may hold, counted before its tree is built
+    // (none by default).
+    virtual TXmlCountBounds ReadBounds() const { return {}; }
 
 private:
     int CountOf(const QDomElement &Element);

@@ -64,7 +64,9 @@ void ScanXmlBounds(QByteArrayView Bytes, const QString &Source, int MaxDepth, co
         const QStringView name = scan.name();
         for (size_t i = 0; i < Bounds.size(); ++i) {
             const TXmlCountBound &bound = Bounds[i];
-            const bool counts = bound.ChildrenOf ? !open.empty() && open.back() == bound.Name : name == bound.Name;
+            const bool counts = bound.GrandchildrenOf ? open.size() >= 2 && open[open.size() - 2] == bound.Name
+                : bound.ChildrenOf                    ? !open.empty() && open.back() == bound.Name
+                                                      : name == bound.Name;
             if (counts && ++counted[i] > bound.Max)
                 throw Exception(ErrorAt(Source, scan.lineNumber(), scan.columnNumber(),
                     QCoreApplication::translate("ReadDomDocument", "mehr als %1 %2").arg(bound.Max).arg(bound.What)));

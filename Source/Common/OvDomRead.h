@@ -17,13 +17,15 @@
 // The deepest nesting of elements read, as the workpiece documents' XML reader allows.
 inline constexpr int cMaxDomDepth = 1000;
 
-// The most elements of one kind a document may hold: those named Name, or with ChildrenOf
-// the children of elements named Name. What names them in the message ("Teile").
+// The most elements of one kind a document may hold: those named Name, with ChildrenOf
+// the children of elements named Name, with GrandchildrenOf the children of those
+// children (whatever their names). What names them in the message ("Teile").
 struct TXmlCountBound {
     QString Name;
     bool ChildrenOf = false;
     qint64 Max = 0;
     QString What;
+    bool GrandchildrenOf = false;
 };
 
 using TXmlCountBounds = std::vector<TXmlCountBound>;

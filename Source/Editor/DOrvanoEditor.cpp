@@ -258,6 +258,8 @@ namespace
 {
 
 constexpr qsizetype cMaxListed = 20;
+// The failed files of hand-overs gathered before they are told in any case.
+constexpr qsizetype cMaxGatheredHandOverFailures = 256;
 
 QString MoreListedText(qsizetype Count)
 {
@@ -297,6 +299,20 @@ QString TdmOrvanoEditor::LoadFailureReason(const QString &FileName, const QStrin
 
 void TdmOrvanoEditor::ShowLoadFailed(const QStringList &FileNames, const QStringList &Reasons, const QString &Button)
 {
+    ShowError(LoadFailedText(FileNames, Reasons, Button));
+}
+
+QString TdmOrvanoEditor::UnreadableReason(const QString &File)
+{
+    const QString name = QFileInfo(File).fileName();
+    if (!FileFilterList().FindImporter(File))
+        return tr("%1: kein Werkstück; Dateien der Art \"%2\" öffnet der Editor nicht")
+            .arg(name, QFileInfo(File).suffix());
+    return tr("%1: kein lesbares Werkstück (auch keines einer älteren oder neueren Programmversion)").arg(name);
+}
+
+QString TdmOrvanoEditor::LoadFailedText(const QStringList &FileNames, const QStringList &Reasons, const QString &Button)
+{
     // The names come from outside (a later start, a dropped file): a name of any length
     // or with line breaks makes a box of a few short lines.
     const QStringList names = FileNames.mid(0, cMaxListed);
@@ -319,7 +335,7 @@ void TdmOrvanoEditor::ShowLoadFailed(const QStringList &FileNames, const QString
             : tr("Palettenknopf \"%1\": Datei %2 konnte nicht geladen werden").arg(ShownName(Button), joined) };
     for (const QString &reason : ListedLines(reasons))
         lines << WithShownNames(reason, named);
-    ShowError(lines.join(QLatin1Char('\n')));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
@@ -397,6 +413,8 @@ int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
             reason = e.Message();
         }
         if (!loaded) {
+            if (reason.isEmpty())
+                reason = QFileInfo::exists(name) ? UnreadableReason(name) : tr("%1: Die Datei gibt es nicht").arg(name);
             ShowLoadFailed({ name }, { reason });
         } else if (files.isEmpty()) {
             if (OnNotifyFileName)
@@ -756,13 +774,20 @@ void TdmOrvanoEditor::DeleteDoc(int Index)
 
 void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
 {
+    QStringList failed;
+    QStringList reasons;
+    LoadListGathering(Files, ReadOnly, failed, reasons);
+    if (!failed.isEmpty())
+        ShowLoadFailed(failed, reasons);
+}
+
+void TdmOrvanoEditor::LoadListGathering(const QStringList &Files, bool ReadOnly, QStringList &failed, QStringList &reasons)
+{
     if (Files.isEmpty())
         return;
     BeginUpdate();
     FOpenDocs->BeginUpdate();
     try {
-        QStringList failed;
-        QStringList reasons;
         // The current tab waits for its document; a tab whose file could not be read
         // takes the next file, and one still empty at the end goes again.
         bool waiting = true;
@@ -777,16 +802,21 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
             }
             QString name = Files[i];
             bool loaded = false;
+            bool told = false;
             try {
                 loaded = AktDoc()->LoadFromFile(name);
             } catch (const Exception &e) {
                 // The reader names the file and says why; the other files still open.
                 reasons << e.Message();
+                told = true;
             }
             if (!loaded) {
-                // A name handed over by a second start may name nothing at all.
+                // A name handed over by a second start may name nothing at all, or a file
+                // no reader takes (a job list): each is told why.
                 if (!QFileInfo::exists(Files[i]))
                     reasons << tr("%1: Die Datei gibt es nicht").arg(Files[i]);
+                else if (!told)
+                    reasons << UnreadableReason(Files[i]);
                 failed << Files[i];
                 continue;
             }
@@ -802,8 +832,6 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
         }
         if (waiting && added >= 0 && added == FOpenDocs->Current())
             DropEmptyCurrentTab(added - 1);
-        if (!failed.isEmpty())
-            ShowLoadFailed(failed, reasons);
     } catch (...) {
         FOpenDocs->EndUpdate();
         EndUpdate();
@@ -972,7 +1000,7 @@ QStringList TdmOrvanoEditor::CommandLineFiles(const QStringList &Items)
     return files;
 }
 
-void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
+bool TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
 {
     const QStringList named = CommandLineFiles(SplitCommandLineText(CmdLine));
     // A document already open is shown in its tab, not read into another.
@@ -981,14 +1009,15 @@ void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
         if (FOpenDocs->IndexOf(name) < 0)
             files << name;
     if (named.isEmpty())
-        return;
+        return false;
+    bool shown = false;
     BeginUpdate();
     try {
         if (!files.isEmpty()) {
             const int before = FOpenDocs->Current();
             AddDoc();
             const int tab = FOpenDocs->Current();
-            LoadList(files, false);
+            LoadListGathering(files, false, FHandOverFailed, FHandOverReasons);
             SetSelectedDocIndex(tab);
             // When none of the files could be read, the tab added for them goes again and
             // the tab shown before comes back.
@@ -1001,6 +1030,7 @@ void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
             if (const int tab = FOpenDocs->IndexOf(name); tab >= 0) {
                 if (tab != FOpenDocs->Current())
                     SetSelectedDocIndex(tab);
+                shown = true;
                 break;
             }
     } catch (...) {
@@ -1008,6 +1038,23 @@ void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
         throw;
     }
     EndUpdate();
+    // Hand-overs that never stop coming are told a few hundred files at a time.
+    if (FHandOverFailed.size() >= cMaxGatheredHandOverFailures)
+        ShowHandOverFailures();
+    return shown;
+}
+
+void TdmOrvanoEditor::ShowHandOverFailures()
+{
+    if (FHandOverFailed.isEmpty())
+        return;
+    const QString text = LoadFailedText(FHandOverFailed, FHandOverReasons);
+    FHandOverFailed.clear();
+    FHandOverReasons.clear();
+    if (OnHandOverMessage)
+        OnHandOverMessage(text);
+    else
+        ShowError(text);
 }
 
 void TdmOrvanoEditor::OpenCommandLineFiles(const QStringList &Arguments)

@@ -151,7 +151,8 @@ public:
     // keeps the tab). The last tab closed leaves a new untitled one.
     void DeleteDoc(int Index);
     // The first file into the current tab, each further one into a new tab (those
-    // read-only when ReadOnly); nothing for an empty list.
+    // read-only when ReadOnly); nothing for an empty list. The files that cannot be read
+    // are named in one box.
     void LoadList(const QStringList &Files, bool ReadOnly);
     // The documents a file expanded into replace all tabs, read-only; the first is current.
     void LoadMultiFiles(const QString &FileName, const QStringList &Files);
@@ -162,8 +163,19 @@ public:
     // Closes every tab showing one of these files (asking about a changed document as
     // closing a tab does). False when one stays open (Cancel).
     bool CloseTabsOf(const QStringList &Files);
-    // A command line a later start forwarded: its documents open in new tabs.
-    void CheckCmdLineParams(const QString &CmdLine);
+    // A command line a later start forwarded: its documents open in new tabs. The files
+    // that cannot be opened are gathered, with the reason each could not be read, until
+    // ShowHandOverFailures: hand-overs that arrive together are told in one message.
+    // True when a document it names is open now (opened, or open already).
+    bool CheckCmdLineParams(const QString &CmdLine);
+    // Tells the files of the hand-overs since the last call that could not be opened, in
+    // one message (nothing when all opened): through OnHandOverMessage where it is set,
+    // else among the editor's messages.
+    void ShowHandOverFailures();
+    // Where the failures of handed-over files are told: a hand-over arrives by itself,
+    // while the user works elsewhere, so the program gives a box that neither blocks nor
+    // takes the keyboard (the operator's messages). Unset: the editor's messages.
+    std::function<void(const QString &Text)> OnHandOverMessage;
     // The documents of the program's own command line: the first into the first tab.
     void OpenCommandLineFiles(const QStringList &Arguments);
     // Which items of a command line name documents: not options ("-"), not empty.
@@ -248,6 +260,14 @@ private:
     // reason names a file, and a long list counted. A palette button's insert names the
     // button.
     void ShowLoadFailed(const QStringList &FileNames, const QStringList &Reasons, const QString &Button = QString());
+    // The text ShowLoadFailed shows.
+    static QString LoadFailedText(const QStringList &FileNames, const QStringList &Reasons, const QString &Button = QString());
+    // LoadList, adding the files that could not be read and why to Failed and Reasons
+    // instead of showing them.
+    void LoadListGathering(const QStringList &Files, bool ReadOnly, QStringList &Failed, QStringList &Reasons);
+    // Why File, which exists, could not be opened although no reader said why: no
+    // filter opens files of its kind, or its reader gave nothing.
+    static QString UnreadableReason(const QString &File);
     // A reader's reason for one file, naming the file once.
     static QString LoadFailureReason(const QString &FileName, const QString &Reason);
     // Names the items a file written in another format left out (nothing when none).
@@ -295,6 +315,9 @@ private:
     // The current document's external groups follow their files.
     TExternalGroupWatcher FGroupWatcher;
     std::vector<QAction *> FActions;
+    // The handed-over files not opened since the last ShowHandOverFailures, and why.
+    QStringList FHandOverFailed;
+    QStringList FHandOverReasons;
     QMenu FLayerList;
     QMenu FGraphicPopupMenu;
     QAction *FLayerSeparator = nullptr;

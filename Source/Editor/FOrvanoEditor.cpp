@@ -789,8 +789,9 @@ bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
 {
     if (Tag != cCommandLineTag)
         return false;
-    FModule.CheckCmdLineParams(Text);
-    if (!TdmOrvanoEditor::CommandLineFiles(SplitCommandLineText(Text)).isEmpty())
+    // Only a document that opened brings the window forward: a hand-over none of whose
+    // files opens must not take the keyboard from where the user types.
+    if (FModule.CheckCmdLineParams(Text))
         ShowDocumentsOpened();
     return true;
 }

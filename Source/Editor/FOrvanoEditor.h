@@ -98,8 +98,12 @@ public:
     // Tabs may change only while no item is edited and the NC code pane is hidden.
     bool TabChangeAllowed() const;
     // The command line a later start of the program forwards (only with the tag 0xAFAF):
-    // its documents open in new tabs and the window comes forward to show them.
+    // its documents open in new tabs and the window comes forward to show them (not when
+    // none opened).
     bool CopyData(quint32 Tag, const QString &Text);
+    // The hand-overs that arrived together were all taken: the files of them that could
+    // not be opened are told in one message.
+    void HandOversDone() { FModule.ShowHandOverFailures(); }
     // The documents named on the program's own command line, the first in the first tab;
     // when it names any, the window comes forward to show them.
     void OpenCommandLineDocuments(const QStringList &Arguments);

@@ -18,6 +18,12 @@ void TEditorPaletteStorage::SetFileName(const QString &Value)
         StoreUserPalette(FileName());
 }
 
+TXmlCountBounds TEditorPaletteStorage::ReadBounds() const
+{
+    return { { QStringLiteral("pages"), true, cMaxPalettePages, QStringLiteral("Seiten") },
+        { QStringLiteral("pages"), false, cMaxEditorPaletteButtons, QStringLiteral("Schaltflächen"), true } };
+}
+
 void StoreUserPaletteName(const QString &FileName)
 {
     if (TGlbCfgPathes *pathes = GlbCfgPathes(); pathes && !FileName.isEmpty())

@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/OvCustomPaletteStorage.h"
+#include "Editor/OvEditorPaletteStorage.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
@@ -19,10 +20,14 @@ namespace
 // A page claiming more buttons than this is no palette; a negative count is none either
 // (it would read as empty). Claims cost nothing: only the buttons held are read.
 constexpr int cLegacyPaletteMaxCount = 65535;
-// Pages and buttons are made in the palette storage, whose lookups walk a page's items
-// (and the pages): far more than any palette shows, and each kept short to read.
-constexpr int cLegacyPaletteMaxPages = 1000;
-constexpr int cLegacyPaletteMaxButtons = 4096;
+// Pages and buttons are made in the palette storage, as many as its XML form holds.
+constexpr int cLegacyPaletteMaxPages = cMaxPalettePages;
+constexpr int cLegacyPaletteMaxButtons = cMaxEditorPaletteButtons;
+// The sections a palette the program writes holds: the pages' list, one per page and one
+// per button. A file of more is refused while its sections are told apart, before each
+// is made an INI file of its own (a file of a hundred thousand took seconds and most of a
+// gigabyte before the buttons' bound was reached).
+constexpr int cLegacyPaletteMaxSections = 1 + cLegacyPaletteMaxPages + cLegacyPaletteMaxButtons;
 
 // Item values are written with "." as decimal separator, as in the item defaults.
 const QString LegacyFloatPattern = QStringLiteral("0.###");
@@ -57,8 +62,13 @@ public:
                 Add(name, lines, FloatPattern);
             lines.clear();
         };
+        int sections = 0;
         for (const QString &line : Ini.GetStrings()) {
             if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+                if (++sections > cLegacyPaletteMaxSections)
+                    throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\": mehr als %2 Abschnitte")
+                                                .arg(FFileName)
+                                                .arg(cLegacyPaletteMaxSections));
                 close();
                 name = line.mid(1, line.size() - 2);
             } else if (!name.isNull()) {

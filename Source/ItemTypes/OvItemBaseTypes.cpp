@@ -1425,12 +1425,33 @@ TItemBase *FindItemById(quint32 Id)
     return item;
 }
 
+namespace
+{
+
+constexpr char cStreamItemsWritten[] = "ovStreamItemsWritten";
+
+// Every item written to one stream is counted on it as the reader counts it: a document
+// of more items than a stored document may hold is refused before it is written, so that
+// every file written opens again.
+void CountWrittenItem(QIODevice &Stream)
+{
+    const qint64 count = Stream.property(cStreamItemsWritten).toLongLong() + 1;
+    if (count > cMaxStoredDocumentItems)
+        throw EItemStreamError(
+            QStringLiteral("das Werkstück hat %1").arg(DocumentItemsTooManyText(cMaxStoredDocumentItems)));
+    Stream.setProperty(cStreamItemsWritten, count);
+}
+
+} // namespace
+
 void WriteItemToStream(QIODevice &S, const TItemBase *Item)
 {
     const qint32 id = Item ? Item->GetItemId() : 0;
     WriteStreamInteger(S, id);
-    if (id > 0)
+    if (id > 0) {
+        CountWrittenItem(S);
         Item->Store(S);
+    }
 }
 
 namespace
@@ -1472,16 +1493,16 @@ private:
 constexpr char cStreamItemCount[] = "ovStreamItems";
 
 // Every item read from one stream is counted on it (contour elements are items of
-// their contour): a file of more items than a workpiece may hold is refused at the
-// first one too many, before it takes the memory.
+// their contour): a file of more items than a stored workpiece may hold is refused at
+// the first one too many, before it takes the memory. The writer counts alike.
 void CountStreamItem(QIODevice &Stream, const TItemClass Class, qint64 Offset)
 {
     const qint64 count = Stream.property(cStreamItemCount).toLongLong() + 1;
-    if (count > cMaxDocumentItems)
+    if (count > cMaxStoredDocumentItems)
         throw EItemStreamError(QStringLiteral("%1 an Position %2: %3")
                                    .arg(Class ? Class->ClassName : QStringLiteral("Element"))
                                    .arg(Offset)
-                                   .arg(DocumentItemsTooManyText()));
+                                   .arg(DocumentItemsTooManyText(cMaxStoredDocumentItems)));
     Stream.setProperty(cStreamItemCount, count);
 }
 
@@ -1511,6 +1532,21 @@ std::unique_ptr<TItemBase> Clone(const TItemBase &Item)
     WriteItemToStream(buffer, &Item);
     buffer.seek(0);
     return ReadItemFromStream(buffer, nullptr);
+}
+
+qint64 DocumentItemCount(const TItemBase &Root)
+{
+    qint64 count = 1;
+    if (const auto *list = dynamic_cast<const TItemBaseList *>(&Root))
+        for (int i = 0; i < list->Count(); ++i)
+            count += DocumentItemCount(*list->Items(i));
+    return count;
+}
+
+void CheckMadeDocumentItems(const TItemBase &Root, const QString &Source)
+{
+    if (DocumentItemCount(Root) > cMaxDocumentItems)
+        throw Exception(QStringLiteral("%1: %2").arg(Source, DocumentItemsTooManyText()));
 }
 
 void PointToSide(int Side, TPointRef &P)

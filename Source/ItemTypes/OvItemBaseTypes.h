@@ -594,6 +594,13 @@ void WriteItemToStream(QIODevice &S, const TItemBase *Item);
 std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent);
 // A deep copy with new ids and no parent.
 std::unique_ptr<TItemBase> Clone(const TItemBase &Item);
+// The items of a workpiece as the document stream counts them: Root and every item of
+// its lists, at any depth (a contour's elements, a group's items).
+qint64 DocumentItemCount(const TItemBase &Root);
+// A workpiece made from the file Source (an import, with the groups it read) that holds
+// more items than one may where it is made raises Exception: "Source: mehr als N
+// Elemente". What the program makes it reads again, so the bound is met here.
+void CheckMadeDocumentItems(const TItemBase &Root, const QString &Source);
 void PointToSide(int Side, TPointRef &P);
 // A side read from a stored item: one of the workpiece's sides 0 to 5. Another is damage,
 // which every user of the sides' tables (the exports, generation) would stop at: refused

@@ -116,6 +116,9 @@ struct TGroupFileReading {
     int StoredChildren = 0;
     qint64 Items = 0;
     std::map<QString, std::unique_ptr<TItemBase>> Read;
+    // What each group file read expands to: its own items and those of the files its
+    // groups read, at any depth.
+    std::map<QString, qint64> Expanded;
 };
 
 TGroupFileReading &GroupFileReading()
@@ -138,6 +141,7 @@ bool BeginLoadCounting()
         return false;
     reading.Items = 0;
     reading.Read.clear();
+    reading.Expanded.clear();
     return true;
 }
 
@@ -146,8 +150,10 @@ bool BeginLoadCounting()
 void EndLoad()
 {
     TGroupFileReading &reading = GroupFileReading();
-    if (reading.Files.isEmpty())
+    if (reading.Files.isEmpty()) {
         reading.Read.clear();
+        reading.Expanded.clear();
+    }
 }
 
 bool IsSameFile(const QString &A, const QString &B)
@@ -258,6 +264,22 @@ void CheckGroupFileRead(const QString &File)
         throw EExternalGroupLimit(QStringLiteral("Externe Gruppen tiefer als %1 Ebenen verschachtelt: %2")
                                       .arg(cMaxItemGroupDepth)
                                       .arg(ChainText(files + QStringList { File })));
+}
+
+// The file a group of that stored name reads, resolved in Base: the name with ".ldf" when
+// that file exists, else with ".OvLdx" when that one does, else the ".ldf" name.
+QString GroupFileIn(const QString &Base, const QString &Stored)
+{
+    if (Stored.trimmed().isEmpty())
+        return QString();
+    const QString full = QDir::cleanPath(AbsolutePath(Base, StoredToNativePath(Stored)));
+    const QString ldf = ForceDefaultExt(full, QStringLiteral("ldf"));
+    const QString ovldx = ForceDefaultExt(full, QStringLiteral("OvLdx"));
+    if (QFileInfo::exists(ldf))
+        return ldf;
+    if (QFileInfo::exists(ovldx))
+        return ovldx;
+    return ldf;
 }
 
 const QStringList GroupVarNames { QStringLiteral("_Ref1X"), QStringLiteral("_Ref1Y"),
@@ -2279,17 +2301,7 @@ QString TItemExternalGroup::StoredName(const QString &Name) const
 
 QString TItemExternalGroup::FullFileName() const
 {
-    if (FFileName.trimmed().isEmpty())
-        return QString();
-    const QString full
-        = QDir::cleanPath(AbsolutePath(GetDefaultPath(), StoredToNativePath(FFileName)));
-    const QString ldf = ForceDefaultExt(full, QStringLiteral("ldf"));
-    const QString ovldx = ForceDefaultExt(full, QStringLiteral("OvLdx"));
-    if (QFileInfo::exists(ldf))
-        return ldf;
-    if (QFileInfo::exists(ovldx))
-        return ovldx;
-    return ldf;
+    return GroupFileIn(GetDefaultPath(), FFileName);
 }
 
 bool TItemExternalGroup::IsSameFileName(const QString &Name) const
@@ -2446,41 +2458,95 @@ bool TItemExternalGroup::DoReloadFile()
             EndLoad();
     });
     CheckGroupFileRead(full);
-    std::unique_ptr<TItemBase> item;
-    QStringList chain;
-    {
-        const TGroupFileLevel level(full);
-        chain = LoadingFiles();
-        try {
-            auto read = reading.Read.find(full);
-            if (read == reading.Read.end()) {
-                std::unique_ptr<TItemBase> loaded = TItemBase::LoadFromFile(full);
-                if (!loaded)
-                    return false;
-                // The groups inside the file that read their own files keep none of
-                // it in the copy: each copy's groups take theirs from the files read
-                // already, so a copy costs the file's own items, not the whole expansion.
-                const std::function<void(TItemBase &)> strip = [&strip](TItemBase &Item) {
+    // The groups inside a file that read their own files (they keep none of it in the
+    // copy: each copy's groups take theirs from the files read already, so a copy costs
+    // the file's own items, not the whole expansion).
+    const auto reads = [](const TItemExternalGroup &Inner) {
+        return Inner.FAutoReload && Inner.FMissingFile.isEmpty() && !Inner.FFileName.isEmpty();
+    };
+    // A group file as it was read once per load, those groups emptied; null when it reads
+    // no items. The caller has entered the file's level.
+    const auto readFile = [&reading, &reads](const QString &File) -> const TItemBase * {
+        auto read = reading.Read.find(File);
+        if (read == reading.Read.end()) {
+            std::unique_ptr<TItemBase> loaded;
+            try {
+                loaded = TItemBase::LoadFromFile(File);
+            } catch (const EInvalidFileVersion &) {
+            }
+            if (loaded) {
+                const std::function<void(TItemBase &)> strip = [&strip, &reads](TItemBase &Item) {
                     auto *list = dynamic_cast<TItemBaseList *>(&Item);
                     if (!list)
                         return;
                     for (int i = 0; i < list->Count(); ++i) {
                         auto *inner = dynamic_cast<TItemExternalGroup *>(list->Items(i));
-                        if (inner && inner->FAutoReload && inner->FMissingFile.isEmpty() && !inner->FFileName.isEmpty())
+                        if (inner && reads(*inner))
                             inner->Clear();
                         else
                             strip(*list->Items(i));
                     }
                 };
                 strip(*loaded);
-                read = reading.Read.emplace(full, std::move(loaded)).first;
             }
-            // Each group takes its own copy; the groups inside it take theirs from the
-            // files read already.
-            item = Clone(*read->second);
-        } catch (const EInvalidFileVersion &) {
-            return false;
+            read = reading.Read.emplace(File, std::move(loaded)).first;
         }
+        return read->second.get();
+    };
+    // What the copy will hold with what its groups read, at any depth, counted from the
+    // files (each read once) before any copy is made: a few files that each name the next
+    // many times are refused at once, naming the chain down to where the count passed the
+    // bound, instead of after the tens of thousands of copies within it. The groups of a
+    // copy resolve their names where this group does.
+    const QString folder = GetDefaultPath();
+    const std::function<qint64(const QString &)> expansion = [&](const QString &File) -> qint64 {
+        if (const auto known = reading.Expanded.find(File); known != reading.Expanded.end())
+            return known->second;
+        CheckGroupFileRead(File);
+        const TGroupFileLevel level(File);
+        const auto *list = dynamic_cast<const TItemBaseList *>(readFile(File));
+        qint64 count = list ? OwnItemCount(*list) : 0;
+        const std::function<void(const TItemBaseList &)> walk = [&](const TItemBaseList &List) {
+            for (int i = 0; i < List.Count(); ++i) {
+                const TItemBase *inner = List.Items(i);
+                if (const auto *group = dynamic_cast<const TItemExternalGroup *>(inner); group && reads(*group)) {
+                    const QString file = GroupFileIn(folder, group->FFileName);
+                    try {
+                        if (QFileInfo::exists(file))
+                            count += expansion(file);
+                    } catch (const EExternalGroupLimit &) {
+                        throw;
+                    } catch (const Exception &) {
+                        // A file that does not read (or leads back): told where the copy
+                        // reads it, as before.
+                    }
+                } else if (const auto *nested = dynamic_cast<const TItemBaseList *>(inner)) {
+                    walk(*nested);
+                }
+                if (reading.Items + count > cMaxDocumentItems)
+                    throw EExternalGroupLimit(QStringLiteral("Externe Gruppen lesen aus ihren Dateien %1: %2")
+                                                  .arg(DocumentItemsTooManyText(), ChainText(LoadingFiles())));
+            }
+        };
+        if (list)
+            walk(*list);
+        reading.Expanded.emplace(File, count);
+        return count;
+    };
+    if (reading.Items + expansion(full) > cMaxDocumentItems)
+        throw EExternalGroupLimit(QStringLiteral("Externe Gruppen lesen aus ihren Dateien %1: %2")
+                                      .arg(DocumentItemsTooManyText(), ChainText(LoadingFiles() + QStringList { full })));
+    std::unique_ptr<TItemBase> item;
+    QStringList chain;
+    {
+        const TGroupFileLevel level(full);
+        chain = LoadingFiles();
+        const TItemBase *read = readFile(full);
+        if (!read)
+            return false;
+        // Each group takes its own copy; the groups inside it take theirs from the files
+        // read already.
+        item = Clone(*read);
     }
     auto *group = dynamic_cast<TItemGruppe *>(item.get());
     if (!group)

@@ -181,7 +181,7 @@ private:
             qint64 L, W;
         };
         std::vector<TCandidate> order;
-        for (int t = 0; t < static_cast<int>(FTypes.size()); ++t) {
+        for (const int t : FLive) {
             if (Left[t] == 0)
                 continue;
             TCandidate best { -1, false, 0, 0 };
@@ -308,7 +308,7 @@ private:
             for (const TSheetState &state : beam) {
                 // Strip heights: each part's width in the frame, either way it may lie.
                 std::vector<qint64> heights;
-                for (int t = 0; t < static_cast<int>(FTypes.size()); ++t) {
+                for (const int t : FLive) {
                     if (state.Left[t] == 0)
                         continue;
                     for (const bool turn : { false, true }) {
@@ -321,8 +321,15 @@ private:
                 }
                 std::sort(heights.begin(), heights.end());
                 heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+                // Once stopped, the sheet is finished from its tallest strips only: a few
+                // strips a level, whatever the number of sizes.
+                if (FStopped && heights.size() > cStoppedHeights)
+                    heights.erase(heights.begin(), heights.end() - cStoppedHeights);
                 std::vector<std::pair<double, TSheetState>> grown;
                 for (const qint64 h : heights) {
+                    // A stop heard in the middle of a level keeps what the level has grown.
+                    if (!grown.empty() && ShouldStop())
+                        break;
                     TSheetState s = state;
                     TStrip strip = FillStrip(state.Y, h, L, s.Left);
                     if (strip.Parts.empty())
@@ -378,17 +385,27 @@ private:
             // Strips along x need cuts of the sheet's length, along y of its width.
             TSheetState fill;
             bool transposed = false;
-            for (const bool t : { false, true }) {
-                FTransposed = t;
-                if (!CutOk(t ? H : L))
-                    continue;
-                TSheetState f = t ? FillSheet(H, L, left) : FillSheet(L, H, left);
-                const qint64 spare = f.Waste.empty() ? 0 : f.Waste.back().Area();
-                const qint64 bestSpare = fill.Waste.empty() ? 0 : fill.Waste.back().Area();
-                if (f.Weight > fill.Weight || (f.Weight == fill.Weight && f.Area > 0 && spare > bestSpare)) {
-                    fill = std::move(f);
-                    transposed = t;
+            const auto fillSheet = [&] {
+                for (const bool t : { false, true }) {
+                    FTransposed = t;
+                    if (!CutOk(t ? H : L))
+                        continue;
+                    TSheetState f = t ? FillSheet(H, L, left) : FillSheet(L, H, left);
+                    const qint64 spare = f.Waste.empty() ? 0 : f.Waste.back().Area();
+                    const qint64 bestSpare = fill.Waste.empty() ? 0 : fill.Waste.back().Area();
+                    if (f.Weight > fill.Weight || (f.Weight == fill.Weight && f.Area > 0 && spare > bestSpare)) {
+                        fill = std::move(f);
+                        transposed = t;
+                    }
                 }
+            };
+            const bool few = ChooseLive(left, L, H);
+            fillSheet();
+            // The largest sizes alone filled nothing (their rests and cuts do not fit the
+            // sheet): the others are tried too.
+            if (few && fill.Area == 0) {
+                FLive = AllLeft(left);
+                fillSheet();
             }
             if (fill.Area == 0)
                 continue;
@@ -423,9 +440,51 @@ private:
         return result;
     }
 
+    // The sizes a sheet is filled from: every size left; once stopped only the largest
+    // few, so that finishing a layout costs the same for a list of ten thousand sizes as
+    // for one of twenty (the others fill the sheets after).
+    // True when only some were chosen.
+    bool ChooseLive(const std::vector<int> &Left, qint64 L, qint64 H)
+    {
+        FLive = AllLeft(Left);
+        if (!ShouldStop() || FLive.size() <= cStoppedSizes)
+            return false;
+        // Of the sizes that fit the sheet either way, the largest.
+        const auto fits = [&](int T) {
+            const TNestType &t = FTypes[T];
+            const auto within = [&](qint64 A, qint64 B) { return (A <= L && B <= H) || (A <= H && B <= L); };
+            return within(t.Length, t.Width);
+        };
+        FLive.erase(std::remove_if(FLive.begin(), FLive.end(), [&](int T) { return !fits(T); }), FLive.end());
+        if (FLive.size() <= cStoppedSizes)
+            return false;
+        const auto larger = [this](int A, int B) {
+            const qint64 a = FTypes[A].Length * FTypes[A].Width;
+            const qint64 b = FTypes[B].Length * FTypes[B].Width;
+            return a != b ? a > b : A < B;
+        };
+        std::nth_element(FLive.begin(), FLive.begin() + cStoppedSizes, FLive.end(), larger);
+        FLive.resize(cStoppedSizes);
+        std::sort(FLive.begin(), FLive.end());
+        return true;
+    }
+
+    std::vector<int> AllLeft(const std::vector<int> &Left) const
+    {
+        std::vector<int> live;
+        for (int t = 0; t < static_cast<int>(FTypes.size()); ++t)
+            if (Left[t] > 0)
+                live.push_back(t);
+        return live;
+    }
+
     const TGuillotineNesting &FOwner;
     const TNestOptions FOptions;
     std::vector<TNestType> FTypes;
+    // The sizes the current sheet is filled from (indexes into FTypes, ascending).
+    std::vector<int> FLive;
+    static constexpr size_t cStoppedSizes = 64;
+    static constexpr size_t cStoppedHeights = 3;
     std::mt19937 FRandom;
     std::vector<double> FWeights; // per type
     double FMeanArea = 1;

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -20,6 +22,11 @@ namespace
 {
 
 constexpr quint32 cMaxTextBytes = 1 << 20; // a command line, not a file
+// The answers to a hand-over.
+constexpr char cHandOverTaken = 1;
+constexpr char cHandOverRefused = 2;
+// How long a later start waits before it tries again after a refusal.
+constexpr int cHandOverRetryMs = 100;
 
 QString PrivateRuntimeDir(const QString &given)
 {
@@ -200,11 +207,14 @@ void TSingleInstance::ReadMessages(QLocalSocket *Socket)
         if (FPendingNames + names > cMaxPendingHandOverNames) {
             qWarning("OvValmor: more than %d handed-over names wait to be opened, the message is refused",
                 cMaxPendingHandOverNames);
+            // A later start hears it and tries again while its time lasts.
+            Socket->write(&cHandOverRefused, 1);
+            Socket->flush();
             return refuse();
         }
         taken += names;
         // The sender is answered as soon as the text is taken, before any document opens.
-        Socket->write("\x01", 1);
+        Socket->write(&cHandOverTaken, 1);
         Socket->flush();
         // The receiver may run a modal loop (an error box about a file it could not
         // open), in which the sender's hang-up deletes this socket: it hears of the
@@ -249,15 +259,38 @@ void TSingleInstance::DeliverNext()
         qWarning("OvValmor: a handed-over command line failed");
     }
     FDelivering = false;
-    ScheduleDelivery();
+    if (FPending.isEmpty())
+        Q_EMIT CommandLinesDelivered();
+    else
+        ScheduleDelivery();
 }
 
-bool TSingleInstance::SendCommandLine(const QString &Text, int TimeoutMs) const
+THandOverResult TSingleInstance::HandOver(const QString &Text, int TimeoutMs) const
 {
+    QElapsedTimer clock;
+    clock.start();
+    bool refused = false;
+    for (;;) {
+        const int left = int(std::max<qint64>(1, TimeoutMs - clock.elapsed()));
+        const char answer = SendOnce(Text, left);
+        if (answer == cHandOverTaken)
+            return THandOverResult::Taken;
+        refused = refused || answer == cHandOverRefused;
+        if (answer != cHandOverRefused || clock.elapsed() + cHandOverRetryMs >= TimeoutMs)
+            return refused ? THandOverResult::Refused : THandOverResult::NoAnswer;
+        QThread::msleep(cHandOverRetryMs);
+    }
+}
+
+char TSingleInstance::SendOnce(const QString &Text, int TimeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return int(std::max<qint64>(1, TimeoutMs - clock.elapsed())); };
     QLocalSocket socket;
     socket.connectToServer(FSocketPath);
-    if (!socket.waitForConnected(TimeoutMs))
-        return false;
+    if (!socket.waitForConnected(left()))
+        return 0;
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
@@ -268,9 +301,10 @@ bool TSingleInstance::SendCommandLine(const QString &Text, int TimeoutMs) const
         message.append(2, '\0');
     }
     socket.write(message);
-    if (!socket.waitForBytesWritten(TimeoutMs))
-        return false;
-    if (!socket.waitForReadyRead(TimeoutMs))
-        return false;
-    return socket.read(1) == "\x01";
+    if (!socket.waitForBytesWritten(left()))
+        return 0;
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(left()))
+        return 0;
+    const QByteArray answer = socket.read(1);
+    return answer.isEmpty() ? 0 : answer[0];
 }

@@ -4,8 +4,10 @@
 // hands its quoted command line to the first over that socket and ends.
 //
 // The message: the tag 0xAFAF (32-bit), the byte count of the text (32-bit), the text
-// as UTF-16 with a terminating zero; the receiver answers one byte when it took it.
-// Every wait has a time-out, so a hung first instance never hangs a later start.
+// as UTF-16 with a terminating zero; the receiver answers one byte: 1 when it took it,
+// 2 when it could not (too many names wait to be opened), then a later start tries again
+// until its time is out. Every wait has a time-out, so a hung first instance never hangs
+// a later start.
 //
 // Any local program of the user may connect: the first instance takes only well-formed
 // messages whose names a path can hold, keeps a few connections at a time (a new one
@@ -14,8 +16,9 @@
 // a connection with). A connection hands over a bounded number of names, and the texts
 // taken wait in a bounded queue: the sender is answered as soon as its text is queued,
 // and the texts are handed on one at a time from the program's own event loop, never
-// while a window runs a loop of its own (a box about the last text's files): a flood of
-// messages neither holds the socket nor stacks boxes inside boxes.
+// while a window runs a loop of its own (a dialog the user answers): a flood of messages
+// neither holds the socket nor stacks boxes inside boxes. Once the texts that arrived
+// together are handed on, the receiver hears so, and tells what failed in one message.
 
 #include <QHash>
 #include <QList>
@@ -48,6 +51,13 @@ QStringList SplitCommandLineText(const QString &Text);
 // there is none.
 QString OverlongCommandLineName(const QStringList &Params);
 
+// What became of a later start's hand-over.
+enum class THandOverResult {
+    Taken, // the running instance took the text
+    Refused, // it answered, until the time was out, that too many names wait to be opened
+    NoAnswer // no running instance answered in time
+};
+
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -64,9 +74,14 @@ public:
     const QString &MutexName() const { return FMutexName; }
     QString SocketPath() const { return FSocketPath; }
 
-    // A later instance: sends the text to the first; false when no first instance
-    // answered within TimeoutMs.
-    bool SendCommandLine(const QString &Text, int TimeoutMs = 5000) const;
+    // A later instance: sends the text to the first, again while it answers that too many
+    // names wait, until TimeoutMs have passed.
+    THandOverResult HandOver(const QString &Text, int TimeoutMs = 5000) const;
+    // The same: true when the text was taken.
+    bool SendCommandLine(const QString &Text, int TimeoutMs = 5000) const
+    {
+        return HandOver(Text, TimeoutMs) == THandOverResult::Taken;
+    }
 
 Q_SIGNALS:
     // The first instance received a later instance's text (tag 0xAFAF only); emitted from
@@ -74,6 +89,9 @@ Q_SIGNALS:
     // a loop a receiver runs (a modal window it opened), so a receiver may open modal
     // windows.
     void CommandLineReceived(const QString &Text);
+    // The texts taken so far are all handed on (none waits): what the receiver gathered
+    // from them may be told now, together.
+    void CommandLinesDelivered();
 
 private:
     void Listen();
@@ -81,6 +99,8 @@ private:
     void ReadMessages(QLocalSocket *Socket);
     void ScheduleDelivery(int DelayMs = 0);
     void DeliverNext();
+    // One attempt: the answer byte, 0 when none came in time.
+    char SendOnce(const QString &Text, int TimeoutMs) const;
 
     // The texts taken and not yet handed on, the oldest first, and the names they hold.
     struct TPendingText {

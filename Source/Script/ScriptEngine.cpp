@@ -1,6 +1,7 @@
 #include "Script/ScriptEngine.h"
 
 #include "Script/ScriptNodes.h"
+#include "Script/ScriptMemory.h"
 
 namespace
 {
@@ -106,6 +107,7 @@ TValue TScriptEngine::Run(const std::function<TValue(TScriptContext &)> &body)
         ~TActive() { Engine.FActive = nullptr; }
     } active { *this };
     FActive = &ctx;
+    const TScriptMemoryLimit memoryLimit(FMemoryLimit);
     auto fail = [&](TScriptErrorKind kind, const QString &message) -> EScriptError {
         const TStmtNode *at = ctx.Current;
         return EScriptError(kind, message, at ? at->Row : 0, at ? at->Col : 0,
@@ -114,10 +116,21 @@ TValue TScriptEngine::Run(const std::function<TValue(TScriptContext &)> &body)
     try {
         return body(ctx);
     } catch (const EScriptAbort &abort) {
-        throw fail(abort.Kind,
-            abort.Kind == TScriptErrorKind::Halted
-                ? QStringLiteral("Script halted")
-                : QStringLiteral("Statement limit of %1 exceeded").arg(FStatementLimit));
+        switch (abort.Kind) {
+        case TScriptErrorKind::Halted:
+            throw fail(abort.Kind, QStringLiteral("Script halted"));
+        case TScriptErrorKind::MemoryLimit: {
+            const EScriptError error = fail(
+                abort.Kind, QStringLiteral("Memory limit of %1 MB for strings and arrays exceeded").arg(FMemoryLimit >> 20));
+            // What the script's variables hold goes, so that the other scripts of the
+            // program have their memory again; the next call starts them afresh.
+            FGlobals = FProgram->GlobalInit;
+            FGlobalsReady = false;
+            throw error;
+        }
+        default:
+            throw fail(abort.Kind, QStringLiteral("Statement limit of %1 exceeded").arg(FStatementLimit));
+        }
     } catch (const EScriptRaise &raised) {
         throw fail(TScriptErrorKind::Runtime, raised.Message);
     } catch (const EScriptError &e) {

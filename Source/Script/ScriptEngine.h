@@ -65,6 +65,12 @@ public:
     // 0: no limit. The count includes the statements of every routine called.
     void SetStatementLimit(std::int64_t limit) { FStatementLimit = limit; }
     void SetMaxCallDepth(int depth) { FMaxCallDepth = depth; }
+    // The bytes the strings and arrays of all scripts may hold while a run of this engine
+    // goes on, unless told otherwise: far more than a script of the program builds (a
+    // form, an NC program's lines), far less than doubling a string forty times takes.
+    static constexpr std::int64_t DefaultMemoryLimit = std::int64_t(256) << 20;
+    // 0: no limit.
+    void SetMemoryLimit(std::int64_t bytes) { FMemoryLimit = bytes; }
 
     const TScriptErrorInfo &LastError() const { return FLastError; }
     // The text of a row of the main script or of a unit (for error messages).
@@ -89,6 +95,7 @@ private:
     TScriptContext *FActive = nullptr; // the context of the run in progress
     std::atomic<bool> FHaltRequested { false };
     std::int64_t FStatementLimit = DefaultStatementLimit;
+    std::int64_t FMemoryLimit = DefaultMemoryLimit;
     int FMaxCallDepth = 400;
     TScriptErrorInfo FLastError;
     // Callbacks handed to the host hold a weak reference: a handler called after the

@@ -10,7 +10,8 @@ enum class TScriptErrorKind {
     Compile, // syntax or an unknown name: the script did not start
     Runtime, // an error the script did not handle
     Halted, // stopped from outside (Halt)
-    StatementLimit // more statements executed than allowed
+    StatementLimit, // more statements executed than allowed
+    MemoryLimit // more memory in strings and arrays than allowed (TScriptMemory)
 };
 
 // A compile or run-time error with its position (rows and columns count from 1).
@@ -61,7 +62,8 @@ public:
     QString Message;
 };
 
-// Internal: the run was halted or hit the statement limit. No script handler catches it.
+// Internal: the run was halted or hit the statement or memory limit. No script handler
+// catches it.
 class EScriptAbort
 {
 public:

@@ -1,5 +1,6 @@
 #include "Script/ScriptNodes.h"
 
+#include "Script/ScriptMemory.h"
 #include "Script/ScriptObjects.h"
 
 #include <cmath>
@@ -843,6 +844,7 @@ TFlow TSetLengthNode::Exec(TScriptContext &ctx) const
     if (n < 0 || n > 10'000'000)
         throw EScriptRuntimeError(QStringLiteral("Invalid length: %1").arg(n));
     if (var->IsString()) {
+        TScriptMemory::Check(2 * n);
         QString text = var->RawString();
         text.resize(static_cast<qsizetype>(n), QLatin1Char(' '));
         *var = TValue(text);
@@ -850,6 +852,6 @@ TFlow TSetLengthNode::Exec(TScriptContext &ctx) const
     }
     if (!var->IsArray())
         *var = TValue::Array({});
-    var->MutableItems().resize(static_cast<size_t>(n));
+    var->ResizeItems(static_cast<size_t>(n));
     return TFlow::Normal;
 }

@@ -1,6 +1,7 @@
 #include "Script/ScriptStdLib.h"
 
 #include "Script/ScriptError.h"
+#include "Script/ScriptMemory.h"
 
 #include <cmath>
 
@@ -141,11 +142,19 @@ void RegisterStandardLibrary(TScriptHostUnit &unit)
     unit.AddFunction(QStringLiteral("StringOfChar"), 2, 2, [](A a) {
         const QString c = a.Str(0);
         const std::int64_t n = std::clamp<std::int64_t>(a.Int(1), 0, 10'000'000);
+        TScriptMemory::Check(2 * n);
         return Text(c.isEmpty() ? QString() : QString(static_cast<qsizetype>(n), c.at(0)));
     });
     unit.AddFunction(QStringLiteral("StringReplace"), 3, 4, [](A a) {
         QString s = a.Str(0);
-        return Text(s.replace(a.Str(1), a.Str(2)));
+        const QString from = a.Str(1);
+        const QString to = a.Str(2);
+        // A short text replaced by a long one many times grows the string: refused
+        // before it is built.
+        if (!from.isEmpty() && to.size() > from.size())
+            TScriptMemory::Check(2 * (std::int64_t(s.size())
+                + std::int64_t(s.count(from)) * std::int64_t(to.size() - from.size())));
+        return Text(s.replace(from, to));
     });
     unit.AddFunction(QStringLiteral("Format"), 2, 2, [](A a) {
         const TValue &list = a[1];

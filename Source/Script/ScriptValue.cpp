@@ -2,6 +2,7 @@
 
 #include "Script/ScriptError.h"
 #include "Script/ScriptHost.h"
+#include "Script/ScriptMemory.h"
 
 #include <cmath>
 #include <limits>
@@ -33,8 +34,42 @@ QString ValueKindName(TValueKind kind)
     return QString();
 }
 
+namespace
+{
+
+// What a cell holds beside its text or items: the cell and the text's or vector's header.
+constexpr std::int64_t cCellBytes = 64;
+
+} // namespace
+
+TStringCell::TStringCell(QString text)
+    : Text(std::move(text))
+    , FCharged(cCellBytes + 2 * std::int64_t(Text.size()))
+{
+    TScriptMemory::Charge(FCharged);
+}
+
+TStringCell::~TStringCell()
+{
+    TScriptMemory::Release(FCharged);
+}
+
 TArrayCell::TArrayCell() = default;
-TArrayCell::~TArrayCell() = default;
+
+TArrayCell::~TArrayCell()
+{
+    TScriptMemory::Release(FCharged);
+}
+
+void TArrayCell::Recharge()
+{
+    const std::int64_t bytes = cCellBytes + std::int64_t(sizeof(TValue)) * std::int64_t(Items.size());
+    if (bytes > FCharged)
+        TScriptMemory::Charge(bytes - FCharged);
+    else
+        TScriptMemory::Release(FCharged - bytes);
+    FCharged = bytes;
+}
 
 TValue::TValue(const QString &text)
     : FKind(TValueKind::String)
@@ -51,12 +86,13 @@ TValue TValue::Null() noexcept
 
 TValue TValue::Array(std::vector<TValue> items, std::int64_t low)
 {
-    auto *cell = new TArrayCell;
+    auto cell = std::make_unique<TArrayCell>();
     cell->Items = std::move(items);
+    cell->Recharge();
     cell->Low = low;
     TValue v;
     v.FKind = TValueKind::Array;
-    v.FCell = cell;
+    v.FCell = cell.release();
     return v;
 }
 
@@ -90,14 +126,24 @@ std::vector<TValue> &TValue::MutableItems()
 {
     auto *cell = static_cast<TArrayCell *>(FCell);
     if (cell->RefCount > 1) {
-        auto *copy = new TArrayCell;
+        auto copy = std::make_unique<TArrayCell>();
         copy->Items = cell->Items;
+        copy->Recharge();
         copy->Low = cell->Low;
         --cell->RefCount;
-        FCell = copy;
-        cell = copy;
+        FCell = copy.release();
+        cell = static_cast<TArrayCell *>(FCell);
     }
     return cell->Items;
+}
+
+void TValue::ResizeItems(size_t Count)
+{
+    std::vector<TValue> &items = MutableItems();
+    if (Count > items.size())
+        TScriptMemory::Check(std::int64_t(sizeof(TValue)) * std::int64_t(Count - items.size()));
+    items.resize(Count);
+    static_cast<TArrayCell *>(FCell)->Recharge();
 }
 
 std::int64_t TValue::ConvertToInteger() const
@@ -331,8 +377,11 @@ std::int64_t IntegerOperand(const TValue &v)
 
 TValue ValueAdd(const TValue &a, const TValue &b)
 {
-    if (IsTextual(a) && IsTextual(b))
+    if (IsTextual(a) && IsTextual(b)) {
+        // Refused before the joined text takes its memory.
+        TScriptMemory::Check(2 * (std::int64_t(a.RawString().size()) + std::int64_t(b.RawString().size())));
         return TValue(a.RawString() + b.RawString());
+    }
     if ((IsTextual(a) && (b.IsUnassigned())) || (a.IsUnassigned() && IsTextual(b)))
         return TValue(a.AsString() + b.AsString());
     if (a.IsArray() && b.IsArray()) {

@@ -38,14 +38,20 @@ public:
     int RefCount = 1;
 };
 
+// The memory a string or array cell holds is counted while it lives (TScriptMemory): a
+// cell that would pass the limit of a script running in this thread is not made.
 class TStringCell final : public TValueCell
 {
 public:
-    explicit TStringCell(QString text)
-        : Text(std::move(text))
-    {
-    }
+    explicit TStringCell(QString text);
+    ~TStringCell() override;
+    TStringCell(const TStringCell &) = delete;
+    TStringCell &operator=(const TStringCell &) = delete;
+
     QString Text;
+
+private:
+    std::int64_t FCharged;
 };
 
 class TArrayCell final : public TValueCell
@@ -54,9 +60,17 @@ public:
     // Defined where TValue is complete: the vector's destructor needs it.
     TArrayCell();
     ~TArrayCell() override;
+    TArrayCell(const TArrayCell &) = delete;
+    TArrayCell &operator=(const TArrayCell &) = delete;
+
+    // Counts the memory of Items as it is now (after they were set or resized).
+    void Recharge();
 
     std::vector<TValue> Items;
     std::int64_t Low = 0; // index of the first item (array[1..n] starts at 1)
+
+private:
+    std::int64_t FCharged = 0;
 };
 
 class TObjectCell final : public TValueCell
@@ -179,6 +193,9 @@ public:
     }
     // Items for writing: detaches a shared array first (arrays are values, as variants are).
     std::vector<TValue> &MutableItems();
+    // The array's length set to Count (new items unassigned); refused before it grows past
+    // the memory limit of a running script.
+    void ResizeItems(size_t Count);
     std::int64_t ArrayLow() const noexcept { return static_cast<TArrayCell *>(FCell)->Low; }
     const TScriptClass *ObjectClass() const noexcept
     {

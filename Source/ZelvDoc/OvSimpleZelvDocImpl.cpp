@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "Common/OvFileSave.h"
+#include "Common/OvCountLimits.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -1243,6 +1244,10 @@ bool TSimpleZelvDoc::LoadItemFile(
     if (AsInsert && !FAktFileName.isEmpty()
         && !TFileFilterList::CheckFileName(MakeFullLdfFileName(FAktFileName), item.get()))
         throw EExternalFile();
+    // A file inserted makes the workpiece anew: it may hold no more than an import makes.
+    if (AsInsert && FItemPlatte
+        && DocumentItemCount(*FItemPlatte) + DocumentItemCount(*item) - 1 > cMaxDocumentItems)
+        throw Exception(QStringLiteral("%1: das Werkstück hätte damit %2").arg(name, DocumentItemsTooManyText()));
     TakeItem(std::move(item), name, AGroup, Grouped, AsInsert);
     AFileName = name;
     return true;

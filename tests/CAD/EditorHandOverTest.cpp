@@ -16,6 +16,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +94,7 @@ TEST_F(EditorHandOverTest, AFileThatCannotBeOpenedLeavesTheRunningEditorAndItsDo
     QObject::connect(&first, &TSingleInstance::CommandLineReceived, FModule.get(), [this](const QString &Text) {
         FWindow->CopyData(cCommandLineTag, Text);
     });
+    QObject::connect(&first, &TSingleInstance::CommandLinesDelivered, FModule.get(), [this] { FWindow->HandOversDone(); });
 
     TZelvDoc *changed = FModule->AktZelvDoc();
     for (const QString &file : { text, halfCut }) {
@@ -147,6 +149,7 @@ TEST_F(EditorHandOverTest, ALongNameWithLineBreaksIsShownShortAndOnOneLine)
         SCOPED_TRACE(ShownName(name).toStdString());
         FQuiet.Messages.clear();
         FWindow->CopyData(cCommandLineTag, BuildCommandLineText({ name }));
+        FWindow->HandOversDone();
         ASSERT_EQ(FQuiet.Messages.size(), 1);
         const QString message = FQuiet.Messages.first();
         // The headline and the reason, nothing of the name on lines of its own.
@@ -155,5 +158,78 @@ TEST_F(EditorHandOverTest, ALongNameWithLineBreaksIsShownShortAndOnOneLine)
         EXPECT_LT(message.size(), 2 * cMaxShownNameChars + 200) << message.toStdString();
     }
     EXPECT_TRUE(FQuiet.Messages.first().contains(QStringLiteral("Notiz\\nalt.ldf")));
+    CloseEditor();
+}
+
+// A local program floods the socket with messages, each naming a file that cannot be
+// opened, then a later start hands over a real document. The failures of the texts that
+// arrived together are told in one message, through the program's box that does not
+// block (never one box per text), each file named with its reason, and the real document
+// opens at once. A hand-over none of whose files opens leaves the window where it was.
+TEST_F(EditorHandOverTest, AFloodOfFailedHandOversIsToldOnceAndTheNextDocumentOpens)
+{
+    MakeEditor(&FQuiet, &FQuiet);
+    QStringList told;
+    FModule->OnHandOverMessage = [&told](const QString &Text) { told << Text; };
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    TSingleInstance first(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_TRUE(first.IsFirstInstance());
+    TSingleInstance second(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ShowWindow(1000, 900);
+    FWindow->hide();
+    QObject::connect(&first, &TSingleInstance::CommandLineReceived, FModule.get(), [this](const QString &Text) {
+        FWindow->CopyData(cCommandLineTag, Text);
+    });
+    QObject::connect(&first, &TSingleInstance::CommandLinesDelivered, FModule.get(), [this] { FWindow->HandOversDone(); });
+
+    // One write of 40 messages: a list of jobs, files that are not there, a text.
+    const QString list = dir.filePath(QStringLiteral("Schrank.ovj"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Jobliste]\n");
+    }
+    QStringList names { list };
+    for (int i = 1; i < 40; ++i)
+        names << dir.filePath(QStringLiteral("fehlt-%1.ldf").arg(i));
+    QByteArray flood;
+    for (const QString &name : names) {
+        const QString text = BuildCommandLineText({ name });
+        QByteArray body(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        body.append(2, '\0');
+        for (quint32 v : { cCommandLineTag, quint32(body.size()) })
+            for (int i = 0; i < 4; ++i)
+                flood.append(char((v >> (8 * i)) & 0xFF));
+        flood += body;
+    }
+    QLocalSocket client;
+    client.connectToServer(first.SocketPath());
+    ASSERT_TRUE(client.waitForConnected(3000));
+    client.write(flood);
+    client.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 20000));
+    QTest::qWait(200); // anything told later would come now
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(FQuiet.Messages.isEmpty()) << FQuiet.Messages.join(u'\n').toStdString();
+    const QString message = told.first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Datei "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("... und 20 weitere"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Schrank.ovj: kein Werkstück; Dateien der Art \"ovj\" öffnet der Editor nicht")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(names[1] + QStringLiteral(": Die Datei gibt es nicht"))) << message.toStdString();
+    EXPECT_FALSE(FWindow->isVisible());
+    EXPECT_EQ(FModule->OpenDocs().Count(), 1);
+
+    // The next real document handed over opens, and the window comes forward with it.
+    const QString document = dir.filePath(QStringLiteral("Seitenwand.ldf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf"), document));
+    bool sent = false;
+    std::thread sender([&] { sent = second.SendCommandLine(BuildCommandLineText({ document }), 5000); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FModule->OpenDocs().IndexOf(document) >= 0; }, 10000));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(FWindow->isVisible());
+    EXPECT_EQ(told.size(), 1);
     CloseEditor();
 }

@@ -740,6 +740,7 @@ TEST_F(EditorTabsTest, CommandLines)
         const int before = FModule->OpenDocs().Count();
         FModule->SetSelectedDocIndex(0);
         FModule->CheckCmdLineParams(t.Line);
+        FModule->ShowHandOverFailures();
         EXPECT_EQ(Names().mid(before), t.NewTabs);
         EXPECT_EQ(Names().value(FModule->SelectedDocIndex()), t.Selected);
     }
@@ -973,7 +974,11 @@ TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
     const TCase cases[] = {
         { "open", [&] { FModule->LoadFromFile(file); } },
         { "new tab", [&] { FModule->AddDoc(file); } },
-        { "forwarded command line", [&] { FModule->CheckCmdLineParams(QLatin1Char('"') + file + QLatin1Char('"')); } },
+        { "forwarded command line",
+            [&] {
+                FModule->CheckCmdLineParams(QLatin1Char('"') + file + QLatin1Char('"'));
+                FModule->ShowHandOverFailures();
+            } },
         { "insert", [&] { FModule->InsertFiles(file, true); } },
         { "dropped on the drawing",
             [&] {
@@ -1049,6 +1054,7 @@ TEST_F(EditorTabsTest, UnreadableCommandLineFilesLeaveNoEmptyTabs)
             FModule->DeleteDoc(1);
         FDialogs.Messages.clear();
         FModule->CheckCmdLineParams(t.Line);
+        FModule->ShowHandOverFailures();
         EXPECT_EQ(Names(), QStringList({ "a.ldf" }) + t.NewTabs);
         EXPECT_EQ(FModule->SelectedDocIndex(), t.NewTabs.isEmpty() ? 0 : 1);
         EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(FModule->SelectedDocIndex()).get());
@@ -1057,6 +1063,7 @@ TEST_F(EditorTabsTest, UnreadableCommandLineFilesLeaveNoEmptyTabs)
     // A name that names no file is told as such.
     FDialogs.Messages.clear();
     FModule->CheckCmdLineParams(missing);
+    FModule->ShowHandOverFailures();
     ASSERT_EQ(FDialogs.Messages.size(), 1);
     EXPECT_TRUE(FDialogs.Messages[0].contains(missing + QStringLiteral(": Die Datei gibt es nicht")))
         << FDialogs.Messages[0].toStdString();

@@ -3,6 +3,7 @@
 // editor, the procedure lister of the macro dialog.
 
 #include "Common/OvCustomPaletteStorage.h"
+#include "Editor/OvEditorPaletteStorage.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvPaletteLegacyFile.h"
 #include "Editor/OvPaletteTool.h"
@@ -287,6 +288,11 @@ TEST_F(PaletteFilesTest, TooManyButtonsOrPagesAreRefused)
         for (int j = 1; j <= 2100; ++j)
             buttons += QStringLiteral("[Page%1-%2]\r\nItemtype=-1\r\n").arg(page).arg(j).toLatin1();
     }
+    // A hundred thousand sections of nothing a palette reads: refused while they are told
+    // apart, before each is made an INI file of its own.
+    QByteArray sections = "[Pages]\r\nCount=1\r\n[Page0]\r\nCount=1\r\n";
+    for (int i = 0; i < 100000; ++i)
+        sections += QStringLiteral("[Notiz%1]\r\nText=x\r\n").arg(i).toLatin1();
     const struct {
         const char *Name;
         QByteArray Text;
@@ -294,6 +300,7 @@ TEST_F(PaletteFilesTest, TooManyButtonsOrPagesAreRefused)
     } cases[] = {
         { "voll.pal", buttons, "mehr als 4096 Schaltflächen" },
         { "seiten.pal", "[Pages]\r\nCount=1001\r\n", "Abschnitt [Pages]: Anzahl 1001 ist ungültig" },
+        { "abschnitte.pal", sections, "mehr als 5097 Abschnitte" },
     };
     for (const auto &c : cases) {
         QFile file(Temp(c.Name));
@@ -320,6 +327,61 @@ TEST_F(PaletteFilesTest, TooManyButtonsOrPagesAreRefused)
     TCustomPaletteStorage storage;
     ReadLegacyPalette(storage, file.fileName(), {});
     EXPECT_EQ(storage.PageCount(), 1000);
+}
+
+// The editor's palette file holds no more buttons in all its pages, nor more pages, than
+// its old form: a file of more is refused naming the file, the line and the column before
+// its tree (and a button) is made; a file at the bounds is read.
+TEST_F(PaletteFilesTest, APaletteFileOfTooManyButtonsOrPagesIsRefused)
+{
+    const auto palette = [](int Pages, int Buttons) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<root>\n<palette>\n<pages count=\"" + QByteArray::number(Pages) + "\">\n";
+        for (int p = 0; p < Pages; ++p) {
+            const int here = Buttons / Pages + (p < Buttons % Pages ? 1 : 0);
+            text += "<page" + QByteArray::number(p) + " count=\"" + QByteArray::number(here) + "\">\n";
+            for (int i = 0; i < here; ++i)
+                text += "<item" + QByteArray::number(i) + "/>\n";
+            text += "</page" + QByteArray::number(p) + ">\n";
+        }
+        return text + "</pages>\n</palette>\n</root>\n";
+    };
+    const struct {
+        const char *Name;
+        QByteArray Text;
+        const char *Message;
+    } cases[] = {
+        { "knoepfe.plt", palette(2, cMaxEditorPaletteButtons + 1), "mehr als 4096 Schaltflächen" },
+        { "viele.plt", palette(40, 160000), "mehr als 4096 Schaltflächen" },
+        { "seiten.plt", palette(1001, 0), "mehr als 1000 Seiten" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile file(Temp(c.Name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Text);
+        file.close();
+        TEditorPaletteStorage storage;
+        storage.StoreUserPalette = nullptr;
+        try {
+            storage.LoadStorage(file.fileName());
+            ADD_FAILURE();
+        } catch (const Exception &error) {
+            for (const QString &part : { file.fileName(), QStringLiteral("(Zeile "), QString::fromUtf8(c.Message) })
+                EXPECT_TRUE(error.Message().contains(part)) << error.Message().toStdString();
+        }
+    }
+    QFile file(Temp("grenze.plt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(palette(1000, cMaxEditorPaletteButtons));
+    file.close();
+    TEditorPaletteStorage storage;
+    storage.StoreUserPalette = nullptr;
+    storage.LoadStorage(file.fileName());
+    EXPECT_EQ(storage.PageCount(), 1000);
+    int buttons = 0;
+    for (int page = 0; page < storage.PageCount(); ++page)
+        buttons += storage.GetPageItemCount(page);
+    EXPECT_EQ(buttons, cMaxEditorPaletteButtons);
 }
 
 TEST_F(PaletteFilesTest, StoredTemplateLosesItsSectionFrame)

@@ -690,10 +690,12 @@ TEST_F(GroupTest, ExternalGroupsReadNoMoreItemsThanAWorkpieceMayHold)
 }
 
 // A document file counts the items it holds itself while it is read (a contour's
-// elements are items of the contour): one of more items than a workpiece may hold is
-// refused naming the file, the item and its position, before it takes the memory; one
-// at the bound is read.
-TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAWorkpieceMayHoldIsRefused)
+// elements are items of the contour): one of more items than a stored document may hold
+// is refused naming the file, the item and its position, before it takes the memory.
+// One at the bound is read (also one past what an import may make, as older programs
+// wrote them), written again and read back, also as a copy in memory; the writer refuses
+// one item more, and the file written before stays as it was.
+TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAStoredDocumentMayHoldIsRefused)
 {
     QTemporaryDir dir;
     // The stored group of one item and of two: the bytes of one item record and where
@@ -726,7 +728,19 @@ TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAWorkpieceMayHoldIsRefused)
         return data + one.mid(at + 4 + record);
     };
     const QString name = dir.filePath(QStringLiteral("gross.ldf"));
-    for (const qint64 items : { cMaxDocumentItems + 1, cMaxDocumentItems - 1 }) {
+    const auto read = [](const QString &Name, QString &Told) {
+        std::unique_ptr<TItemBase> item;
+        try {
+            TStreamer s;
+            s.OpenFile(Name);
+            item = s.ReadItem(nullptr);
+        } catch (const Exception &e) {
+            Told = e.Message();
+        }
+        return item;
+    };
+    // The group and its items: the bound one over, at it, and past what an import makes.
+    for (const qint64 items : { cMaxStoredDocumentItems, cMaxStoredDocumentItems - 1, cMaxDocumentItems + 2 }) {
         SCOPED_TRACE(items);
         {
             QFile file(name);
@@ -734,24 +748,45 @@ TEST_F(GroupTest, ADocumentFileOfMoreItemsThanAWorkpieceMayHoldIsRefused)
             file.write(group(items));
         }
         QString told;
-        std::unique_ptr<TItemBase> read;
+        std::unique_ptr<TItemBase> item = read(name, told);
+        if (items + 1 > cMaxStoredDocumentItems) {
+            EXPECT_FALSE(item);
+            EXPECT_TRUE(told.startsWith(name)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("TTestItem an Position "))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith(DocumentItemsTooManyText(cMaxStoredDocumentItems))) << told.toStdString();
+            continue;
+        }
+        auto *g = dynamic_cast<TItemGruppe *>(item.get());
+        ASSERT_TRUE(g) << told.toStdString();
+        EXPECT_EQ(g->Count(), items);
+        EXPECT_EQ(DocumentItemCount(*g), items + 1);
+        // Written again and read back, and copied in memory, as every reader reads it.
+        const QString again = dir.filePath(QStringLiteral("wieder.ldf"));
+        Save(*g, again);
+        std::unique_ptr<TItemBase> back = read(again, told);
+        ASSERT_TRUE(back) << told.toStdString();
+        EXPECT_EQ(DocumentItemCount(*back), items + 1);
+        back.reset();
+        const std::unique_ptr<TItemBase> copy = Clone(*g);
+        EXPECT_EQ(DocumentItemCount(*copy), items + 1);
+        if (items + 1 < cMaxStoredDocumentItems)
+            continue;
+        // One more item than the reader takes: not written, the file stays.
+        QFile before(again);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        g->AddElement(std::make_unique<TTestItem>());
+        told.clear();
         try {
-            TStreamer s;
-            s.OpenFile(name);
-            read = s.ReadItem(nullptr);
+            Save(*g, again);
         } catch (const Exception &e) {
             told = e.Message();
         }
-        if (items < cMaxDocumentItems) {
-            auto *g = dynamic_cast<TItemGruppe *>(read.get());
-            ASSERT_TRUE(g) << told.toStdString();
-            EXPECT_EQ(g->Count(), items);
-            continue;
-        }
-        EXPECT_FALSE(read);
-        EXPECT_TRUE(told.startsWith(name)) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("TTestItem an Position "))) << told.toStdString();
-        EXPECT_TRUE(told.endsWith(DocumentItemsTooManyText())) << told.toStdString();
+        EXPECT_EQ(told, QStringLiteral("das Werkstück hat %1").arg(DocumentItemsTooManyText(cMaxStoredDocumentItems)));
+        QFile after(again);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes);
     }
 }
 

@@ -187,6 +187,38 @@ TEST(GuillotineNesting, StopStillFinishesTheLayoutInHand)
     EXPECT_EQ(CheckNesting(sheets, parts, options, r), QString());
 }
 
+// Stopped before its first layout, a list of far more sizes than the few a stopped layout
+// fills each sheet from still gets every part placed, in sound layouts: the others fill
+// the sheets after, also parts that fit a sheet only turned, and parts of the largest
+// sizes that fit no sheet are reported, not waited for.
+TEST(GuillotineNesting, AStoppedLayoutOfManySizesPlacesEveryPart)
+{
+    std::mt19937 random(11);
+    std::vector<TNestPart> parts;
+    for (int i = 0; i < 600; ++i)
+        parts.push_back({ 1000 + static_cast<qint64>(random() % 11001), 1000 + static_cast<qint64>(random() % 7001),
+            random() % 3 != 0 });
+    // Longer than the sheet is wide, so they fit only turned (and may turn).
+    for (int i = 0; i < 5; ++i)
+        parts.push_back({ 900 + 10 * i, 24000 + 100 * i, true });
+    // The largest of all, fitting no sheet.
+    for (int i = 0; i < 70; ++i)
+        parts.push_back({ 30000 + i, 21000, true });
+    const std::vector<TNestSheet> sheets = Stock(static_cast<int>(parts.size()));
+    TNestOptions options;
+    options.BladeWidth = 40;
+    options.MinimalWidthBreakage = 100;
+    options.OptimizationLevel = 8;
+    TGuillotineNesting nesting(sheets, parts, options);
+    nesting.SetProgress([] { return true; });
+    const TNestResult r = nesting.Run();
+    EXPECT_TRUE(r.Stopped);
+    EXPECT_EQ(CheckNesting(sheets, parts, options, r), QString());
+    EXPECT_EQ(r.Unplaced(), 70);
+    for (size_t p = 0; p < parts.size(); ++p)
+        EXPECT_EQ(r.PartSheet[p] < 0, parts[p].Length >= 30000) << p;
+}
+
 // However fast the machine, the handler hears of every layout tried (level 0 tries one,
 // level 8 six), so that a stop is asked for before the run ends.
 TEST(GuillotineNesting, ProgressIsAskedOncePerLayout)

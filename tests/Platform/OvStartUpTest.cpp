@@ -747,6 +747,32 @@ TEST(SingleInstance, AFloodOfMessagesLeavesTheNextHandOverAnswered)
     EXPECT_EQ(deepest, 1);
 }
 
+// The texts that arrive together are handed on one by one, and the receiver hears once
+// the last is, so that it may tell what failed in them together; the next text is a
+// batch of its own.
+TEST(SingleInstance, TheTextsThatArriveTogetherEndWithOneDeliveredSignal)
+{
+    TInstancePair instances;
+    ASSERT_TRUE(instances.First.IsFirstInstance());
+    QList<qsizetype> deliveredAfter;
+    QObject::connect(&instances.First, &TSingleInstance::CommandLinesDelivered, &instances.First,
+        [&] { deliveredAfter << instances.Received.size(); });
+    QByteArray messages;
+    for (int i = 0; i < 20; ++i)
+        messages += HandOverMessage(BuildCommandLineText({ QStringLiteral("/data/teil-%1.ldf").arg(i) }));
+    TForeignClient client(instances.First.SocketPath());
+    ASSERT_TRUE(client.Connected);
+    client.Write(messages);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deliveredAfter.isEmpty() && deliveredAfter.last() == 20; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(deliveredAfter, QList<qsizetype>({ 20 }));
+    const QString proper = BuildCommandLineText({ QStringLiteral("/data/Regal.ldf") });
+    EXPECT_TRUE(HandOver(instances.Later, proper));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredAfter.size() == 2; }, 5000));
+    EXPECT_EQ(deliveredAfter.last(), 21);
+    EXPECT_EQ(instances.Received.last(), proper);
+}
+
 // A local program holding more connections than the program may open files must not
 // close the socket for good: connections are capped, and a later start is still
 // answered.

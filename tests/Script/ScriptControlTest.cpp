@@ -3,6 +3,8 @@
 
 #include "ScriptTestHost.h"
 
+#include "Script/ScriptMemory.h"
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -81,6 +83,82 @@ TEST_P(TScriptStatementLimit, LimitEndsAnEndlessScript)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TScriptStatementLimit, ::testing::ValuesIn(EndlessScripts),
     [](const ::testing::TestParamInfo<THaltCase> &info) { return std::string(info.param.Name); });
+
+// Scripts that grow strings or arrays without end, each in a few statements: every one
+// stops at the memory limit with the row of the statement that would pass it, also
+// inside a handler or a finally block.
+struct TMemoryCase {
+    const char *Name;
+    const char *Source;
+    int Row;
+};
+
+void PrintTo(const TMemoryCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+const TMemoryCase GrowingScripts[] = {
+    { "StringDoubled", "var s;\nbegin\n  s := 'x';\n  while True do\n    s := s + s;\nend.", 5 },
+    { "StringsKeptInAnArray",
+        "var a, i;\nbegin\n  SetLength(a, 1000);\n  for i := 0 to 999 do\n"
+        "    a[i] := StringOfChar('x', 100000 + i);\nend.",
+        5 },
+    { "ArraysOfArrays",
+        "var a, b, i;\nbegin\n  SetLength(a, 1000);\n  for i := 0 to 999 do begin\n"
+        "    SetLength(b, 100000 + i);\n    a[i] := b;\n  end;\nend.",
+        5 },
+    { "ReplacedOverAndOver",
+        "var s;\nbegin\n  s := 'ab';\n  while True do\n    s := StringReplace(s, 'a', 'aaaa');\nend.", 5 },
+    { "HandlerCannotSwallowIt",
+        "var s;\nbegin\n  s := 'x';\n  while True do\n    try\n      s := s + s;\n    except\n    end;\nend.", 6 },
+    { "FinallyDoesNotRestartIt",
+        "var s;\nbegin\n  s := 'x';\n  try\n    while True do\n      s := s + s;\n  finally\n    s := '';\n"
+        "  end;\nend.",
+        6 },
+};
+
+class TScriptMemoryLimitCase : public ::testing::TestWithParam<TMemoryCase>
+{
+};
+
+TEST_P(TScriptMemoryLimitCase, LimitEndsAGrowingScriptAtItsRow)
+{
+    const std::int64_t before = TScriptMemory::Held();
+    {
+        TScriptTestEngine engine;
+        engine.SetMemoryLimit(std::int64_t(16) << 20);
+        engine.SetSource(QString::fromUtf8(GetParam().Source));
+        EXPECT_FALSE(engine.Execute());
+        EXPECT_EQ(engine.LastError().Kind, TScriptErrorKind::MemoryLimit) << engine.LastError().Message.toStdString();
+        EXPECT_EQ(engine.LastError().Message, QStringLiteral("Memory limit of 16 MB for strings and arrays exceeded"));
+        EXPECT_EQ(engine.LastError().Row, GetParam().Row);
+        // What the script held went with the run, so that other scripts have it again.
+        EXPECT_LT(TScriptMemory::Held() - before, std::int64_t(1) << 20);
+    }
+    EXPECT_EQ(TScriptMemory::Held(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TScriptMemoryLimitCase, ::testing::ValuesIn(GrowingScripts),
+    [](const ::testing::TestParamInfo<TMemoryCase> &info) { return std::string(info.param.Name); });
+
+// What stays within the limit runs, also a run after one that stopped at it; outside a
+// run nothing is refused.
+TEST(ScriptMemoryLimit, ScriptsWithinItRun)
+{
+    TScriptTestEngine engine;
+    engine.SetMemoryLimit(std::int64_t(16) << 20);
+    EXPECT_EQ(engine.Run(QStringLiteral("var s, i;\nbegin\n  s := 'x';\n  for i := 1 to 20 do s := s + s;\n"
+                                        "  WriteLn(Length(s));\nend.")),
+        QStringLiteral("1048576"));
+    EXPECT_TRUE(engine.Run(QStringLiteral("var s;\nbegin\n  s := 'x';\n  while True do s := s + s;\nend."))
+                    .startsWith(QStringLiteral("ERROR 4:")));
+    EXPECT_EQ(engine.Run(QStringLiteral("var a;\nbegin\n  SetLength(a, 100000);\n  WriteLn(Length(a));\nend.")),
+        QStringLiteral("100000"));
+    EXPECT_EQ(TScriptMemory::Limit(), 0);
+    const TValue outside(QString(std::int64_t(20) << 20, u'y'));
+    EXPECT_EQ(outside.RawString().size(), std::int64_t(20) << 20);
+}
 
 TEST(ScriptStatementLimit, CountsExactlyAndAllowsScriptsWithinIt)
 {

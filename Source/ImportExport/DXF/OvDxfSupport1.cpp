@@ -61,6 +61,8 @@ std::unique_ptr<TItemBase> TDxfFileFilter1::ImportWith(
     default: loader = std::make_unique<TDxfPanelLoader1>(Settings); break;
     }
     std::unique_ptr<TItemPlatte> board = loader->LoadPanel(AFileName);
+    if (board)
+        CheckMadeDocumentItems(*board, AFileName);
     // The user is told what the drawing holds that no item took, and the workpiece
     // keeps the note.
     if (board && !loader->Notes().isEmpty()) {

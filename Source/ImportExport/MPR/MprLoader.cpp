@@ -213,6 +213,39 @@ public:
                               v->Text("Comment"));
     }
 
+    // The copies of contour elements the millings of a program would make, counted before
+    // any item is made: a long contour milled again and again is refused at once, naming
+    // the milling that goes beyond, instead of after the copies before it were made (and
+    // the items of the program itself are bounded where they are read). A range that does
+    // not read is left to the milling to name.
+    void CountMillings(const TMprList &Items) const
+    {
+        qint64 planned = FMade;
+        for (const TBaseItemPtr &item : Items) {
+            if (item->ClassName() != "TMprItemKonturFraesen")
+                continue;
+            const auto number = [&item](const char *Property, bool Contour) {
+                const QString &text = item->Text(Property);
+                const qsizetype colon = text.indexOf(u':');
+                bool ok = false;
+                const int v = (Contour ? text.left(colon) : text.mid(colon + 1)).trimmed().toInt(&ok, 10);
+                return ok ? std::optional<int>(v) : std::nullopt;
+            };
+            const std::optional<int> contour = number("StartElement", true);
+            const std::optional<int> first = number("StartElement", false);
+            const std::optional<int> last = number("EndElement", false);
+            planned += 1;
+            if (!contour || !first || !last || *first < 0 || *last < *first)
+                continue;
+            for (const TBaseItemPtr &c : FContours)
+                if (c->Int("Nr") == *contour && *last < qint64(c->List("Items").size()))
+                    planned += *last - *first + 1;
+            if (planned > cMaxDocumentItems)
+                throw EMprException(
+                    QStringLiteral("%1: %2").arg(QString::fromStdString(item->ClassName()), DocumentItemsTooManyText()));
+        }
+    }
+
     void Item(TBaseItem &I)
     {
         const std::string &cls = I.ClassName();
@@ -353,9 +386,19 @@ private:
         FLeftOut.push_back(TExportOmission { cls, caption, Reason });
     }
 
+    // A program that makes more items than a workpiece may hold where it is made is
+    // refused naming the item that goes beyond, before that item takes the memory.
+    void CountMade(qint64 Items, const QString &What)
+    {
+        FMade += Items;
+        if (FMade > cMaxDocumentItems)
+            throw EMprException(QStringLiteral("%1: %2").arg(What, DocumentItemsTooManyText()));
+    }
+
     template <class T> T &NewItem()
     {
         auto item = std::make_unique<T>();
+        CountMade(1, item->ItemClassName());
         item->LoadFromIni(QString());
         T &ref = *item;
         FPending = std::move(item);
@@ -1161,6 +1204,9 @@ private:
             return;
         }
         KeepContourFormulas(I, contourNr, milled);
+        // Each milling takes its own copy of the elements it mills: counted before they
+        // are made, so a long contour milled again and again stops at the bound.
+        CountMade(qint64(milled.size()), QString::fromStdString(I.ClassName()));
         // The points of a drawn contour lie at their own depths below the top: ZA plus
         // their depth below its plane.
         for (TSegment &s : milled) {
@@ -1856,6 +1902,8 @@ private:
     TItemPlatte &FBoard;
     const TMprList &FContours;
     std::unique_ptr<TItemBase> FPending;
+    // The items the workpiece holds so far, as the document stream counts them.
+    qint64 FMade = 1;
     TVektor FCurrent { 0, 0, 0 };
     // The formulas of the current point and of the end point read last.
     TFormulaXY FCurrentF, FLastF;
@@ -1976,6 +2024,7 @@ std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece, co
     // The header is not translated.
     translation.Variables(Workpiece.List("Variables"));
     translation.CoordinateSystems(Workpiece.List("CoordinateSystems"));
+    translation.CountMillings(Workpiece.List("Items"));
     for (const TBaseItemPtr &item : Workpiece.List("Items"))
         translation.Item(*item);
     translation.CheckRows();

@@ -243,8 +243,10 @@ EMprReadError::EMprReadError(int Line, const QString &Text)
 class TMprReader::TSection
 {
 public:
-    TSection(TMprReader &Reader, const QStringList &Source, TBaseItem &Root)
-        : R(Reader), Src(Source), Root(Root)
+    // CountOnly: the lines are walked as a reading walks them and the items and contour
+    // elements a reading would make are counted, nothing is made.
+    TSection(TMprReader &Reader, const QStringList &Source, TBaseItem &Root, bool CountOnly = false)
+        : R(Reader), Src(Source), Root(Root), CountOnly(CountOnly)
     {
     }
 
@@ -321,6 +323,8 @@ private:
         ++I;
         Block.Clear();
         ReadSection();
+        if (CountOnly)
+            return;
         TBaseItem &header = Root.Part("Header");
         for (const char *key : MprHeaderKeys)
             header.SetText(key, Block.Param(QString::fromLatin1(key)));
@@ -335,6 +339,8 @@ private:
         ++I;
         Block.Clear();
         ReadSection();
+        if (CountOnly)
+            return;
         TBaseItemPtr list = R.FFactory->CreateInterface("IBaseVariableList");
         if (!list)
             return;
@@ -376,6 +382,8 @@ private:
                 ++I;
                 Block.Clear();
                 ReadSection();
+                if (CountOnly)
+                    continue;
                 TBaseItemPtr cs = R.FFactory->CreateInterface("IMprCoordinateSystem");
                 if (!cs)
                     continue;
@@ -431,10 +439,12 @@ private:
     void ReadContour(const QString &SectionLine)
     {
         const int line = int(I);
-        TBaseItemPtr contour = R.FFactory->CreateInterface("IMprContour");
+        TBaseItemPtr contour = CountOnly ? nullptr : R.FFactory->CreateInterface("IMprContour");
+        const bool taken = CountOnly || contour;
+        const int nr = taken ? ToSectionNumber(SectionLine.mid(1), line) : 0;
         if (contour) {
             Root.List("Contours").push_back(contour);
-            contour->SetInt("Nr", ToSectionNumber(SectionLine.mid(1), line));
+            contour->SetInt("Nr", nr);
         }
         Block.Clear();
         Notify(TMprReadEvent::Contour, contour.get(), line);
@@ -453,7 +463,7 @@ private:
             Block.Clear();
             Block.Add(trimmed, elementLine);
             ReadSection();
-            if (!contour)
+            if (!taken)
                 continue;
             if (Block.Count() < 2)
                 throw EMprReadError(elementLine + 1,
@@ -468,13 +478,17 @@ private:
             if (kind < 0)
                 throw EMprReadError(Block.SourceLine(1) + 1,
                                     QStringLiteral("invalid contour element"));
+            if (CountOnly) {
+                CountDocumentItem(elementLine, QStringLiteral("Kontur %1").arg(nr));
+                continue;
+            }
             TBaseItemPtr element = R.FFactory->CreateInterface(MprElementKinds[kind].Interface);
             if (!element)
                 continue;
             element->SetInt("Nr", ToSectionNumber(trimmed.mid(2), elementLine));
-            CountDocumentItem(elementLine, QStringLiteral("Kontur %1").arg(contour->Int("Nr")));
+            CountDocumentItem(elementLine, QStringLiteral("Kontur %1").arg(nr));
             ReadElementKeys(*element, kind,
-                            QStringLiteral("Kontur %1, Element %2").arg(contour->Int("Nr")).arg(element->Int("Nr")));
+                            QStringLiteral("Kontur %1, Element %2").arg(nr).arg(element->Int("Nr")));
             contour->List("Items").push_back(element);
             Notify(TMprReadEvent::Element, element.get(), elementLine, 0,
                    QString::fromLatin1(MprElementKinds[kind].Key));
@@ -504,6 +518,11 @@ private:
             ReadLines(MprItemStops());
             const int code = ItemCode(MprTrim(raw));
             const TMprItemKeys *keys = MprItemKeysByCode(code);
+            if (CountOnly) {
+                if (keys)
+                    CountDocumentItem(line, QString::fromLatin1(keys->HeaderName ? keys->HeaderName : keys->ClassName));
+                continue;
+            }
             TBaseItemPtr item;
             if (keys)
                 item = R.FFactory->CreateInterface(MprClass(keys->ClassName).Interface());
@@ -533,6 +552,7 @@ private:
     TMprReader &R;
     const QStringList &Src;
     TBaseItem &Root;
+    const bool CountOnly;
     qsizetype I = 0;
     qint64 Items = 0;
     TMprKeyBlock Block;
@@ -546,6 +566,19 @@ TBaseItemPtr TMprReader::LoadFromStrings(const QStringList &Source)
     TBaseItemPtr root = FFactory->CreateInterface("IMprWorkpiece");
     if (!root)
         return nullptr;
+    // A file whose item and element headers alone pass the bound is walked once without
+    // making anything: one too many is refused at its line in a fraction of the time the
+    // reading would take to make all before it. A file within the bound is read at once.
+    qint64 headers = 0;
+    for (const QString &line : Source) {
+        const QString trimmed = MprTrim(line);
+        headers += trimmed.startsWith(u'<') || trimmed.startsWith(QStringLiteral("$E")) ? 1 : 0;
+    }
+    if (headers > cMaxDocumentItems) {
+        TSection counting(*this, Source, *root, true);
+        counting.Run();
+    }
+    FSkipped = 0;
     FEndMarker = false;
     FFoundSection = false;
     TSection section(*this, Source, *root);

@@ -52,6 +52,8 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     } catch (const EMprException &e) {
         throw EMprException(QStringLiteral("%1: %2").arg(AFileName, e.Message()));
     }
+    // The program's own items and those its components read from their files.
+    CheckMadeDocumentItems(*board, AFileName);
     for (const QString &note : notes)
         qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, note);
     WarnVariableCycle(AFileName, board->ParamVariables());

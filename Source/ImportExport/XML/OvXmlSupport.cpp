@@ -24,6 +24,8 @@ std::unique_ptr<TItemBase> TXmlImportFilter::Import(QString &AFileName)
     TDocumentFileScope scope(AFileName);
     TXmlPanelLoader loader;
     std::unique_ptr<TItemBase> item = loader.LoadPanel(AFileName);
+    if (item)
+        CheckMadeDocumentItems(*item, AFileName);
     if (auto *board = dynamic_cast<TItemPlatte *>(item.get())) {
         board->SetDefaultPath(QFileInfo(AFileName).absolutePath());
         WarnVariableCycle(AFileName, board->ParamVariables());

@@ -2,12 +2,14 @@
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvCountLimits.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkGeometryObjects.h"
 #include "Geometry/OvDXFFileSupport.h"
 
+#include <QChildEvent>
 #include <QHash>
 #include <numbers>
 
@@ -300,13 +302,23 @@ std::unique_ptr<TNotifyProxy> TComponentListComponent::CreateNotifier()
     return std::make_unique<TNotifyProxy>(this);
 }
 
-QList<QObject *> TComponentListComponent::OwnedComponents() const
+const QList<QObject *> &TComponentListComponent::OwnedComponents() const
 {
-    QList<QObject *> result;
-    for (QObject *child : children())
-        if (child->parent() == this && !IsOwnPart(child))
-            result.append(child);
-    return result;
+    if (!FOwnedListed) {
+        FOwned.clear();
+        for (QObject *child : children())
+            if (child->parent() == this && !IsOwnPart(child))
+                FOwned.append(child);
+        FOwnedListed = true;
+    }
+    return FOwned;
+}
+
+void TComponentListComponent::childEvent(QChildEvent *Event)
+{
+    if (Event->added() || Event->removed())
+        FOwnedListed = false;
+    QObject::childEvent(Event);
 }
 
 int TComponentListComponent::SubItemCount()
@@ -316,7 +328,7 @@ int TComponentListComponent::SubItemCount()
 
 QObject *TComponentListComponent::Component(int Index) const
 {
-    const QList<QObject *> owned = OwnedComponents();
+    const QList<QObject *> &owned = OwnedComponents();
     if (Index < 0 || Index >= owned.size())
         throw EListError(Index);
     return owned[Index];
@@ -329,7 +341,7 @@ IInterface *TComponentListComponent::GetSubItem(int Index)
 
 int TComponentListComponent::IndexOfSubItem(IInterface *Item)
 {
-    const QList<QObject *> owned = OwnedComponents();
+    const QList<QObject *> &owned = OwnedComponents();
     for (int i = 0; i < owned.size(); ++i)
         if (SameObject(dynamic_cast<IInterface *>(owned[i]), Item))
             return i;
@@ -343,7 +355,9 @@ void TComponentListComponent::AddComponent(std::unique_ptr<QObject> AComponent)
 
 void TComponentListComponent::ClearItems()
 {
-    for (QObject *child : OwnedComponents())
+    // A copy: each child deleted changes the list.
+    const QList<QObject *> owned = OwnedComponents();
+    for (QObject *child : owned)
         delete child; // owned through the Qt parent
     NotifyOwnStructure();
 }
@@ -358,6 +372,11 @@ bool TComponentListComponent::GetChildren(QList<QObject *> &Children) const
 {
     Children = OwnedComponents();
     return true;
+}
+
+qint64 TComponentListComponent::ChildReadBound() const
+{
+    return cMaxMachinePartCount;
 }
 
 void TComponentListComponent::Loaded()

@@ -514,6 +514,9 @@ public:
     void ComponentsReadAgain() { NotifyOwnStructure(); }
 
     bool GetChildren(QList<QObject *> &Children) const override;
+    // A machine file gives a component at most as many objects as it lists axes, tables
+    // or places (real machines have a few dozen units and magazines).
+    qint64 ChildReadBound() const override;
     void Loaded() override;
 
     void RegisterNotify(IInterface *Client) override;
@@ -535,11 +538,18 @@ protected:
     // Tells the clients that the component goes and frees its children, once; a
     // descendant whose parts children may still reach calls it first.
     void BeforeDestruction();
+    // A child added or removed: the owned components are listed anew when next asked.
+    void childEvent(QChildEvent *Event) override;
 
 private:
-    QList<QObject *> OwnedComponents() const;
+    // The owned components in order, listed once after each change of the children:
+    // readers, views and the stream ask for them by index one after the other, and a
+    // machine file of thousands of objects would otherwise list them all at each.
+    const QList<QObject *> &OwnedComponents() const;
     std::unique_ptr<TNotifyProxy> FNotifier;
     bool FDestroying = false;
+    mutable QList<QObject *> FOwned;
+    mutable bool FOwnedListed = false;
 };
 
 // A target that takes components dropped, pasted or imported into it.

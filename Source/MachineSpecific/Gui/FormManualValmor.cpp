@@ -342,7 +342,8 @@ void TFormManualValmorCommon::RunSoftkeyScript()
     }
     if (!ok) {
         const TScriptErrorInfo &e = engine.LastError();
-        FSoftkeysRunning = e.Kind != TScriptErrorKind::StatementLimit && e.Kind != TScriptErrorKind::Halted;
+        FSoftkeysRunning = e.Kind != TScriptErrorKind::StatementLimit && e.Kind != TScriptErrorKind::MemoryLimit
+            && e.Kind != TScriptErrorKind::Halted;
         ShowScriptError(ErrorText(shortName, e));
     }
 }
@@ -439,7 +440,8 @@ void TFormManualValmorCommon::SoftkeyExecute(int Index)
     TScriptEngine &engine = *FSoftkeyScripter;
     if (!engine.CallRoutine(QStringLiteral("FKeyClick"), { FSoftkeyWidgets->Wrap(SoftkeyAction(Index)) })) {
         const TScriptErrorInfo &e = engine.LastError();
-        if (e.Kind == TScriptErrorKind::StatementLimit || e.Kind == TScriptErrorKind::Halted)
+        if (e.Kind == TScriptErrorKind::StatementLimit || e.Kind == TScriptErrorKind::MemoryLimit
+            || e.Kind == TScriptErrorKind::Halted)
             FSoftkeysRunning = false;
         ShowScriptError(ErrorText(QFileInfo(FOptions.SoftkeysFile).fileName(), e));
     }

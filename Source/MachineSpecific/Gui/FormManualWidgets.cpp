@@ -258,7 +258,8 @@ void TFormManualWidgets::RunHandler(const TScriptCallback &Handler, const std::v
     try {
         Handler(Args);
     } catch (const EScriptError &e) {
-        if (e.Kind() == TScriptErrorKind::StatementLimit || e.Kind() == TScriptErrorKind::Halted)
+        if (e.Kind() == TScriptErrorKind::StatementLimit || e.Kind() == TScriptErrorKind::MemoryLimit
+            || e.Kind() == TScriptErrorKind::Halted)
             FStopped = true;
         if (OnError)
             OnError(QStringLiteral("%1(%2,%3): %4")

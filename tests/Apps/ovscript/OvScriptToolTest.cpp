@@ -92,6 +92,35 @@ TEST_F(TOvScriptTool, AScriptThatNeverEndsStopsAtTheStatementLimit)
         << r.Err.toStdString();
 }
 
+// A script that doubles a string again and again stops at the engine's memory limit long
+// before the station's memory goes, naming the row and the line, and it can no more catch
+// that than the statement limit.
+TEST_F(TOvScriptTool, AStringDoubledFortyTimesStopsAtTheMemoryLimit)
+{
+    const QString script = Write(QStringLiteral("double.pas"),
+        QStringLiteral("var s, i;
+begin
+  s := 'x';
+  for i := 1 to 40 do
+    try
+"
+                       "      s := s + s;
+    except
+      WriteLn('caught');
+    end;
+"
+                       "  WriteLn(Length(s));
+end.
+"));
+    const TToolResult r = Run({ script });
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, QString());
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("ovscript: ") + script + QStringLiteral(": Error in Row 6,")))
+        << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Memory limit of 256 MB for strings and arrays exceeded \"s := s + s;\"")))
+        << r.Err.toStdString();
+}
+
 TEST_F(TOvScriptTool, HelpAndBadArguments)
 {
     const TToolResult help = Run({ QStringLiteral("--help") });

@@ -8,6 +8,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/EkStreamText.h"
+#include "Common/OvCountLimits.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
@@ -201,6 +202,44 @@ TEST(OvGlobalMachine, AListedCollectionBeyondItsKindsBoundIsRefusedWithFileKeyAn
     for (int i = 0; i < circular->Places()->Count(); ++i)
         identifiers.insert(circular->Places()->Place(i)->GetIdentifier().toUpper());
     EXPECT_EQ(identifiers.size(), 1000);
+}
+
+// The objects of a unit (the machine's magazines, aggregates and stops) are made one by one
+// as they are read: a unit of more than its bound is refused naming the file, the unit and
+// the bound, in both forms, before more are made; a unit at the bound is read, each of its
+// objects found in order.
+TEST(OvGlobalMachine, AUnitOfMoreObjectsThanItsBoundIsRefusedAndOneAtItIsRead)
+{
+    TGlobalMachineFixture f;
+    TAbstractMachine *before = f.Global.Machine();
+    const auto magazines = [](int Count) {
+        QByteArray text = "object TStandardMachine\r\n";
+        for (int i = 0; i < Count; ++i)
+            text += "  object TCircularMagazine\r\n    MagazineNr = " + QByteArray::number(i + 1) + "\r\n  end\r\n";
+        return text + "end\r\n";
+    };
+    const QByteArray over = magazines(int(cMaxMachinePartCount) + 1);
+    for (const QByteArray &data : { over, ObjectTextToBinary(over) }) {
+        WriteGlobalMachineFile(f.File("magazines.OvMDF"), data);
+        try {
+            f.Global.LoadFromFile(f.File("magazines.OvMDF"));
+            ADD_FAILURE();
+        } catch (const Exception &error) {
+            for (const QString &part : { f.File("magazines.OvMDF"), QStringLiteral("TStandardMachine"),
+                     QStringLiteral("mehr als 1000 Objekte") })
+                EXPECT_TRUE(error.Message().contains(part)) << error.Message().toStdString();
+        }
+        EXPECT_EQ(f.Global.Machine(), before);
+    }
+    const std::unique_ptr<TAbstractMachine> machine
+        = LoadMachineData(magazines(int(cMaxMachinePartCount)), QStringLiteral("bound.OvMDF"));
+    ASSERT_EQ(machine->SubItemCount(), cMaxMachinePartCount);
+    for (int i = 0; i < machine->SubItemCount(); ++i) {
+        auto *magazine = dynamic_cast<TCircularMagazine *>(machine->Component(i));
+        ASSERT_NE(magazine, nullptr) << i;
+        EXPECT_EQ(magazine->GetMagazineNr(), i + 1);
+        EXPECT_EQ(machine->IndexOfSubItem(dynamic_cast<IInterface *>(magazine)), i);
+    }
 }
 
 TEST(OvGlobalMachine, WithoutAFileNameNothingIsWritten)

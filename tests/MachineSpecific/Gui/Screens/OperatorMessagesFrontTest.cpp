@@ -14,6 +14,9 @@
 #include "GlobalConfig/Gui/FShowPicture.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Joblist/Gui/OvBarcodeModules.h"
+#include "CAD/DCadHandler.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/Gui/OvOperatorMessages.h"
 #include "Joblist/OvBarcode.h"
@@ -21,6 +24,9 @@
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
+#include "OvHandOvers.h"
+#include "Platform/OvSingleInstance.h"
+#include "ZelvDoc/OvFileFilters.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -37,7 +43,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -539,4 +548,109 @@ TEST_F(OperatorMessagesFront, APartWithoutAFreeZeroPointIsToldAndShownWithoutTak
     EXPECT_TRUE(FTables.TableControl().GetActive(1));
     FTables.TableControl().SetActive(1, false);
     box->close();
+}
+
+// A later start hands over a file the editor cannot read (a job list, damaged) while the
+// operator types a count into the grid. The failure is told in the operator's box, which
+// comes to the front without taking the keyboard and says why the file could not be
+// read; the editor does not come forward; the rest of the count and Return go into the
+// cell. The next hand-over of a real document opens it in the editor. The editor and the
+// hand-overs as the program makes and wires them.
+TEST_F(OperatorMessagesFront, AHandedOverFileThatCannotBeReadTakesNoKeys)
+{
+    if (qEnvironmentVariableIsSet("OV_TEST_WINDOW_MANAGER")) {
+        ASSERT_TRUE(FManaged) << "no window manager answers on this X server";
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    const bool op15 = QGuiApplication::primaryScreen()->geometry().width() <= 1024;
+    TOperatorMessages *messages = OpenMainForm(state, op15);
+    QWidget &form = *FForm;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.raise();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // The editor, hidden until a document opens in it, and the single instance.
+    InstallFileFilters();
+    TdmOrvanoEditor editor;
+    TdmCadHandler handler;
+    TOrvanoEditor window(editor, handler);
+    TellHandOverFailures(editor, *FModule);
+    QTemporaryDir runtime;
+    TSingleInstance first(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_TRUE(first.IsFirstInstance());
+    TSingleInstance later(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ConnectHandOvers(first, form, [&window] { return &window; });
+    const auto handOver = [&later](const QString &File) {
+        std::atomic<bool> done = false;
+        bool sent = false;
+        std::thread sender([&] {
+            sent = later.SendCommandLine(BuildCommandLineText({ File }), 5000);
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+        sender.join();
+        return sent;
+    };
+
+    // A count typed into the grid: the cell's editor has the keyboard.
+    TFrJobListGrid *grid = FForm->FrJobListGrid();
+    ASSERT_NE(grid, nullptr);
+    FModule->Joblist().SetDocument(1, FModule->Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+    QTableWidget *table = grid->Grid();
+    QTableWidgetItem *count = table->item(0, 10); // edge 1's count
+    ASSERT_NE(count, nullptr);
+    table->setFocus();
+    table->setCurrentItem(count);
+    table->editItem(count);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; }, 5000));
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    cell->selectAll();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_4);
+    ASSERT_EQ(cell->text(), "4");
+
+    const QString list = root.filePath(QStringLiteral("Schrank.ovj"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Jobliste]\nkaputt\n");
+    }
+    EXPECT_TRUE(handOver(list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Box() && messages->Box()->isVisible(); }, 10000));
+    QMessageBox *box = messages->Box();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QString told = box->text();
+    EXPECT_TRUE(told.contains(QStringLiteral("Schrank.ovj konnte nicht geladen werden"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Schrank.ovj: kein Werkstück; Dateien der Art \"ovj\" öffnet der Editor nicht")))
+        << told.toStdString();
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(window.isVisible()) << "the editor came forward for a file it did not open";
+    EXPECT_TRUE(InFront(*box, { &form }));
+    if (FManaged) {
+        QTest::qWait(300);
+        EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+        EXPECT_EQ(QApplication::focusWidget(), cell);
+        EXPECT_EQ(ActiveWindow(), form.winId());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
+        EXPECT_EQ(cell->text(), "45");
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        EXPECT_EQ(FModule->Joblist().GetCounter(1), 45);
+        EXPECT_EQ(messages->Box(), box);
+        ASSERT_TRUE(box->isVisible()) << "the box was closed by a key meant for the grid";
+        Screenshot(QStringLiteral("handover-typing"));
+    }
+
+    // A real document handed over next opens in the editor, which comes forward.
+    const QString document = SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    EXPECT_TRUE(handOver(document));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.OpenDocs().IndexOf(document) >= 0; }, 10000));
+    EXPECT_TRUE(window.isVisible());
+    box->close();
+    window.hide();
+    FForm.reset();
+    FModule.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
