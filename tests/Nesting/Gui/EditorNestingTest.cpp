@@ -363,6 +363,47 @@ TEST_F(EditorNestingTest, CountsAndSizesTakeOnlyNumbersAndRefuseTheRestNamingThe
     }
 }
 
+// The count typed at the keyboard into the grid, as a user types it (the first key opens
+// the cell's editor, Enter closes it), in a row of a part and in the new row below:
+// "-5" and "zehn" are refused naming the field, the cell keeps what it had; "3" is taken.
+TEST_F(EditorNestingTest, ACountTypedAtTheKeyboardIsRefusedWithAWord)
+{
+    QTableWidget &grid = *Pane->Grid();
+    Pane->resize(900, 600);
+    Pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Pane.get()));
+    grid.setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+    grid.setItem(0, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("2")));
+    const auto type = [&](int Row, const QString &Text) {
+        grid.setFocus();
+        grid.setCurrentCell(Row, TFrEditorNesting::colRequired);
+        QTest::keyClick(&grid, Text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        EXPECT_NE(editor, &grid) << "no editor opened";
+        if (!editor)
+            return;
+        QTest::keyClicks(editor, Text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    for (const int row : { 0, 1 }) {
+        const QString before = Cell(row, TFrEditorNesting::colRequired);
+        for (const char *typed : { "-5", "zehn" }) {
+            SCOPED_TRACE(std::string(typed) + " in row " + std::to_string(row));
+            Errors.clear();
+            type(row, QString::fromLatin1(typed));
+            EXPECT_EQ(Cell(row, TFrEditorNesting::colRequired), before);
+            ASSERT_EQ(Errors.size(), 1);
+            EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Anzahl:"))) << Errors[0].toStdString();
+            EXPECT_TRUE(Errors[0].contains(QString::fromLatin1(typed))) << Errors[0].toStdString();
+        }
+    }
+    Errors.clear();
+    type(0, QStringLiteral("3"));
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colRequired), QStringLiteral("3"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
 // A row the user typed without a name is not left out of the list without a word: the
 // pane's save (which nests) refuses the list naming the row, writes and nests nothing,
 // and saves and nests it once the row has a name.
@@ -375,7 +416,11 @@ TEST_F(EditorNestingTest, ARowWithoutANameIsNamedWhenTheListIsSavedAndNested)
         TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
     };
     const QString file = Path("Boden.xprt");
-    Pane->Hooks().FileDialog = [&file](const QString &, bool) { return file; };
+    int dialogs = 0;
+    Pane->Hooks().FileDialog = [&file, &dialogs](const QString &, bool) {
+        ++dialogs;
+        return file;
+    };
     QTableWidget &grid = *Pane->Grid();
     const int row = grid.rowCount() - 1;
     const struct {
@@ -391,6 +436,8 @@ TEST_F(EditorNestingTest, ARowWithoutANameIsNamedWhenTheListIsSavedAndNested)
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("Zeile %1").arg(row + 1))) << Errors[0].toStdString();
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("ohne Name"))) << Errors[0].toStdString();
+    // Refused before the user is asked for a file the list could not go into.
+    EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(Pane->Optimizing());
     EXPECT_EQ(runs, 0);
