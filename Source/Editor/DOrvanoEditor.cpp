@@ -1413,12 +1413,12 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
     // how many more.
     QStringList messages = Rec->ErrorList();
     // Variables that could not be evaluated: generation names each item it left out for
-    // one of them.
+    // one of them. Without a machine nothing was visited: the items are named here.
     if (TZelvDoc *doc = AktZelvDoc(); doc && doc->ItemPlatte()) {
         QList<TVariableList *> lists;
         for (int i = 0; i < doc->Variables().Count(); ++i)
             lists << doc->Variables().VarList(i);
-        messages = FailedVariables(lists) + messages;
+        messages = (Rec->Machine() ? FailedVariables(lists) : FailedEvaluations(*doc->ItemPlatte(), lists)) + messages;
     }
     if (!Rec->Succeeded() && !messages.contains(Rec->Failure()))
         messages << Rec->Failure();

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace
 {
@@ -260,6 +261,12 @@ void TFrItemDrillingRow::ShowRowPlaces()
                                   .arg(FormatFloatPattern(QStringLiteral("0.###"),
                                       double(cross == 1 ? p.x : cross == 2 ? p.y : p.z), LocalDecimalSeparator())));
     }
+    // The three fields keep one width whichever of them says where it drills.
+    int widest = 0;
+    for (QLabel *at : FPosAt)
+        widest = std::max(widest, at->text().isEmpty() ? 0 : at->sizeHint().width());
+    for (QLabel *at : FPosAt)
+        at->setMinimumWidth(widest);
 }
 
 void TFrItemDrillingRow::Align(int Tag)

@@ -87,11 +87,12 @@ public:
             Take(Item, TVektor { C.x + dx * std::cos(a) - dy * std::sin(a), C.y + dx * std::sin(a) + dy * std::cos(a), S.z });
         }
     }
-    void OutDrilling(TItemBohrung *Item, int, const TVektor &P, const TVektor &Direction, int, Extended,
-        Extended Depth, bool) override
+    // A bore where it enters: one into an end or an edge runs into the part (its
+    // direction is the face's, pointing out of it), one from the face stays at its X and Y.
+    void OutDrilling(TItemBohrung *Item, int, const TVektor &P, const TVektor &, int, Extended, Extended,
+        bool) override
     {
         Take(Item, P);
-        Take(Item, P + Direction * Depth);
     }
 
 private:

@@ -943,8 +943,9 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
         { [&] { return Add<TItemNut>(); }, "edtWidth", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemNut *>(I)->Width(); }, NotNegative, "Breite" },
         { [&] { return Add<TItemText>(); }, "edtHeight", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemText *>(I)->TextHeight(); }, Positive, "Schrifthöhe" },
         { [&] { return Add<TItemEllipse>(); }, "edtRadius1", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemEllipse *>(I)->Radius1(); }, Positive, "Radius 1" },
+        // Between its two points an arc of radius 0 is the half circle through both.
         { [&] { return Add<TItemArc>(); }, "edtRadius",
-            [](TItemBase *I) -> TExpDouble & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, Positive, "Radius" },
+            [](TItemBase *I) -> TExpDouble & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, NotNegative, "Radius" },
         { [&] { return Add<TItemKontur>(); }, "frAnfahr/edtDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemKontur *>(I)->Anfahr().Distance(); }, NotNegative, "Abstand" },
         { [&] { return Add<TItemSaugerKreis>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSaugerKreis *>(I)->Diameter(); }, Positive, "Breite" },
         { [&] { return Add<TItemSaugerKreis>(); }, "edtCollisionDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSauger *>(I)->CollisionDistance(); }, NotNegative, "Kollisionsabstand" },
@@ -1093,7 +1094,8 @@ TEST_F(ItemFramesTest, CountFieldsRefuseWhatMakesNothing)
                 }
                 EXPECT_DOUBLE_EQ(value, 5);
                 EXPECT_FALSE(expression);
-                EXPECT_EQ(edit->text(), QStringLiteral("5"));
+                // The field shows what the item keeps.
+                EXPECT_DOUBLE_EQ(edit->text().replace(u',', u'.').toDouble(), 5.0) << edit->text().toStdString();
             } else {
                 EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
                 EXPECT_DOUBLE_EQ(value, e.Value);
@@ -1127,15 +1129,15 @@ TEST_F(ItemFramesTest, ADepthDeeperThanTheBoardIsRefusedInTheField)
     const auto depthOf = [](TItemBase *I) -> TExpDouble & { return static_cast<TItemBohrung *>(I)->Depth(); };
     const std::vector<TCase> cases {
         { "from the top, deeper", [&] { return drilling(0, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "25",
-            "Bohrtiefe kann nicht größer als die Plattendicke (19mm) sein: \"25\"" },
+            "Bohrtiefe kann nicht größer als die Plattendicke (19mm) sein: \"25.000\"" },
         { "from the top, as thick", [&] { return drilling(0, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "19", nullptr },
         { "through", [&] { return drilling(0, true); }, "FrItmDrillingDepth/edtDepth", depthOf, "25", nullptr },
         { "from the left end", [&] { return drilling(1, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "30", nullptr },
         { "from the left end, longer", [&] { return drilling(1, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "900",
-            "Bohrtiefe kann nicht größer als die Plattenlänge (800mm) sein: \"900\"" },
+            "Bohrtiefe kann nicht größer als die Plattenlänge (800mm) sein: \"900.000\"" },
         { "a pocket", [&] { return Add<TItemRT>(); }, "edtDepth",
             [](TItemBase *I) -> TExpDouble & { return static_cast<TItemRT *>(I)->Depth(); }, "25",
-            "Tiefe kann nicht größer als die Plattendicke (19mm) sein: \"25\"" },
+            "Tiefe kann nicht größer als die Plattendicke (19mm) sein: \"25.000\"" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Kind);

@@ -292,6 +292,15 @@ TEST_F(CutPlanResolverTest, APartWhoseProgramTakesAnotherSizeIsNamedOrCutAtTheLi
     fixed.SetThickness(19);
     fixed.SetPartProgram(DoorProgram(Path("Tuer.ldf"), true));
     EXPECT_FALSE(PartProgramSizeProblem(fixed, 19).isEmpty());
+    // Bores into both ends and dowels near the edges of a part of the listed size stay on
+    // it: a bore into an end is measured where it enters.
+    TCutPart side;
+    side.SetName("Seitenwand");
+    side.SetLeng(720);
+    side.SetWidth(560);
+    side.SetThickness(19);
+    side.SetPartProgram(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Seitenwand.ldf"));
+    EXPECT_EQ(PartProgramSizeProblem(side, 19), QString());
     TCutPartList list;
     auto listed = std::make_unique<TCutPart>();
     listed->Assign(fixed);

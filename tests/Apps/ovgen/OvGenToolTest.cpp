@@ -522,7 +522,8 @@ TEST_F(TOvGenTool, ValuesThatMakeNothingAreToldAlikeByEveryTool)
 
     const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { doc });
     ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
-    EXPECT_FALSE(geom.Out.contains(QStringLiteral("Bohrung "))) << geom.Out.toStdString();
+    EXPECT_FALSE(geom.Out.contains(QRegularExpression(QStringLiteral("^Bohrung "), QRegularExpression::MultilineOption)))
+        << geom.Out.toStdString();
     EXPECT_TRUE(geom.Out.contains(QStringLiteral("Nicht gefertigt TItemBohrung #19 Seite 0: Ausdruck \"ZZ\" nicht auswertbar\n")))
         << geom.Out.toStdString();
     EXPECT_TRUE(geom.Out.contains(
@@ -880,10 +881,11 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Consoles and cups; the tilted working plane holds no machining.
         { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
-        // The users of the deleted variable, named as the editor names them.
+        // The users of the deleted variable, named as the editor names them; the loop
+        // is left out, not repeated up to the end it had before.
         { Document, deleted, { 600, 400, 19 }, 0,
-          { QStringLiteral("Variable W: variable \"N\" not found"),
-            QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar") } },
+          { QStringLiteral("Variable W: Variable \"N\" ist nirgends festgelegt"),
+            QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar: nicht bearbeitet") } },
         // The turned group: the drillings that left the board are named and not drilled.
         { Document, turned, { 938, 300, 19 }, 1,
           { QStringLiteral("Dübel vorn: Bohrung auf Seite 1 bei X 0, Y -169 liegt außerhalb der Platte (938 x 300): "

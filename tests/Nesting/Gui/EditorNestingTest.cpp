@@ -5,6 +5,7 @@
 
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/Gui/REditorNesting.h"
@@ -384,7 +385,10 @@ TEST_F(EditorNestingTest, ACountTypedAtTheKeyboardIsRefusedWithAWord)
             return;
         QTest::keyClicks(editor, Text.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        // The view commits on Return through a queued call, and a refusal is told once the
+        // editor has closed, queued again: both run before the check.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     };
     for (const int row : { 0, 1 }) {
         const QString before = Cell(row, TFrEditorNesting::colRequired);
@@ -510,6 +514,49 @@ TEST_F(EditorNestingTest, AFileThatCannotBeReadLeavesTheListAsItWas)
         EXPECT_EQ(Pane->RowCount(), 2);
         EXPECT_EQ(Cell(0, TFrEditorNesting::colName), "Seite");
     }
+}
+
+// A door listed at 716 whose document is 896 long with a hinge cup at a fixed X of 796:
+// nested at 716 it would drill into the door beside it. Saving the list names the part
+// and both sizes before anything is nested: no plan, no sheet.
+TEST_F(EditorNestingTest, APartWhoseProgramMachinesBeyondItsListedSizeIsNamedAndNotNested)
+{
+    std::atomic<int> runs { 0 };
+    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                             TCutSolution &Solution, const TCheckTerminate &Check) {
+        ++runs;
+        TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
+    };
+    const QString door = Path("Tuer.ldf");
+    {
+        TSimpleZelvDoc doc;
+        auto board = std::make_unique<TItemPlatte>();
+        board->SetSize(896, 396, 19);
+        auto *cup = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+        cup->Pos().SetRef(TVektor { 796, 22.5, 0 });
+        cup->Diameter().SetValue(35);
+        cup->Depth().SetValue(13);
+        doc.SetItemPlatte(std::move(board));
+        ASSERT_TRUE(doc.SaveToFile(door));
+    }
+    QTableWidget &grid = *Pane->Grid();
+    const struct {
+        int Column;
+        QString Text;
+    } typed[] = { { TFrEditorNesting::colName, QStringLiteral("Tuer") }, { TFrEditorNesting::colRequired, QStringLiteral("10") },
+        { TFrEditorNesting::colLeng, QStringLiteral("716") }, { TFrEditorNesting::colWidth, QStringLiteral("396") },
+        { TFrEditorNesting::colThickness, QStringLiteral("19") }, { TFrEditorNesting::colPartProgram, door } };
+    for (const auto &t : typed)
+        grid.setItem(0, t.Column, new QTableWidgetItem(t.Text));
+    ASSERT_TRUE(Pane->SaveData(Path("Tueren.xprt")));
+    EXPECT_FALSE(Pane->Optimizing());
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Nicht verschachtelt"))) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("Teil \"Tuer\""))) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("716 × 396 mm"))) << Errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Path("Tueren.xpln")));
+    EXPECT_FALSE(QFile::exists(Path("Tueren1.ldf")));
 }
 
 TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSheetsAndOpensThem)
