@@ -4460,6 +4460,38 @@ Replace them?</translation>
         <source>Rasterweite</source>
         <translation>Pitch</translation>
     </message>
+    <message>
+        <source>Abstand A:</source>
+        <translation>Distance A:</translation>
+    </message>
+    <message>
+        <source>Abstand B:</source>
+        <translation>Distance B:</translation>
+    </message>
+    <message>
+        <source>Abstand C:</source>
+        <translation>Distance C:</translation>
+    </message>
+    <message>
+        <source>Z-Position A:</source>
+        <translation>Z position A:</translation>
+    </message>
+    <message>
+        <source>Z-Position B:</source>
+        <translation>Z position B:</translation>
+    </message>
+    <message>
+        <source>Z-Position C:</source>
+        <translation>Z position C:</translation>
+    </message>
+    <message>
+        <source>%1 = %2 mm</source>
+        <translation>%1 = %2 mm</translation>
+    </message>
+    <message>
+        <source>keine Reihe eingeschaltet: %1 = %2 mm</source>
+        <translation>no row switched on: %1 = %2 mm</translation>
+    </message>
 </context>
 <context>
     <name>TFrItemTable</name>
@@ -4755,6 +4787,10 @@ Replace them?</translation>
         <source>Z-Override:</source>
         <translation>Z-Override:</translation>
     </message>
+    <message>
+        <source>Schrittwert</source>
+        <translation>Step</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmAttach</name>
@@ -4852,6 +4888,10 @@ Replace them?</translation>
         <source>Schrittweite</source>
         <translation>Step width</translation>
     </message>
+    <message>
+        <source>Anzahl Schritte</source>
+        <translation>Number of steps</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmDrillingDepth</name>
@@ -4866,6 +4906,18 @@ Replace them?</translation>
     <message>
         <source>Bohrtiefe</source>
         <translation>Drilling depth</translation>
+    </message>
+    <message>
+        <source>die Plattendicke</source>
+        <translation>the panel thickness</translation>
+    </message>
+    <message>
+        <source>die Plattenlänge</source>
+        <translation>the panel length</translation>
+    </message>
+    <message>
+        <source>die Plattenbreite</source>
+        <translation>the panel width</translation>
     </message>
 </context>
 <context>
@@ -5276,6 +5328,10 @@ Replace them?</translation>
         <source>Die Platte hat ein Maß, das nicht gefertigt werden kann: kein NC-Programm erzeugt</source>
         <translation>The board has a size that cannot be machined: no NC program generated</translation>
     </message>
+    <message>
+        <source>Die Platte hat einen Wert, der nicht ausgewertet werden kann: kein NC-Programm erzeugt</source>
+        <translation>The panel has a value that cannot be evaluated: no NC program generated</translation>
+    </message>
 </context>
 <context>
     <name>TGlbCfgList</name>
@@ -5653,6 +5709,10 @@ Replace them?</translation>
         <source>%1: %2 auf Seite %3 in einer Kontur auf Seite %4: die Kontur wird nicht bearbeitet</source>
         <translation>%1: %2 on side %3 in a contour on side %4: the contour is not machined</translation>
     </message>
+    <message>
+        <source>Ausdruck &quot;%1&quot; nicht auswertbar</source>
+        <translation>expression &quot;%1&quot; cannot be evaluated</translation>
+    </message>
 </context>
 <context>
     <name>TItemVisitorOffPanel</name>
@@ -5668,16 +5728,16 @@ Replace them?</translation>
         <translation>depth %1 mm lies above the face: the machining removes nothing</translation>
     </message>
     <message>
-        <source>Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch</source>
-        <translation>depth %1 mm goes %2 mm beyond the panel (panel %3 mm, Z overhang of the tool %4 mm): the tool runs into consoles, suction cups or the table</translation>
-    </message>
-    <message>
         <source>Tiefe %1 mm: die Bearbeitung trägt nichts ab</source>
         <translation>depth %1 mm: the machining removes nothing</translation>
     </message>
     <message>
         <source>Tiefe %1 mm liegt über der Fläche: nicht bearbeitet</source>
         <translation>Depth %1 mm lies above the face: not machined</translation>
+    </message>
+    <message>
+        <source>Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet</source>
+        <translation>depth %1 mm goes %2 mm beyond the panel (panel %3 mm, Z overhang of the tool %4 mm): the tool would run into consoles, suction cups or the table: not machined</translation>
     </message>
 </context>
 <context>
@@ -5797,6 +5857,10 @@ Replace them?</translation>
     <message>
         <source>Tiefe</source>
         <translation>Depth</translation>
+    </message>
+    <message>
+        <source>Ausdruck</source>
+        <translation>Expression</translation>
     </message>
 </context>
 <context>
@@ -7107,6 +7171,26 @@ Replace them?</translation>
         <source>Variable %1: %2</source>
         <translation>Variable %1: %2</translation>
     </message>
+    <message>
+        <source>bezieht sich auf sich selbst (%1 = %2)</source>
+        <translation>refers to itself (%1 = %2)</translation>
+    </message>
+    <message>
+        <source>Zirkelbezug über %1 = &quot;%2&quot;</source>
+        <translation>Circular Variable Reference: %1 = &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Variable &quot;%1&quot; ist nirgends festgelegt</source>
+        <translation>variable &quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <source>Funktion &quot;%1&quot; ist nirgends festgelegt</source>
+        <translation>function &quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <source>Variablen tiefer als %1 Ebenen verschachtelt</source>
+        <translation>Variables nested deeper than %1 levels</translation>
+    </message>
 </context>
 <context>
     <name>TVariableEditModel</name>
@@ -7157,6 +7241,34 @@ Replace them?</translation>
         <source>Behalten? Nein nimmt die Eingabe zurück.</source>
         <translation>Keep them? No takes the entry back.</translation>
     </message>
+    <message>
+        <source>Die Anzahl</source>
+        <translation>The count</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht negativ sein</source>
+        <translation>%1 cannot be negative</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht 0 sein</source>
+        <translation>%1 cannot be 0</translation>
+    </message>
+    <message>
+        <source>%1 muss größer als 0 sein</source>
+        <translation>%1 must be greater than 0</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht größer als %2 sein</source>
+        <translation>%1 cannot be greater than %2</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; wird nicht übernommen.</source>
+        <translation>%1: &quot;%2&quot; is not taken.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; ergibt %3 und wird nicht übernommen.</source>
+        <translation>%1: &quot;%2&quot; gives %3 and is not taken.</translation>
+    </message>
 </context>
 <context>
     <name>TExpLengObserver</name>
@@ -7188,6 +7300,14 @@ Replace them?</translation>
         <source>Durchmesser</source>
         <translation>Diameter</translation>
     </message>
+    <message>
+        <source>%1 kann nicht größer als %2 (%3) sein: &quot;%4&quot; wird nicht übernommen.</source>
+        <translation>%1 cannot be greater than %2 (%3): &quot;%4&quot; is not taken.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht größer als %2 (%3) sein: &quot;%4&quot; ergibt %5 und wird nicht übernommen.</source>
+        <translation>%1 cannot be greater than %2 (%3): &quot;%4&quot; gives %5 and is not taken.</translation>
+    </message>
 </context>
 <context>
     <name>NewPrivateWorkDir</name>
@@ -7213,6 +7333,30 @@ Replace them?</translation>
     <message>
         <source>%1: nicht gespeichert, Variablen ohne Namen (geben Sie ihnen einen Namen oder löschen Sie die Zeilen): %2</source>
         <translation>%1: not saved, variables without a name (give them a name or delete the rows): %2</translation>
+    </message>
+    <message>
+        <source>die Einstellungen sind schreibgeschützt</source>
+        <translation>the settings are write-protected</translation>
+    </message>
+    <message>
+        <source>die Datei wurde geändert, seit dieses Werkstück sie gelesen hat</source>
+        <translation>the file was changed since this workpiece read it</translation>
+    </message>
+    <message>
+        <source>der Ordner %1 kann nicht angelegt werden</source>
+        <translation>the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>%1 werden nicht gespeichert (%2): %3</source>
+        <translation>%1 are not saved (%2): %3</translation>
+    </message>
+    <message>
+        <source>Die Funktionen</source>
+        <translation>The functions</translation>
+    </message>
+    <message>
+        <source>Die globalen Variablen</source>
+        <translation>The global variables</translation>
     </message>
 </context>
 <context>
@@ -7411,6 +7555,26 @@ The program keeps running. Save changed documents.</translation>
         <source>Dicke</source>
         <translation>Thickness</translation>
     </message>
+    <message>
+        <source>%1 %2 kann nicht gefertigt werden</source>
+        <translation>%1 %2 cannot be machined</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Anzahl Schritte</source>
+        <translation>Number of steps</translation>
+    </message>
+    <message>
+        <source>Windungen</source>
+        <translation>Turns</translation>
+    </message>
+    <message>
+        <source>Schrittwert %1 von %2 bis %3 ergibt keinen Durchlauf</source>
+        <translation>Step %1 from %2 to %3 gives no pass</translation>
+    </message>
 </context>
 <context>
     <name>TJoblist</name>
@@ -7519,6 +7683,19 @@ The program keeps running. Save changed documents.</translation>
     <message>
         <source>%1: [Dxf] Factor=%2: %3, der Faktor 1 gilt</source>
         <translation>%1: [Dxf] Factor=%2: %3, the factor 1 applies</translation>
+    </message>
+</context>
+<context>
+    <name>TCutSolutionResolver</name>
+    <message>
+        <source>Teil &quot;%1&quot;: das Teileprogramm %2 bearbeitet von X %3 bis %4 mm und Y %5 bis %6 mm, die Teileliste gibt ihm %7 × %8 mm (sein Dokument nimmt diese Größe nicht an)</source>
+        <translation>Part &quot;%1&quot;: the part program %2 machines from X %3 to %4 mm and Y %5 to %6 mm, the part list gives it %7 × %8 mm (its document does not take this size)</translation>
+    </message>
+    <message>
+        <source>Nicht verschachtelt: diese Teile würden über ihre Größe hinaus und damit in das Nachbarteil bearbeitet:
+%1</source>
+        <translation>Not nested: these parts would be machined beyond their size and so into the neighbouring part:
+%1</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include <QTextStream>
 #include <array>
@@ -43,8 +44,9 @@ QString Who(TItemBase *Item, int Side)
 class TPrintVisitor : public TItemVisitor
 {
 public:
-    explicit TPrintVisitor(QTextStream &Out)
+    TPrintVisitor(QTextStream &Out, TFailureFilter Told)
         : FOut(Out)
+        , FTold(std::move(Told))
     {
     }
     void VisitChildren(TItemBaseList *List) override
@@ -54,15 +56,23 @@ public:
                   << " " << loop->VariableName() << "=" << Num(*loop->LoopValue()) << "\n";
         TItemVisitor::VisitChildren(List);
     }
-    // An item with a size that cannot be cut (a width below 0 from a variable) is left out
-    // by generation: the trace names it and its size instead of drawing some other shape.
+    // An item with a size that cannot be cut (a width below 0 from a variable), or with a
+    // value that could not be evaluated (a variable that refers to itself), is left out
+    // by generation: the trace names it and why instead of drawing some other shape.
     void VisitItem(TItemBase *Instance) override
     {
-        if (Instance)
-            if (const QString why = ItemSizeRefusal(*Instance); !why.isEmpty()) {
+        if (Instance) {
+            QString why;
+            if (const QString failed = FailingExpression(*Instance);
+                !failed.isEmpty() && (!FTold || FTold(failed, QString())))
+                why = QStringLiteral("Ausdruck \"%1\" nicht auswertbar").arg(failed);
+            else
+                why = ItemSizeRefusal(*Instance);
+            if (!why.isEmpty()) {
                 FOut << "Nicht gefertigt " << Who(Instance, Instance->Side()) << ": " << why << "\n";
                 return;
             }
+        }
         TItemVisitor::VisitItem(Instance);
     }
     // A text as the generator mills it: its outline contour, named as the text.
@@ -153,6 +163,7 @@ public:
 
 private:
     QTextStream &FOut;
+    TFailureFilter FTold;
     TItemText *FText = nullptr;
 
     void Line(TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number)
@@ -166,7 +177,7 @@ private:
 
 void TraceLdfGeometry(TItemBase &Item, QTextStream &Out)
 {
-    TPrintVisitor v(Out);
+    TPrintVisitor v(Out, OwnEvaluationFilter(Item));
     v.VisitItem(&Item);
 }
 

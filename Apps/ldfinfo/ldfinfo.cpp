@@ -3,7 +3,9 @@
 // the file and a non-zero exit code.
 
 #include "Common/OvToolMain.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemSizeCheck.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
 #include "ZelvDoc/OvFailedEvaluations.h"
@@ -56,6 +58,9 @@ QString KeyValues(TItemBase *Item)
         v.append(QStringLiteral("%1=%2..%3/%4")
                      .arg(l->VariableName(), Num(l->InitialValue().Value()),
                          Num(l->FinalValue().Value()), Num(l->StepValue().Value())));
+    // A row's given count: the holes it drills (none below 1).
+    if (auto *r = dynamic_cast<TItemLochreihe *>(Item); r && r->C_Count())
+        v.append(QStringLiteral("Anzahl=%1").arg(r->Count().Value()));
     if (auto *e = dynamic_cast<TItemExternalGroup *>(Item))
         v.append(QStringLiteral("Datei=%1").arg(e->FileName()));
     if (auto *k = dynamic_cast<TItemKontur *>(Item))
@@ -65,6 +70,19 @@ QString KeyValues(TItemBase *Item)
     if (!Item->Info().isEmpty())
         v.append(QStringLiteral("Info=%1").arg(Item->Info()));
     return v.join(QLatin1Char(' '));
+}
+
+// The items generation leaves out for a size or count that cannot be cut, as it names
+// them ("Nicht gefertigt: Reihe: Anzahl n = -3 kann nicht gefertigt werden").
+void PrintRefused(TItemBase *Item)
+{
+    if (const QString why = ItemSizeRefusal(*Item); !why.isEmpty())
+        Out() << "Nicht gefertigt: " << Item->GetCaption() << ": " << why << "\n";
+    if (auto *board = dynamic_cast<TItemPlatte *>(Item); board && board->Panel())
+        PrintRefused(board->Panel());
+    if (auto *list = dynamic_cast<TItemBaseList *>(Item))
+        for (int i = 0; i < list->Count(); ++i)
+            PrintRefused(list->Items(i));
 }
 
 void PrintTree(TItemBase *Item, int Depth)
@@ -90,7 +108,9 @@ static int ToolMain(int argc, char *argv[])
                  "Prints the header form of a workpiece document (.ldf) and its item tree:\n"
                  "every item with its class, type id, side and evaluated key values, then\n"
                  "\"Fehler: \" and each value that could not be evaluated (a name the document\n"
-                 "defines nowhere keeps its users' stored values).\n";
+                 "defines nowhere keeps its users' stored values; generation leaves them out),\n"
+                 "then \"Nicht gefertigt: \" and each item generation leaves out for a size or\n"
+                 "count that cannot be cut.\n";
         Out().flush();
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
@@ -107,6 +127,7 @@ static int ToolMain(int argc, char *argv[])
                 PrintTree(&Item, 0);
                 for (const QString &line : OwnEvaluationFailures(Item))
                     Out() << "Fehler: " << line << "\n";
+                PrintRefused(&Item);
             },
             false);
     } catch (const Exception &e) {

@@ -38,7 +38,7 @@ void SelectOvGenMachine(const QString &Machine)
 
 TOvGenResult GenerateOvGenProgram(TItemBase &Item, const QString &FileName, const std::vector<Extended> &Consoles)
 {
-    TGenerationRec rec({ &Item }, false, TMachineRegister::CreateAktMachine());
+    TGenerationRec rec({ &Item }, false, TMachineRegister::CreateAktMachine(), OwnEvaluationFilter(Item));
     rec.SetConPos(Consoles);
     rec.SetFileName(FileName);
     try {
@@ -49,9 +49,10 @@ TOvGenResult GenerateOvGenProgram(TItemBase &Item, const QString &FileName, cons
     rec.Notify();
     TOvGenResult result;
     // Values that could not be evaluated (a name the document defines nowhere, as a
-    // deleted variable leaves it, or a broken expression) went into the program as they
-    // were stored: named as the editor names them, by the rule ldfinfo shares.
-    result.Messages = OwnEvaluationFailures(Item);
+    // deleted variable leaves it, a variable that refers to itself, or a broken
+    // expression): the variables are named here, by the rule ldfinfo shares, and
+    // generation names each item it left out for them.
+    result.Messages = OwnVariableFailures(Item);
     for (const QString &line : rec.ErrorList())
         if (line != rec.Failure())
             result.Messages << line;

@@ -986,9 +986,14 @@ void TVariableList::LoadFromFile(const QString &AFileName)
     EndUpdate();
 }
 
+QByteArray TVariableList::FileContent() const
+{
+    return EncodeWindows1252(JoinTextLines(SaveToStrings()));
+}
+
 bool TVariableList::SaveToFile(const QString &AFileName)
 {
-    const QString error = SaveFileContent(AFileName, EncodeWindows1252(JoinTextLines(SaveToStrings())));
+    const QString error = SaveFileContent(AFileName, FileContent());
     if (error.isEmpty())
         return true;
     WriteExceptLog(error);

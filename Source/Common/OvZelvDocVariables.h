@@ -267,6 +267,8 @@ public:
     // Clears the list and reads the file when it exists (BOM selects UTF-8/16, else
     // Windows-1252).
     void LoadFromFile(const QString &AFileName);
+    // The list as its file holds it (the variables text in the Windows code page).
+    QByteArray FileContent() const;
     // Writes the automatic format as Windows-1252 with CR LF, beside and renamed over.
     // A file error is logged and not raised; answers whether the file was written.
     bool SaveToFile(const QString &AFileName);

@@ -72,6 +72,11 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     FOpenDocs->AddDoc()->SetEditor(this);
     UpdateCaption();
     DOrvanoEditorInstance = this;
+    // What a document cannot keep (a global variable when the installation's file cannot
+    // be written) is told where the user works, once the edit that caused it is done.
+    SetZelvDocNotice([this](const QString &Text) {
+        QMetaObject::invokeMethod(this, [this, Text] { ShowError(Text); }, Qt::QueuedConnection);
+    });
 }
 
 TdmOrvanoEditor::~TdmOrvanoEditor()
@@ -86,8 +91,10 @@ TdmOrvanoEditor::~TdmOrvanoEditor()
     for (int i = 0; i < FOpenDocs->Count(); ++i)
         if (FOpenDocs->Items(i).Doc)
             FOpenDocs->Items(i).Doc->SetEditor(nullptr);
-    if (DOrvanoEditorInstance == this)
+    if (DOrvanoEditorInstance == this) {
         DOrvanoEditorInstance = nullptr;
+        SetZelvDocNotice({});
+    }
 }
 
 TdmOrvanoEditor *TdmOrvanoEditor::Instance()
@@ -1452,12 +1459,13 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
     // drillings that no drill reaches mark nothing. A long list: the first lines and
     // how many more.
     QStringList messages = Rec->ErrorList();
-    // Values that could not be evaluated went into the program as they were before.
+    // Variables that could not be evaluated: generation names each item it left out for
+    // one of them. Without a machine nothing was visited: the items are named here.
     if (TZelvDoc *doc = AktZelvDoc(); doc && doc->ItemPlatte()) {
         QList<TVariableList *> lists;
         for (int i = 0; i < doc->Variables().Count(); ++i)
             lists << doc->Variables().VarList(i);
-        messages = FailedEvaluations(*doc->ItemPlatte(), lists) + messages;
+        messages = (Rec->Machine() ? FailedVariables(lists) : FailedEvaluations(*doc->ItemPlatte(), lists)) + messages;
     }
     if (!Rec->Succeeded() && !messages.contains(Rec->Failure()))
         messages << Rec->Failure();

@@ -228,6 +228,11 @@ void TOrvanoEditor::CreateLayout()
         [this] { return SidePaneUserWidth(); });
 }
 
+void TOrvanoEditor::HandOversDone()
+{
+    FModule.ShowHandOverFailures();
+}
+
 void TOrvanoEditor::SetCodePanelWidth(int Width)
 {
     // The pane's own width: what the user gave it, not a width it gave way to.

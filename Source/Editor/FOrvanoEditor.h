@@ -103,7 +103,7 @@ public:
     bool CopyData(quint32 Tag, const QString &Text);
     // The hand-overs that arrived together were all taken: the files of them that could
     // not be opened are told in one message.
-    void HandOversDone() { FModule.ShowHandOverFailures(); }
+    void HandOversDone();
     // The documents named on the program's own command line, the first in the first tab;
     // when it names any, the window comes forward to show them.
     void OpenCommandLineDocuments(const QStringList &Arguments);

@@ -7,6 +7,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
 #include "Common/OvBaseObjects.h"
+#include "Common/OvCountLimits.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 
@@ -212,6 +213,39 @@ void TExpObserver::MakeHint(QString &R)
 {
     if (R == AsString())
         R.clear();
+}
+
+QString TExpObserver::RefusedEntry(const QString &Typed, bool MadeNames) const
+{
+    if (FCountRule == TCountRule::Any || !FExpValue)
+        return QString();
+    double value = 0;
+    if (const auto *count = dynamic_cast<const TExpInteger *>(FExpValue))
+        value = count->Value();
+    else if (const auto *number = dynamic_cast<const TExpDouble *>(FExpValue))
+        value = number->Value();
+    else
+        return QString();
+    const QString name = FCountName.isEmpty() ? tr("Die Anzahl") : FCountName;
+    // A new variable's 0 stands in until the user gives it its value: the entry stays.
+    const bool zeroRefused = (FCountRule == TCountRule::Positive || FCountRule == TCountRule::NotZero) && !MadeNames;
+    QString why;
+    if (value < 0 && FCountRule != TCountRule::NotZero)
+        why = tr("%1 kann nicht negativ sein").arg(name);
+    else if (value == 0 && zeroRefused)
+        why = FCountRule == TCountRule::NotZero ? tr("%1 kann nicht 0 sein").arg(name)
+                                                : tr("%1 muss größer als 0 sein").arg(name);
+    else if (FCountRule != TCountRule::NotZero && value > double(cMaxRepeatCount))
+        // Each repetition is a bore or a pass generation writes and the simulation walks.
+        why = tr("%1 kann nicht größer als %2 sein").arg(name).arg(cMaxRepeatCount);
+    if (why.isEmpty())
+        return QString();
+    double typed = 0;
+    if (ObserverTryParse(Typed, typed))
+        return tr("%1: \"%2\" wird nicht übernommen.").arg(why, Typed);
+    // An expression: the user reads the value it gave.
+    return tr("%1: \"%2\" ergibt %3 und wird nicht übernommen.")
+        .arg(why, Typed, ObserverFormat(QStringLiteral("0.###"), value));
 }
 
 bool TExpObserver::ParseValue(const QString &Text, double &Value)
@@ -474,9 +508,24 @@ void TExpLengObserver::StoreText(const QString &S)
 
 QString TExpLengObserver::RefusedEntry(const QString &Typed, bool MadeNames) const
 {
-    if (FRule == TLengthRule::Any)
+    if (FRule == TLengthRule::Any && !FLimit)
         return QString();
     const double value = double(Length().Value());
+    if (const std::optional<TLengthLimitValue> limit = FLimit ? FLimit() : std::nullopt;
+        limit && value > limit->Most + 1e-9) {
+        const QString name = FRuleName.isEmpty() ? tr("Das Maß") : FRuleName;
+        const QString most
+            = ObserverFormat(QStringLiteral("0.###"), limit->Most / double(LengUnit().Factor())) + LengUnit().Text();
+        double typed = 0;
+        if (ObserverTryParse(Typed, typed))
+            return tr("%1 kann nicht größer als %2 (%3) sein: \"%4\" wird nicht übernommen.")
+                .arg(name, limit->What, most, Typed);
+        const QString result = ObserverFormat(QStringLiteral("0.###"), value / double(LengUnit().Factor())) + LengUnit().Text();
+        return tr("%1 kann nicht größer als %2 (%3) sein: \"%4\" ergibt %5 und wird nicht übernommen.")
+            .arg(name, limit->What, most, Typed, result);
+    }
+    if (FRule == TLengthRule::Any)
+        return QString();
     const bool negative = value < 0;
     // A new variable's 0 stands in until the user gives it its value: the entry stays.
     const bool zero = FRule == TLengthRule::Positive && value == 0 && !MadeNames;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TExpBase;
 class TExpDouble;
@@ -36,6 +37,10 @@ private:
     std::unique_ptr<TObserver> FObserver;
 };
 
+// What a count field takes (the holes of a row, the depth passes, a loop's step): any
+// value, a count from 0 or from 1 up to the repetition bound, or a value other than 0.
+enum class TCountRule { Any, NotNegative, Positive, NotZero };
+
 class TExpObserver : public TBaseObserver
 {
     Q_OBJECT
@@ -53,6 +58,14 @@ public:
     QString AsString() const;
     // The line the tooltip shows above the edit's own tooltip.
     const QString &HintLine() const { return FHintLine; }
+    // The values the field takes; Name (the field's caption without its colon) tells the
+    // user which count refused his entry.
+    void SetCountRule(TCountRule Rule, const QString &Name)
+    {
+        FCountRule = Rule;
+        FCountName = Name;
+    }
+    TCountRule CountRule() const { return FCountRule; }
 
     void SubjectReleased() override;
     void SubjectChanged() override;
@@ -75,12 +88,7 @@ protected:
     // Why the stored entry Typed cannot stay (empty: it can); asked after it was evaluated.
     // MadeNames: the entry made new variables, whose value 0 only stands in until the user
     // gives them theirs.
-    virtual QString RefusedEntry(const QString &Typed, bool MadeNames) const
-    {
-        Q_UNUSED(Typed);
-        Q_UNUSED(MadeNames);
-        return QString();
-    }
+    virtual QString RefusedEntry(const QString &Typed, bool MadeNames) const;
     QString EvaluateText(const QString &S);
     virtual void SetAsExtended(double X);
     virtual void SetAsString(const QString &S);
@@ -106,6 +114,8 @@ private:
     QString FOrgHint;
     QString FHintLine;
     QString FFormatString;
+    TCountRule FCountRule = TCountRule::Any;
+    QString FCountName;
 };
 
 // What a length field takes: any value (a coordinate, an offset), a size that may be 0
@@ -132,6 +142,15 @@ public:
         FRuleName = Name;
     }
     TLengthRule Rule() const { return FRule; }
+    // The most the field takes, asked when an entry is stored (a depth: the board's
+    // extent along the bore), with what it is ("die Plattendicke"). No limit when the
+    // function gives none.
+    struct TLengthLimitValue {
+        double Most = 0;
+        QString What;
+    };
+    using TLengthLimit = std::function<std::optional<TLengthLimitValue>()>;
+    void SetLimit(TLengthLimit Limit) { FLimit = std::move(Limit); }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -152,6 +171,7 @@ private:
     QObject *FLabelObject = nullptr;
     TLengthRule FRule = TLengthRule::Any;
     QString FRuleName;
+    TLengthLimit FLimit;
     std::unique_ptr<TObserver> FCalcUnitObserver;
 };
 

@@ -1,5 +1,6 @@
 #include "Editor/OvStructureModel.h"
 
+#include "Generator/OvNcErrors.h"
 #include "ZelvDoc/OvFailedEvaluations.h"
 #include "ItemTypes/OvItemCaptionTexts.h"
 
@@ -220,10 +221,12 @@ QVariant TEditorStructureModel::data(const QModelIndex &Index, int Role) const
     if (!item)
         return {};
     // A parameter whose expression failed is marked as the generator's errors are.
-    QString failed = item->ItemError() == 0 ? FailedExpression(*item) : QString();
+    // Generation's mark of an item it left out for such a value names no more than that.
+    const bool unmarked = item->ItemError() == 0 || item->ItemError() == teEvaluation;
+    QString failed = unmarked ? FailedExpression(*item) : QString();
     // The board's sizes are its panel's, which has no row of its own: the board's row
     // shows them.
-    if (auto *board = dynamic_cast<TItemPlatte *>(item); board && failed.isEmpty() && item->ItemError() == 0
+    if (auto *board = dynamic_cast<TItemPlatte *>(item); board && failed.isEmpty() && unmarked
         && board->Panel())
         failed = FailedExpression(*board->Panel());
     const bool error = item->ItemError() != 0 || !failed.isEmpty();

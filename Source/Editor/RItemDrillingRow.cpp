@@ -1,5 +1,6 @@
 #include "Editor/RItemDrillingRow.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/OvBaseObjects.h"
 #include "Editor/RItemFrames.h"
 #include "Editor/RItmDrilling.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace
 {
@@ -139,7 +141,8 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     cl->addWidget(FCountRadio);
     cl->addWidget(FCount);
     geo->addRow(countRow);
-    ExpObserver(FCount);
+    // A row of no holes drills nothing.
+    ExpObserver(FCount)->SetCountRule(TCountRule::Positive, tr("Anzahl"));
     auto toggleCount = [this](bool WantCount) {
         if (TItemLochreihe *r = Row(); r && !FRefreshing && r->C_Count() != WantCount)
             r->SetC_Count(WantCount);
@@ -147,10 +150,21 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     };
     connect(FMarginRadio, &QRadioButton::clicked, this, [toggleCount] { toggleCount(false); });
     connect(FCountRadio, &QRadioButton::clicked, this, [toggleCount] { toggleCount(true); });
+    // The three rows across the row's axis, A to B to C: each says which it is, only
+    // those switched on take part (the others' values wait greyed), and each switched-on
+    // one shows where its bores lie.
+    static const char *const rowCaptions[2][3] = { { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Abstand A:"),
+                                                       QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Abstand B:"),
+                                                       QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Abstand C:") },
+        { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Z-Position A:"), QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Z-Position B:"),
+            QT_TRANSLATE_NOOP("TFrItemDrillingRow", "Z-Position C:") } };
     for (int p = 1; p <= 3; ++p) {
         QHBoxLayout *row = nullptr;
         FPosEdit.at(size_t(p - 1)) = DrillingRowLength(this, g, geo, QStringLiteral("edtPosA%1").arg(p),
-            Horizontal ? tr("Z-Position:") : tr("Abstand:"), &row);
+            tr(rowCaptions[Horizontal ? 1 : 0][p - 1]), &row);
+        auto *at = new QLabel(g);
+        at->setObjectName(QStringLiteral("lblPosA%1").arg(p));
+        FPosAt.at(size_t(p - 1)) = at;
         for (int t = 0; t < 3; ++t) {
             const int tag = p * 10 + t;
             QToolButton *b = DrillingRowButton(g, QStringLiteral("btnPosA%1").arg(tag), QString::number(t));
@@ -158,6 +172,7 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
             row->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, tag] { PosRef(tag); });
         }
+        row->addWidget(at);
     }
     auto *depth = new TFrItmDrillingDepth(g);
     geo->addRow(depth);
@@ -218,6 +233,40 @@ void TFrItemDrillingRow::ItemChanged()
 {
     TFrItemTable::ItemChanged();
     Refresh();
+}
+
+void TFrItemDrillingRow::ShowRowPlaces()
+{
+    TItemLochreihe *r = Row();
+    if (!r)
+        return;
+    const int cross = r->CrossAxis();
+    // With no row switched on the bores lie where the row's own point is.
+    const bool any = r->ChkA(1) || r->ChkA(2) || r->ChkA(3);
+    for (int p = 1; p <= 3; ++p) {
+        const bool on = r->ChkA(p);
+        FPosEdit.at(size_t(p - 1))->setEnabled(on);
+        QString at;
+        if (on && cross > 0)
+            if (const std::optional<Extended> v = r->RowPosition(p))
+                at = tr("%1 = %2 mm")
+                         .arg(QLatin1Char("XYZ"[cross - 1]))
+                         .arg(FormatFloatPattern(QStringLiteral("0.###"), double(*v), LocalDecimalSeparator()));
+        FPosAt.at(size_t(p - 1))->setText(at);
+    }
+    if (!any && cross > 0) {
+        const TVektor p = r->StartPoint();
+        FPosAt.at(0)->setText(tr("keine Reihe eingeschaltet: %1 = %2 mm")
+                                  .arg(QLatin1Char("XYZ"[cross - 1]))
+                                  .arg(FormatFloatPattern(QStringLiteral("0.###"),
+                                      double(cross == 1 ? p.x : cross == 2 ? p.y : p.z), LocalDecimalSeparator())));
+    }
+    // The three fields keep one width whichever of them says where it drills.
+    int widest = 0;
+    for (QLabel *at : FPosAt)
+        widest = std::max(widest, at->text().isEmpty() ? 0 : at->sizeHint().width());
+    for (QLabel *at : FPosAt)
+        at->setMinimumWidth(widest);
 }
 
 void TFrItemDrillingRow::Align(int Tag)
@@ -292,5 +341,6 @@ void TFrItemDrillingRow::Refresh()
             b->setToolTip(DrillingRowRefHint(dir == 0 ? 1 : 0, t));
             b->setText(DrillingRowRefCaption(dir == 0 ? 1 : 0, t));
         }
+    ShowRowPlaces();
     FRefreshing = false;
 }

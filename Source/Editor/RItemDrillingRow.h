@@ -6,6 +6,7 @@
 
 #include "Editor/RItemFrameTable.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
 #include <array>
@@ -39,6 +40,9 @@ protected:
 private:
     TItemLochreihe *Row() const;
     void Refresh();
+    // Each row across the axis: its field enabled while it is switched on, and where its
+    // bores lie.
+    void ShowRowPlaces();
 
     bool FHorizontal;
     int FDirection = -1;
@@ -46,6 +50,7 @@ private:
     std::array<QToolButton *, 3> FStartRef {};
     std::array<QToolButton *, 9> FPosRef {};
     std::array<QLineEdit *, 3> FPosEdit {};
+    std::array<QLabel *, 3> FPosAt {};
     QLineEdit *FStart;
     QLineEdit *FGrid;
     QLineEdit *FMargin;

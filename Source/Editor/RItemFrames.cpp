@@ -516,6 +516,20 @@ public:
     TFrItemPocket(QWidget *parent, bool Circular)
         : TFrItemZLocked(parent, PocketLayout(Circular), true)
     {
+        // Deeper than the board from its face the router runs into what holds it.
+        if (auto *depth = findChild<QLineEdit *>(QStringLiteral("edtDepth")))
+            LengObserver(depth)->SetLimit([this]() -> std::optional<TExpLengObserver::TLengthLimitValue> {
+                auto *pocket = dynamic_cast<TItemTasche *>(AktItem());
+                const int side = pocket ? pocket->Side() : -1;
+                const int axis = side == 0 || side == 5 ? 3 : side == 1 || side == 3 ? 1 : side == 2 || side == 4 ? 2 : 0;
+                if (axis == 0 || !(pocket->GetPanelD(axis) > 0))
+                    return std::nullopt;
+                static const char *const what[] = { QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattenlänge"),
+                    QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattenbreite"),
+                    QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattendicke") };
+                return TExpLengObserver::TLengthLimitValue { double(pocket->GetPanelD(axis)),
+                    QCoreApplication::translate("TFrItmDrillingDepth", what[axis - 1]) };
+            });
     }
 
 protected:
@@ -877,6 +891,9 @@ public:
             if (auto *l = Loop(); l && !FShowing)
                 l->SetReversed(On);
         });
+        // A step of 0 repeats nothing.
+        if (auto *step = findChild<QLineEdit *>(QStringLiteral("edtStepValue")))
+            ExpObserver(step)->SetCountRule(TCountRule::NotZero, QCoreApplication::translate("TFrItemTable", "Schrittwert"));
     }
 
 protected:
@@ -926,7 +943,8 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
             f->SetDataZ(Z);
         return f;
     };
-    auto length = [&](const QString &Name, const QString &Caption, TExpDouble *V, bool Degrees) {
+    auto length = [&](const QString &Name, const QString &Caption, TExpDouble *V, bool Degrees,
+                      TLengthRule Rule = TLengthRule::Positive) {
         auto *w = new QWidget(this);
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
@@ -939,9 +957,8 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         if (Degrees)
             ExpObserver(e)->SetExpValue(V);
         else {
-            // An arc's radius: nothing of radius 0 or below can be cut.
             TExpLengObserver *o = CreateLengObserver(e, u);
-            o->SetRule(TLengthRule::Positive, ArcText(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius"))));
+            o->SetRule(Rule, ArcText(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius"))));
             o->SetExpValue(V);
         }
     };
@@ -977,7 +994,10 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         auto &d = static_cast<TArcDef0 &>(def);
         point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startpunkt")), &d.PStart(), &d.Tiefe0());
         point(TFrPointRefBase::plXYZ, QStringLiteral("pntEnd"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endpunkt")), &d.PEnd(), &d.Tiefe1());
-        length(QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius:")), &d.Radius(), false);
+        // Between two given points a radius shorter than half their distance, 0 among
+        // them, makes the half circle; only a radius below 0 means nothing.
+        length(QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius:")), &d.Radius(), false,
+            TLengthRule::NotNegative);
         buttons(true);
         break;
     }
@@ -995,6 +1015,7 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         point(TFrPointRefBase::plXY, QStringLiteral("pntCenter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Mittelpunkt")), &d.PCenter(), nullptr);
         point(TFrPointRefBase::plZ, QStringLiteral("posStartDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Starttiefe")), nullptr, &d.Tiefe0());
         point(TFrPointRefBase::plZ, QStringLiteral("posEndDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endtiefe")), nullptr, &d.Tiefe1());
+        // Around a centre nothing of radius 0 or below can be cut.
         length(QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius:")), &d.Radius(), false);
         length(QStringLiteral("edtGrad0"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startwinkel:")), &d.Grad0(), true);
         length(QStringLiteral("edtGrad1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endwinkel:")), &d.Grad1(), true);

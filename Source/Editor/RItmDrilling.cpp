@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <climits>
+#include <cmath>
 
 namespace
 {
@@ -60,6 +61,41 @@ constexpr int cDrillingSideCodes[5][5] = {
     { -2, 12, -3, 0, 3 },
     { -1, 3, 11, -3, 0 },
 };
+
+// The deepest bore the board takes along the drilling's axis (its thickness from the top
+// or the bottom, its length or width from an end or an edge), with what limits it; none
+// for an axis that lies in the face.
+std::optional<TExpLengObserver::TLengthLimitValue> BoreDepthLimit(TItemBohrung &D)
+{
+    const TVektor dir = D.Direction();
+    int axis = 0;
+    const char *what = nullptr;
+    switch (D.Side()) {
+    case 0:
+    case 5:
+        axis = 3;
+        what = QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattendicke");
+        break;
+    case 1:
+    case 3:
+        axis = 1;
+        what = QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattenlänge");
+        break;
+    case 2:
+    case 4:
+        axis = 2;
+        what = QT_TRANSLATE_NOOP("TFrItmDrillingDepth", "die Plattenbreite");
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double along = std::fabs(double(axis == 1 ? dir.x : axis == 2 ? dir.y : dir.z));
+    const double extent = double(D.GetPanelD(axis));
+    if (along < 1e-6 || !(extent > 0))
+        return std::nullopt;
+    return TExpLengObserver::TLengthLimitValue { extent / along,
+        QCoreApplication::translate("TFrItmDrillingDepth", what) };
+}
 
 } // namespace
 
@@ -295,7 +331,16 @@ TFrItmDrillingDepth::TFrItmDrillingDepth(QWidget *parent)
     row->addWidget(unit);
     FThrough = DrillingButton(this, QStringLiteral("btnThrough"), tr("durchbohren"), QString());
     row->addWidget(FThrough);
-    CreateLengObserver(FDepth, unit)->SetRule(TLengthRule::NotNegative, tr("Bohrtiefe"));
+    TExpLengObserver *depth = CreateLengObserver(FDepth, unit);
+    depth->SetRule(TLengthRule::NotNegative, tr("Bohrtiefe"));
+    // Deeper than the board the drill runs into what holds it; a through bore goes
+    // through whatever its depth says.
+    depth->SetLimit([this]() -> std::optional<TExpLengObserver::TLengthLimitValue> {
+        TItemBohrung *d = Item();
+        if (!d || d->Through())
+            return std::nullopt;
+        return BoreDepthLimit(*d);
+    });
     connect(FThrough, &QToolButton::toggled, this, [this](bool Down) {
         if (!FShowing && Item())
             Item()->SetThrough(Down);

@@ -312,7 +312,8 @@ TFrItmDepthSteps::TFrItmDepthSteps(QWidget *parent)
     FDeltaCount = SubFrameEdit(this, QStringLiteral("edtDeltaCount"));
     form->addRow(tr("Anzahl Schritte:"), FDeltaCount);
     CreateLengObserver(FDeltaDepth, unit)->SetRule(TLengthRule::NotNegative, tr("Schrittweite"));
-    ExpObserver(FDeltaCount);
+    // 0 passes: the depth is taken in steps of the step width.
+    ExpObserver(FDeltaCount)->SetCountRule(TCountRule::NotNegative, tr("Anzahl Schritte"));
 }
 
 void TFrItmDepthSteps::SetData(TExpDouble *DeltaDepth, TExpInteger *DeltaCount)

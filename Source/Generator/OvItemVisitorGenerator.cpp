@@ -61,8 +61,9 @@ QString GeneratorNonFiniteText()
 }
 } // namespace
 
-TItemGenerator::TItemGenerator(TxNcGen *ATx)
+TItemGenerator::TItemGenerator(TxNcGen *ATx, TFailureFilter Told)
     : FTx(ATx)
+    , FTold(std::move(Told))
     , FLR_Dir(KeinPunktWert)
 {
 }
@@ -88,10 +89,33 @@ bool TItemGenerator::TakesPart(TItemBase &Item)
     return Item.Enabled() && Item.Existance().Value();
 }
 
+QString TItemGenerator::EvaluationRefusal(TItemBase &Item) const
+{
+    const QString expression = FailingExpression(Item);
+    if (expression.isEmpty() || (FTold && !FTold(expression, QString())))
+        return QString();
+    return QCoreApplication::translate("TItemGenerator", "Ausdruck \"%1\" nicht auswertbar").arg(expression);
+}
+
 void TItemGenerator::VisitItem(TItemBase *Instance)
 {
-    if (!Instance || !TakesPart(*Instance) || !Instance->AcceptsLayer(Instance->SelectedLayer()))
+    if (!Instance || !Instance->Enabled() || !Instance->AcceptsLayer(Instance->SelectedLayer()))
         return;
+    // A value that could not be evaluated (a variable that refers to itself, a name
+    // defined nowhere) is not cut as the value it had before: the item is left out and
+    // the user reads which expression. A condition that could be evaluated and is false
+    // leaves the item out without a word, whatever its other values.
+    const TExpBoolean &condition = Instance->Existance();
+    if (const bool exists = condition.Value(); !condition.EvaluationFailed() && !exists)
+        return;
+    if (const QString why = EvaluationRefusal(*Instance); !why.isEmpty()) {
+        if (dynamic_cast<TItemPlatte *>(Instance)) {
+            RefuseBoard(Instance, why, teEvaluation);
+            return;
+        }
+        Refuse(Instance, why, teEvaluation);
+        return;
+    }
     // A repetition count beyond the bound ends the generation as it does for any row,
     // before the row's sizes are looked at.
     if (const auto *row = dynamic_cast<const TItemLochreihe *>(Instance))
@@ -116,10 +140,17 @@ void TItemGenerator::RefuseNonFinite(TItemBase *Item)
         Refuse(Item, GeneratorNonFiniteText());
 }
 
-void TItemGenerator::Refuse(TItemBase *Item, const QString &Why)
+void TItemGenerator::Refuse(TItemBase *Item, const QString &Why, int Error)
 {
     FRefused.push_back({ static_cast<int>(Item->Id()), 0,
-        QCoreApplication::translate("TItemGenerator", "%1: nicht bearbeitet").arg(Why), true, teSize });
+        QCoreApplication::translate("TItemGenerator", "%1: nicht bearbeitet").arg(Why), true, Error });
+}
+
+void TItemGenerator::RefuseBoard(TItemBase *Board, const QString &Why, int Error)
+{
+    FRefused.push_back({ static_cast<int>(Board->Id()), 0,
+        QCoreApplication::translate("TItemGenerator", "%1: kein NC-Programm erzeugt").arg(Why), false, Error });
+    FBoardRefused = Error;
 }
 
 void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId, int Side)
@@ -180,14 +211,18 @@ void TItemGenerator::VisitItemPlatte(TItemPlatte *Item)
 {
     // A panel of no extent (a thickness of -19 from a variable) would make every item
     // lie beyond it: the board is told, not its items.
-    if (const TItemPanel *panel = Item->Panel())
-        if (const QString why = ItemSizeRefusal(*panel); !why.isEmpty()) {
-            FRefused.push_back({ static_cast<int>(Item->Id()), 0,
-                QCoreApplication::translate("TItemGenerator", "%1: kein NC-Programm erzeugt").arg(why), false,
-                teSize });
-            FBoardRefused = true;
+    // Nor one whose size could not be evaluated: every item measured from its far
+    // edges would lie where the size was before.
+    if (TItemPanel *panel = Item->Panel()) {
+        if (const QString why = EvaluationRefusal(*panel); !why.isEmpty()) {
+            RefuseBoard(Item, why, teEvaluation);
             return;
         }
+        if (const QString why = ItemSizeRefusal(*panel); !why.isEmpty()) {
+            RefuseBoard(Item, why, teSize);
+            return;
+        }
+    }
     const int selected = Item->SelectedLayer();
     struct TLayerBack {
         TItemPlatte *Board;
@@ -388,13 +423,18 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
     const int side = Item->Side();
     // An element with a size that cannot be cut (an ellipse's radius below 0) leaves a
     // gap: the contour is not cut without it.
+    // Nor without one whose value could not be evaluated.
     for (int i = 0; i < Item->Count(); ++i)
-        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && TakesPart(*e))
-            if (const QString why = ItemSizeRefusal(*e); !why.isEmpty()) {
-                Refuse(e, QCoreApplication::translate("TItemGenerator", "%1 in %2: die Kontur wird nicht bearbeitet")
-                              .arg(why, ItemShownCaption(*Item)));
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && TakesPart(*e)) {
+            const QString failed = EvaluationRefusal(*e);
+            if (const QString why = failed.isEmpty() ? ItemSizeRefusal(*e) : failed; !why.isEmpty()) {
+                Refuse(e,
+                    QCoreApplication::translate("TItemGenerator", "%1 in %2: die Kontur wird nicht bearbeitet")
+                        .arg(why, ItemShownCaption(*Item)),
+                    failed.isEmpty() ? teSize : teEvaluation);
                 return;
             }
+        }
     // An element on another side than its contour (an arc drawn with the opposite
     // extrusion lies on the underside) cannot be milled with it: from the contour's side
     // it would be cut at mirrored coordinates through material that stays.

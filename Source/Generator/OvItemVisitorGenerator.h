@@ -6,8 +6,10 @@
 // how its item was rotated, sloped and moved.
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcErrors.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include <unordered_set>
 #include <vector>
@@ -18,7 +20,10 @@ class TNC_Obj;
 class TItemGenerator : public TItemVisitor
 {
 public:
-    explicit TItemGenerator(TxNcGen *ATx);
+    // Told: which values that could not be evaluated leave their item out (all when
+    // empty); a tool that evaluates without the macro functions keeps the values those
+    // give as they were stored.
+    explicit TItemGenerator(TxNcGen *ATx, TFailureFilter Told = {});
 
     // Only items that take part and accept their selected layer are visited; the others
     // are skipped with their children.
@@ -68,8 +73,10 @@ public:
     // The items left out because a size of theirs cannot be cut (a width below 0 reached
     // through a variable), each with the size and its value; the item is to be marked.
     const std::vector<TNcSkippedObject> &Refused() const { return FRefused; }
-    // The board was left out for a size of its panel: nothing can be generated.
-    bool BoardRefused() const { return FBoardRefused; }
+    // Why the board was left out (teSize: a size of its panel, teEvaluation: a value of
+    // it or its panel that could not be evaluated); teNone when it was not. Nothing can
+    // be generated without it.
+    int BoardRefused() const { return FBoardRefused; }
 
 private:
     // Side, layer, priority, ids and the working-plane transformation, then the driver.
@@ -78,7 +85,12 @@ private:
     void Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId = 0, int Side = -1);
     void AddSauger(TItemBase *Item);
     // Leaves Item out for a size Why names, and tells it.
-    void Refuse(TItemBase *Item, const QString &Why);
+    void Refuse(TItemBase *Item, const QString &Why, int Error = teSize);
+    // Leaves the board out for Why: no program is generated.
+    void RefuseBoard(TItemBase *Board, const QString &Why, int Error);
+    // "Ausdruck "X" nicht auswertbar" when a value of Item (its own) could not be
+    // evaluated and is told; empty otherwise.
+    QString EvaluationRefusal(TItemBase &Item) const;
     // A point of Item is no finite number: its contour is left out, or a loose element
     // alone; told once.
     void RefuseNonFinite(TItemBase *Item);
@@ -86,6 +98,7 @@ private:
     template <class F> void WithFreshExtents(TItemBaseList *List, F Body);
 
     TxNcGen *FTx;
+    TFailureFilter FTold;
     TTransformation FTransformation;
     Extended FLR_Dir;
     // The next line of a contour is split at its midpoint.
@@ -98,7 +111,7 @@ private:
     TItemText *FText = nullptr;
     QStringList FMessages;
     std::vector<TNcSkippedObject> FRefused;
-    bool FBoardRefused = false;
+    int FBoardRefused = teNone;
     // Inside a working plane: its items lie in the plane's frame.
     bool FInWorkingPlane = false;
 };

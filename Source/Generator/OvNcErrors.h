@@ -34,6 +34,8 @@ enum TNcToolError : int {
     // Not tool errors: the item was left out for a size or a depth that cannot be cut.
     teSize = 12,
     teDepth = 13,
+    // The item was left out for a value that could not be evaluated.
+    teEvaluation = 14,
     // The object was made before the first board: it has no work piece to lie on.
     teNoWorkPiece = 98,
     teNoTools = 99

@@ -171,6 +171,12 @@ TGenerationRec::TGenerationRec(const std::vector<TItemBase *> &Items, bool AAuto
 
 TGenerationRec::TGenerationRec(
     const std::vector<TItemBase *> &Items, bool AAutoSaveNC, std::unique_ptr<TMachine> AMachine)
+    : TGenerationRec(Items, AAutoSaveNC, std::move(AMachine), TFailureFilter())
+{
+}
+
+TGenerationRec::TGenerationRec(const std::vector<TItemBase *> &Items, bool AAutoSaveNC,
+    std::unique_ptr<TMachine> AMachine, const TFailureFilter &Told)
     : FAutoSaveNC(AAutoSaveNC)
     , FMachine(std::move(AMachine))
 {
@@ -184,7 +190,7 @@ TGenerationRec::TGenerationRec(
         if (const TToolLoaderFactory &factory = ToolLoaderFactory())
             if (const std::unique_ptr<IToolLoader> loader = factory())
                 loader->LoadMachineConfig(FMachine->Config());
-    VisitItems(Items);
+    VisitItems(Items, Told);
 }
 
 TGenerationRec::~TGenerationRec()
@@ -192,10 +198,10 @@ TGenerationRec::~TGenerationRec()
     FNcGen.OnNotifyElement = nullptr;
 }
 
-void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
+void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items, const TFailureFilter &Told)
 {
     const int turn = FMachine->Caps().WorkPieceTurnAxis;
-    TItemGenerator visitor(&FNcGen);
+    TItemGenerator visitor(&FNcGen, Told);
     for (TItemBase *item : Items) {
         if (!item)
             continue;
@@ -260,7 +266,9 @@ void TGenerationRec::Generate()
             FFailure = FNcGen.WorkPiece().WPDataCount() > 0
                 ? QCoreApplication::translate("TGenerationRec", "NC-Programm unvollständig: Erzeugung abgebrochen")
                 // The board's own report says which size of its panel.
-                : FBoardRefused ? QCoreApplication::translate("TGenerationRec",
+                : FBoardRefused == teEvaluation ? QCoreApplication::translate("TGenerationRec",
+                    "Die Platte hat einen Wert, der nicht ausgewertet werden kann: kein NC-Programm erzeugt")
+                : FBoardRefused != teNone ? QCoreApplication::translate("TGenerationRec",
                     "Die Platte hat ein Maß, das nicht gefertigt werden kann: kein NC-Programm erzeugt")
                 : FBoardInactive
                 ? QCoreApplication::translate("TGenerationRec",

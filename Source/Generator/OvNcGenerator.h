@@ -7,6 +7,7 @@
 // the generator.
 
 #include "Generator/OvNcLoadBase.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,6 +39,10 @@ public:
     // The same with a machine of the caller's (tests, tools that name the machine).
     TGenerationRec(const std::vector<TItemBase *> &Items, bool AAutoSaveNC,
         std::unique_ptr<TMachine> AMachine);
+    // The same, where only the values that Told lets through leave their items out when
+    // they cannot be evaluated (a tool that evaluates without the macro functions).
+    TGenerationRec(const std::vector<TItemBase *> &Items, bool AAutoSaveNC,
+        std::unique_ptr<TMachine> AMachine, const TFailureFilter &Told);
     ~TGenerationRec();
     TGenerationRec(const TGenerationRec &) = delete;
     TGenerationRec &operator=(const TGenerationRec &) = delete;
@@ -89,7 +94,7 @@ public:
     TItemEvent OnNotifyItem;
 
 private:
-    void VisitItems(const std::vector<TItemBase *> &Items);
+    void VisitItems(const std::vector<TItemBase *> &Items, const TFailureFilter &Told);
     void AddNotification(int ItemId, int SubItemId, int Error);
     // The items whose contour elements no contour took: reported as skipped.
     void ReportLooseElements();
@@ -117,7 +122,7 @@ private:
     QStringList FVisitMessages;
     // The items the visit left out for a size that cannot be cut.
     std::vector<TNcSkippedObject> FVisitRefused;
-    bool FBoardRefused = false;
+    int FBoardRefused = 0;
 };
 
 class TNcGenerator : public QObject

@@ -460,10 +460,10 @@ std::optional<Extended> NcObjDepth(const TNC_Obj &Obj)
 
 // The depth of one object against its board: deeper than the board plus the allowance
 // of its tool (the Z overhang a through machining adds) the tool runs into what holds
-// the board (consoles, suction cups, the table); at the face nothing is removed. Both
-// are told, and the program is what the item says. A depth below zero (a sign lost or
-// added) would only move the tool through the air above the face: the object is left
-// out (true) and its item marked, whatever kind it is.
+// the board (consoles, suction cups, the table), and a depth below zero (a sign lost or
+// added) would only move the tool through the air above the face: such an object is
+// left out (true) and its item marked, whatever kind it is. At the face nothing is
+// removed: told, and the program is what the item says.
 bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObject> &Reports)
 {
     const std::optional<Extended> depth = NcObjDepth(Obj);
@@ -488,17 +488,16 @@ bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObj
     MP.GetKorrection(Obj.Tool());
     const Extended allowance = std::max<Extended>(MP.AktToolRec().Overlap, 0);
     const Extended board = MP.GetDurchbohrtiefe(Obj.Side()) - MP.AktToolRec().Overlap;
-    QString reason;
     if (*depth > board + allowance + cDepthCheckEps) {
-        reason = QCoreApplication::translate("TNC_WP",
-            "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
-            "das Werkzeug fährt in Konsolen, Sauger oder Tisch")
-                     .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance));
-    } else if (*depth <= cDepthCheckEps) {
-        reason = QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth));
+        tell(QCoreApplication::translate("TNC_WP",
+                 "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
+                 "das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet")
+                 .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)),
+            teDepth);
+        return true;
     }
-    if (!reason.isEmpty())
-        tell(reason, 0);
+    if (*depth <= cDepthCheckEps)
+        tell(QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth)), 0);
     return false;
 }
 

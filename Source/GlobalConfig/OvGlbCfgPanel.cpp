@@ -1,5 +1,7 @@
 #include "GlobalConfig/OvGlbCfgPanel.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -41,8 +43,12 @@ void TGlbCfgPanel::LoadFromIni(TCustomIniFile &Ini)
     const auto read = [&](const QString &key, Extended def) {
         return Extended(Ini.ReadFloat(SectionPanel, key, double(def)));
     };
-    for (int a = 0; a < 3; ++a)
-        FDimension[a] = read(QStringLiteral("D") + QChar(Axes[a]), 0);
+    for (int a = 0; a < 3; ++a) {
+        // Settings saved with an empty size (the page once offered 0) give a new
+        // workpiece the default board, not one its own fields refuse.
+        const Extended d = read(QStringLiteral("D") + QChar(Axes[a]), cDefaultDimension[a]);
+        FDimension[a] = std::isfinite(double(d)) && d > 0 ? d : cDefaultDimension[a];
+    }
     for (int a = 0; a < 3; ++a)
         FOffset[a] = read(QStringLiteral("Ofs") + QChar(Axes[a]), 0);
     for (int a = 0; a < 3; ++a)

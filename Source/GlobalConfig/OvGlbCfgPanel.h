@@ -48,10 +48,15 @@ public:
     Extended HHinten() const { return GetSafetyDist(4); }
     Extended HUnten() const { return GetSafetyDist(5); }
 
+    // The size a new panel has when the settings give none (or one of 0 or below).
+    static constexpr Extended cDefaultDimension[3] = { 800, 600, 19 };
+
 private:
     static int CheckAxis(int Axis);
 
-    Extended FDimension[3] = { 0, 0, 0 };
+    // A new workpiece's panel is a board its own size fields take (above 0 each), also
+    // on an installation whose settings give none.
+    Extended FDimension[3] = { cDefaultDimension[0], cDefaultDimension[1], cDefaultDimension[2] };
     Extended FOffset[3] = { 0, 0, 0 };
     Extended FPark[3] = { 0, 0, 0 };
     Extended FStdZOffset = 0;

@@ -455,6 +455,8 @@ QString ItemErrorText(int Code)
         return QCoreApplication::translate("TNcToolError", "Maß");
     case 13:
         return QCoreApplication::translate("TNcToolError", "Tiefe");
+    case 14:
+        return QCoreApplication::translate("TNcToolError", "Ausdruck");
     case 99:
         return QCoreApplication::translate("TNcToolError", "keine Werkzeuge");
     default:

@@ -780,14 +780,30 @@ void TItemLochreihe::ResolveLochreiheNr(const THandleBohrNr &Callback)
 
 TVektor TItemLochreihe::HintPosition()
 {
+    if (FirstRow() == 0)
+        return GetAktPosition();
+    return DoTransformation(StartPoint());
+}
+
+std::optional<Extended> TItemLochreihe::RowPosition(int I)
+{
+    const int cross = CrossAxis();
+    if (cross <= 0)
+        return std::nullopt;
+    auto scratch = ScratchPoint(this, Pos());
+    scratch->Pos(cross).Assign(PosA(I));
+    const TVektor p = GetRefPoint(*scratch);
+    return cross == 1 ? p.x : cross == 2 ? p.y : p.z;
+}
+
+TVektor TItemLochreihe::StartPoint()
+{
     const int first = FirstRow();
     const int cross = CrossAxis();
-    if (first == 0)
-        return GetAktPosition();
     auto scratch = ScratchPoint(this, Pos());
-    if (cross > 0)
+    if (first > 0 && cross > 0)
         scratch->Pos(cross).Assign(*FPosA[first - 1]);
-    return DoTransformation(GetRefPoint(*scratch));
+    return GetRefPoint(*scratch);
 }
 
 int TItemLochreihe::GetCaptionId() const

@@ -14,6 +14,7 @@
 #include "ItemTypes/OvItemVisitorAbstract.h"
 
 #include <array>
+#include <optional>
 
 class TItemBohrung;
 class TItemLochreihe;
@@ -158,6 +159,13 @@ public:
     void ResolveLochreihe(const THandleBohrPos &Callback);
     void ResolveLochreiheNr(const THandleBohrNr &Callback);
     TVektor HintPosition();
+    // Where the row begins, in the item's frame: the bore point of the first switched-on
+    // row (the start of its axis), whatever the count. A row whose count makes no bore
+    // is shown there.
+    TVektor StartPoint();
+    // Where the bores of row I (1 to 3) lie across the row's axis: the coordinate on
+    // CrossAxis of the bore point with that row's reference; none without a cross axis.
+    std::optional<Extended> RowPosition(int I);
     // Raises EBaseObjectsException naming the row when its given Count is beyond
     // cMaxRepeatCount (generation refuses what a view shows cut at the bound).
     void CheckCount() const;

@@ -301,6 +301,17 @@ void TItemVisitor::VisitItemLochreihe(TItemLochreihe *Item)
     });
 }
 
+void TItemVisitor::VisitRowShown(TItemLochreihe *Item)
+{
+    TItemVisitor::VisitItemLochreihe(Item);
+    if (!Item->C_Count() || Item->Count().Value() >= 1)
+        return;
+    const TVektor p = Item->StartPoint();
+    DrillingOutput(Item, p);
+    if (Item->Side() != 5)
+        OutPriority(Item, Item->Side(), p.x, p.y);
+}
+
 void TItemVisitor::VisitItemNut(TItemNut *Item)
 {
     TVektor q1, q2, q3, q4;

@@ -139,4 +139,8 @@ protected:
         const TVektor &C4, int N1, int N2, int N3, int N4, int Tag);
     // The bore at P with its mirrored copies.
     void DrillingOutput(TItemBohrung *Item, const TVektor &P);
+    // The drawers' row: its bores, and for a row whose count makes none (below 1 through
+    // a variable) its first bore at its start, so that the row stays in view where
+    // generation marks it as left out.
+    void VisitRowShown(TItemLochreihe *Item);
 };

@@ -40,6 +40,24 @@ private:
     TVektor FLastPos {};
 };
 
+// The group a part takes on a sheet: its program's items and variables (none without a
+// program), named after the part, with DX and DY the unturned part's size, DZ the sheet's
+// thickness and "_Nesting" 1 where the program has that variable.
+std::unique_ptr<TItemGruppe> NewPartGroup(const TCutPart &Part, Extended DimZ);
+
+// Why a part cannot be nested at the size its list gives it: its program, given that
+// size as the sheet gives it, machines beyond the part (its document takes another size
+// from its own variables), into the next part on the sheet. Empty when every machining
+// stays on the part, or the part has no program; a program that cannot be read raises.
+QString PartProgramSizeProblem(const TCutPart &Part, Extended DimZ);
+
+// The size problems of every part of Parts (each program and size measured once), one
+// line each; DimZ: the thickness the sheet gives, or the part's own when 0 or less.
+QStringList PartProgramSizeProblems(const TCutPartList &Parts, Extended DimZ = 0);
+
+// "Nicht verschachtelt, ..." with the problems, one a line.
+QString PartProgramSizeRefusal(const QStringList &Problems);
+
 class TCutSolutionResolver
 {
 public:
@@ -48,7 +66,8 @@ public:
 
     // Writes one document per sheet that has a tree, numbered over all materials. A
     // sheet that cannot be saved is left out of Files and named in FailedFiles; the other
-    // sheets are still written.
+    // sheets are still written. A part whose program machines beyond the size the plan
+    // gives it raises, naming every such part, before any sheet is written.
     void HandleSolution(TCutSolution &Instance);
 
     const QString &TargetName() const { return FTargetName; }
@@ -71,6 +90,7 @@ private:
     QString FDefaultPath;
     Extended FDimZ = 0;
     QString FMaterial;
+    TGrainDirection FGrain = TGrainDirection::gdNone;
     QStringList FFiles;
     QStringList FFailedFiles;
     QStringList FFailures;

@@ -4,6 +4,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 
 #include <cmath>
+#include <numbers>
 
 bool SimClipBelowZ0(TVektor &A, TVektor &B)
 {
@@ -84,13 +85,21 @@ void TSimGeoInterpolationKonturMaker::VisitLine(TSimLine *Line)
             FKontur.AddElement(std::make_unique<TFilledCircle>(centre, tool->GetToolWidth() / 2, clYellow, clYellow,
                                                                psSolid, bsSolid));
         } else {
+            // A drill from the side: the hole it bores, from where the move starts to
+            // how deep it goes (not the drill's whole length, which reaches far beyond
+            // a dowel hole); a move across its axis bores nothing more.
             const TVektor dir = tool->GetToolDir();
-            const Extended width = std::hypot(dir.x, dir.y) * tool->GetToolLength();
+            const Extended along = std::hypot(dir.x, dir.y);
+            const Extended length = along > 0 ? ((b.x - a.x) * dir.x + (b.y - a.y) * dir.y) / along : 0;
+            if (std::fabs(length) <= 1e-9)
+                continue;
+            const Extended angle = std::atan2(dir.y, dir.x) + (length < 0 ? std::numbers::pi_v<Extended> : 0);
+            const Extended width = std::fabs(length);
             auto box = std::make_unique<TRectangle>(centre + TVektor::Create(width / 2, 0, 0), width,
                                                     tool->GetToolWidth(), clYellow);
             box->SetBrushStyle(bsSolid);
             box->SetFillColor(clYellow);
-            box->Rotate(centre, std::atan2(dir.y, dir.x));
+            box->Rotate(centre, angle);
             FKontur.AddElement(std::move(box));
         }
     }

@@ -147,11 +147,6 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
         change(QT_TRANSLATE_NOOP("TExportOmission", "Polylinie als Linien geschrieben"));
 }
 
-namespace
-{
-
-// The names an expression reads as variables: identifiers that call no function and are
-// no keyword of the expression language.
 QStringList ExpressionVariableNames(const QString &Expression)
 {
     static const QRegularExpression identifier(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\b(\\s*\\()?"));
@@ -168,6 +163,9 @@ QStringList ExpressionVariableNames(const QString &Expression)
     }
     return names;
 }
+
+namespace
+{
 
 // The expressions of Object's values and of theirs (a point's three coordinates), not of
 // the items inside it.
@@ -203,6 +201,28 @@ void AddUsedVariables(TItemBase &Item, QSet<QString> &Listed, TExportOmissions &
                     "Variable nicht geschrieben, ihr Wert steht an ihrer Stelle")),
                 true });
         }
+}
+
+void AddReadNames(TChangingObject &Object, bool Items, QSet<QString> &Names)
+{
+    QStringList expressions;
+    CollectExpressions(Object, expressions);
+    for (const QString &expression : expressions)
+        for (const QString &name : ExpressionVariableNames(expression))
+            Names.insert(TVariableList::NormalizeName(name));
+    if (!Items)
+        return;
+    if (auto *board = dynamic_cast<TItemPlatte *>(&Object); board && board->Panel())
+        AddReadNames(*board->Panel(), true, Names);
+    // A group's own variables read the names around it (the board's are not read by
+    // being there).
+    if (auto *group = dynamic_cast<TItemGruppe *>(&Object); group && !dynamic_cast<TItemPlatte *>(group))
+        for (int i = 0; i < group->ParamVariables().Count(); ++i)
+            for (const QString &name : ExpressionVariableNames(group->ParamVariables().Variable(i)->Expression()))
+                Names.insert(TVariableList::NormalizeName(name));
+    if (auto *list = dynamic_cast<TItemBaseList *>(&Object))
+        for (int i = 0; i < list->Count(); ++i)
+            AddReadNames(*list->Items(i), true, Names);
 }
 
 bool ExportConditionHolds(TItemBase &Item, TExportOmissions &List)

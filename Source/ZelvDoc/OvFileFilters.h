@@ -102,6 +102,13 @@ void AddToolIdChange(TItemBase &Item, TExportOmissions &List);
 // keys of the names added so far). The item's own values ("_RefX"), a loop's counter and
 // macro functions are no such variables.
 void AddUsedVariables(TItemBase &Item, QSet<QString> &Listed, TExportOmissions &List);
+// The names an expression reads as variables: identifiers that call no function and are
+// no keyword of the expression language.
+QStringList ExpressionVariableNames(const QString &Expression);
+// The names the values of Object read as variables (its own values and theirs, a point's
+// three coordinates; with Items also those of the items below it), added to Names as
+// the keys of TVariableList::NormalizeName.
+void AddReadNames(TChangingObject &Object, bool Items, QSet<QString> &Names);
 // Whether a format of plain values writes Item as far as its own condition goes: one whose
 // condition is false is not written and is listed as left out (unless a group around it
 // is off already, or the user switched it off); one whose condition holds is written

@@ -39,6 +39,7 @@ public:
     void VisitItemKontur(TItemKontur *Item) override;
     void VisitItemKT(TItemKT *Item) override;
     void VisitItemLine(TItemLine *Item) override;
+    void VisitItemLochreihe(TItemLochreihe *Item) override { VisitRowShown(Item); }
     void VisitItemNut(TItemNut *Item) override;
     void VisitItemPanel(TItemPanel *Item) override;
     void VisitItemPolyline(TItemPolyline *Item) override;

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,6 +62,12 @@ bool GlobalConfigReadOnly()
 TBusyIndicator &BusyIndicator()
 {
     static TBusyIndicator handler;
+    return handler;
+}
+
+TDocumentNotice &DocumentNotice()
+{
+    static TDocumentNotice handler;
     return handler;
 }
 
@@ -135,6 +142,11 @@ TExpBase &PanelParameter(TItemPanel &Panel, int Index)
 void SetZelvDocBusyIndicator(TBusyIndicator Handler)
 {
     BusyIndicator() = std::move(Handler);
+}
+
+void SetZelvDocNotice(TDocumentNotice Handler)
+{
+    DocumentNotice() = std::move(Handler);
 }
 
 // The workpiece as the object whose stream image the undo manager keeps.
@@ -972,21 +984,44 @@ void TSimpleZelvDoc::FunctionsChanged(TVariables *)
     ProcessVariableChanges();
 }
 
-bool TSimpleZelvDoc::MayWriteGlobalFile(const QString &FileName, const QByteArray &Digest) const
+bool TSimpleZelvDoc::WriteGlobalFile(const QString &FileName, const QString &Kind, QByteArray &Digest,
+    const std::function<QByteArray()> &Content)
 {
-    if (FGlobalReadOnly || GlobalConfigReadOnly() || FileName.isEmpty())
+    // A document made only to be read and written once (a preview, a nested sheet)
+    // never writes the installation's files; without a configuration there is no file.
+    if (FGlobalReadOnly || FileName.isEmpty())
         return false;
-    const QFileInfo info(FileName);
-    if (!info.exists() || !info.isWritable())
-        return false;
+    QString why;
+    if (GlobalConfigReadOnly())
+        why = QCoreApplication::translate("TSimpleZelvDoc", "die Einstellungen sind schreibgeschützt");
     // The file is shared by every document and program instance: one that changed it
     // since this document read it would silently lose its change.
-    if (FileDigest(FileName) != Digest) {
-        qWarning("%s: changed by another program since it was read; not overwritten",
-            qUtf8Printable(FileName));
+    else if (FileDigest(FileName) != Digest)
+        why = QCoreApplication::translate("TSimpleZelvDoc", "die Datei wurde geändert, seit dieses Werkstück sie gelesen hat");
+    else if (const QString folder = QFileInfo(FileName).absolutePath(); !QDir().mkpath(folder))
+        why = QCoreApplication::translate("TSimpleZelvDoc", "der Ordner %1 kann nicht angelegt werden").arg(folder);
+    // A fresh installation has no such file yet: what the user defines makes it.
+    else if (const QString error = SaveFileContent(FileName, Content()); !error.isEmpty())
+        why = error;
+    if (!why.isEmpty()) {
+        TellGlobalNotWritten(QCoreApplication::translate("TSimpleZelvDoc", "%1 werden nicht gespeichert (%2): %3")
+                                 .arg(Kind, QDir::toNativeSeparators(FileName), why));
         return false;
     }
+    Digest = FileDigest(FileName);
+    FGlobalNotWrittenTold.clear();
     return true;
+}
+
+void TSimpleZelvDoc::TellGlobalNotWritten(const QString &Text)
+{
+    if (Text == FGlobalNotWrittenTold)
+        return;
+    FGlobalNotWrittenTold = Text;
+    if (DocumentNotice())
+        DocumentNotice()(Text);
+    else
+        qWarning("%s", qUtf8Printable(Text));
 }
 
 void TSimpleZelvDoc::ProcessVariableChanges()
@@ -998,24 +1033,22 @@ void TSimpleZelvDoc::ProcessVariableChanges()
     bool changed = false;
     if (FFunctionsChanged) {
         const QString file = GlobalFunctionsFile();
-        if (MayWriteGlobalFile(file, FGlobalFuncsDigest)) {
-            TTextEncoding encoding = TTextEncoding::Ansi;
-            QByteArray old;
-            if (ReadFileContent(file, cMaxTextFileSize, old).isEmpty())
-                DecodeAnsiText(old, &encoding);
-            const QString error
-                = SaveFileContent(file, EncodeText(JoinTextLines(FVariables->Functions()), encoding));
-            if (error.isEmpty())
-                FGlobalFuncsDigest = FileDigest(file);
-            else
-                qWarning("%s", qUtf8Printable(error));
-        }
+        WriteGlobalFile(file, QCoreApplication::translate("TSimpleZelvDoc", "Die Funktionen"), FGlobalFuncsDigest,
+            [&] {
+                // In the encoding the file had (a new one is written as the program writes
+                // its text files).
+                TTextEncoding encoding = TTextEncoding::Ansi;
+                QByteArray old;
+                if (ReadFileContent(file, cMaxTextFileSize, old).isEmpty())
+                    DecodeAnsiText(old, &encoding);
+                return EncodeText(JoinTextLines(FVariables->Functions()), encoding);
+            });
         changed = true;
     }
     if (FVarGlobalChanged) {
-        const QString file = GlobalVariablesFile();
-        if (MayWriteGlobalFile(file, FGlobalVarsDigest) && FVarGlobal->SaveToFile(file))
-            FGlobalVarsDigest = FileDigest(file);
+        WriteGlobalFile(GlobalVariablesFile(),
+            QCoreApplication::translate("TSimpleZelvDoc", "Die globalen Variablen"), FGlobalVarsDigest,
+            [this] { return FVarGlobal->FileContent(); });
         changed = true;
     }
     TVariableList *local = VarLocal();

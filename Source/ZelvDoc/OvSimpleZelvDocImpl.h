@@ -26,6 +26,12 @@ class TItemGruppe;
 using TBusyIndicator = std::function<void(bool Busy)>;
 void SetZelvDocBusyIndicator(TBusyIndicator Handler);
 
+// Tells the user what a document could not do on its own, for example keep a global
+// variable he defined because the installation's file cannot be written. Without a
+// handler the text goes to the log.
+using TDocumentNotice = std::function<void(const QString &Text)>;
+void SetZelvDocNotice(TDocumentNotice Handler);
+
 class TSimpleZelvDoc : public QObject,
                        public TEkInterfacedObject,
                        public virtual INotifySystemChange,
@@ -194,7 +200,13 @@ private:
     // Closes the bracket a read document was taken in and evaluates it.
     void EvaluateReadDocument();
     void ProcessVariableChanges();
-    bool MayWriteGlobalFile(const QString &FileName, const QByteArray &Digest) const;
+    // Writes Content into the global variables or functions file (Kind names it for the
+    // user) unless this document may not: a file another program changed since it was
+    // read is not overwritten, a missing one is made. True when written; what could not
+    // be written is told once for each reason.
+    bool WriteGlobalFile(const QString &FileName, const QString &Kind, QByteArray &Digest,
+        const std::function<QByteArray()> &Content);
+    void TellGlobalNotWritten(const QString &Text);
     void AttachPlatte();
     void DetachPlatte();
     void RunPanelChanged();
@@ -250,4 +262,7 @@ private:
     // overwritten.
     QByteArray FGlobalVarsDigest;
     QByteArray FGlobalFuncsDigest;
+    // What was last told about a global file not written: a failing file is told once,
+    // not at every keystroke in the variables grid.
+    QString FGlobalNotWrittenTold;
 };

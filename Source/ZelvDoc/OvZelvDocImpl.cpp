@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -968,6 +970,47 @@ void TZelvDoc::GruppeAufloesen()
     StructureChanged();
 }
 
+namespace
+{
+
+// The board's own variables that its panel, its values and its items read, directly or
+// through other variables (and every one a macro function of the document may read by
+// name); the others go: an exported selection carries what it uses, not the whole
+// document's list.
+void KeepReadVariables(TItemPlatte &Board, const QStringList &Functions)
+{
+    QSet<QString> read;
+    AddReadNames(Board, true, read);
+    TVariableList &variables = Board.ParamVariables();
+    const QString functions = Functions.join(QLatin1Char('\n'));
+    for (int i = 0; i < variables.Count(); ++i) {
+        const QString name = variables.Variable(i)->Name().trimmed();
+        if (!name.isEmpty()
+            && functions.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                QRegularExpression::CaseInsensitiveOption)))
+            read.insert(TVariableList::NormalizeName(name));
+    }
+    // Through the variables that are read, to the ones they read, until nothing is added.
+    for (bool added = true; added;) {
+        added = false;
+        for (int i = 0; i < variables.Count(); ++i) {
+            TVariable *v = variables.Variable(i);
+            if (!read.contains(TVariableList::NormalizeName(v->Name())))
+                continue;
+            for (const QString &name : ExpressionVariableNames(v->Expression()))
+                if (const QString key = TVariableList::NormalizeName(name); !read.contains(key)) {
+                    read.insert(key);
+                    added = true;
+                }
+        }
+    }
+    for (int i = variables.Count() - 1; i >= 0; --i)
+        if (!read.contains(TVariableList::NormalizeName(variables.Variable(i)->Name())))
+            variables.Delete(i);
+}
+
+} // namespace
+
 void TZelvDoc::ExportSelection(const QString &AFileName)
 {
     SetLastExportOmissions({});
@@ -987,6 +1030,7 @@ void TZelvDoc::ExportSelection(const QString &AFileName)
     std::unique_ptr<TItemPlatte> board(static_cast<TItemPlatte *>(copy.release()));
     board->Clear();
     FSelectList.CloneSelectedTo(*board);
+    KeepReadVariables(*board, Variables().Functions());
     temp->SetItemPlatte(std::move(board));
     temp->EvaluateAll(false);
     if (!temp->SaveToFile(AFileName))

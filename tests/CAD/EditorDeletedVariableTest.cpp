@@ -20,6 +20,7 @@
 #include "EditorWindowTestKit.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTreeView>
@@ -115,8 +116,9 @@ TEST_F(EditorDeletedVariableTest, TheUsersOfADeletedVariableShowTheirError)
 // A document saved after its variable L was deleted while the panel's length ("L") and a
 // drilling ("L-30") used it, opened again: the editor does not make L a variable of value
 // 0 (nor on a later evaluation), the users keep their stored values (600 and 570), the
-// board's row and the drilling's are marked, and generation names the same users as
-// ovgen does. A variable L added by the user ends it.
+// board's row and the drilling's are marked, and generation names both; on a machine it
+// does not cut at them: no program, the board named for its length. A variable L added
+// by the user ends it.
 TEST_F(EditorDeletedVariableTest, AReopenedDocumentKeepsADeletedVariableUndefined)
 {
     const QString doc = Path("A/Data/OhneL.ldf");
@@ -183,7 +185,8 @@ TEST_F(EditorDeletedVariableTest, AReopenedDocumentKeepsADeletedVariableUndefine
         if (!s.Failed)
             continue;
 
-        // Generation names what ovgen names for the file, the panel among them.
+        // This editor has no machine: generation visits nothing, and the editor names
+        // every value that could not be evaluated, the board's and the drilling's.
         FQuiet.Messages.clear();
         FModule->GenerateNcCode();
         QStringList editorNamed;
@@ -191,17 +194,24 @@ TEST_F(EditorDeletedVariableTest, AReopenedDocumentKeepsADeletedVariableUndefine
             for (const QString &line : message.split(u'\n'))
                 if (line.contains(QStringLiteral("nicht auswertbar")) || line.startsWith(QStringLiteral("Variable ")))
                     editorNamed << line;
+        ASSERT_EQ(editorNamed.size(), 2) << editorNamed.join(u'\n').toStdString();
+        EXPECT_TRUE(editorNamed.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar")))
+            << editorNamed.join(u'\n').toStdString();
+        EXPECT_EQ(editorNamed.filter(QStringLiteral(": Ausdruck \"L\" nicht auswertbar")).size(), 1)
+            << editorNamed.join(u'\n').toStdString();
 #ifdef OVGEN_EXE
+        // On the sample machine the board is not cut at the length it had: no program,
+        // the board named for its length.
         QProcess ovgen;
         ovgen.start(QStringLiteral(OVGEN_EXE), { doc, Path("A/Data/OhneL.spf") });
         ASSERT_TRUE(ovgen.waitForFinished(120000));
-        ASSERT_EQ(ovgen.exitCode(), 0) << ovgen.readAllStandardError().toStdString();
+        EXPECT_NE(ovgen.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(Path("A/Data/OhneL.spf")));
         const QStringList ovgenNamed
             = QString::fromUtf8(ovgen.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(editorNamed, ovgenNamed);
+        ASSERT_EQ(ovgenNamed.size(), 1) << ovgenNamed.join(u'\n').toStdString();
+        EXPECT_TRUE(ovgenNamed[0].endsWith(QStringLiteral(": Ausdruck \"L\" nicht auswertbar: kein NC-Programm erzeugt")))
+            << ovgenNamed.join(u'\n').toStdString();
 #endif
-        EXPECT_EQ(editorNamed.size(), 2) << editorNamed.join(u'\n').toStdString();
-        EXPECT_TRUE(editorNamed.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar")))
-            << editorNamed.join(u'\n').toStdString();
     }
 }

@@ -13,6 +13,7 @@
 #include "Editor/REditorPalette.h"
 #include "GeneratorTestMachine.h"
 #include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvNcGenerator.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -26,6 +27,8 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
@@ -353,6 +356,52 @@ TEST_F(EditorModuleTest, GenerationShowsItsMessages)
     EXPECT_EQ(FDialogs.Messages[0], QStringLiteral("Meldungen der NC-Erzeugung:\nDübel: keine Werkzeuge"))
         << FDialogs.Messages[0].toStdString();
     TMachineRegister::ClearForTests();
+}
+
+// A global variable the user defines on a fresh installation (no global variables file
+// yet) lasts: the program started again has it, and an item placed by it is cut there.
+// Where the file cannot be written, the user is told once where he works.
+TEST_F(EditorModuleTest, AGlobalVariableDefinedOnAFreshInstallationLastsAcrossARestart)
+{
+    ASSERT_FALSE(QFileInfo::exists(GlobalsFile()));
+    FModule->AktZelvDoc()->VarGlobal().Add(QStringLiteral("GX"), QStringLiteral("360"), QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(ReadFile(GlobalsFile()).contains("GX"));
+
+    // The program ends and starts again.
+    FModule.reset();
+    GlobalConfigFinalize();
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    FModule = std::make_unique<TdmOrvanoEditor>();
+    FModule->SetFileDialogs(&FDialogs);
+    FModule->SetMessages(&FDialogs);
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    ASSERT_NE(doc->VarGlobal().VarByName(QStringLiteral("GX")), nullptr);
+    doc->ItemPlatte()->SetSize(600, 400, 19);
+    auto drilling = std::make_unique<TItemBohrung>();
+    drilling->Pos().SetRef({ 50, 80, 0 });
+    drilling->Pos().PosX().SetExpression(QStringLiteral("GX"));
+    drilling->Diameter().SetValue(8);
+    drilling->Depth().SetValue(10);
+    auto *placed = static_cast<TItemBohrung *>(FModule->AktDoc()->AddItem(std::move(drilling), nullptr));
+    doc->EvaluateAll(false);
+    EXPECT_DOUBLE_EQ(double(placed->GetRefPoint(placed->Pos()).x), 360.0);
+    TGenerationRec rec({ doc->ItemPlatte() }, false, GenTestDrillingMachine(Path("nc")));
+    rec.Generate();
+    rec.Notify();
+    EXPECT_TRUE(rec.Succeeded()) << rec.Failure().toStdString();
+    EXPECT_TRUE(rec.ErrorList().isEmpty()) << rec.ErrorList().join(u'\n').toStdString();
+    EXPECT_TRUE(rec.NcCode().join(u'\n').contains(QStringLiteral("Obj %1 ").arg(placed->Id())));
+
+    // Another program changed the file meanwhile: this document's change is not written
+    // over it, and the user reads why and where.
+    WriteFile(GlobalsFile(), "GX=360\r\nGZ=5\r\n");
+    doc->VarGlobal().Add(QStringLiteral("GY"), QStringLiteral("1"), QString());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FDialogs.Messages.size(), 1) << FDialogs.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(FDialogs.Messages[0].contains(QDir::toNativeSeparators(GlobalsFile()))) << FDialogs.Messages[0].toStdString();
+    EXPECT_FALSE(ReadFile(GlobalsFile()).contains("GY"));
 }
 
 TEST_F(EditorModuleTest, TheSelectionIsExportedOrExtractedAndThePrintTakesTheShownProgram)

@@ -4,6 +4,7 @@
 // arc's definition, the Z lock of drillings and pockets, drilling rows, the tool choice,
 // the drilling side's transform codes, and the item editor pane.
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/OvBaseObjects.h"
 #include "Editor/FItemEditor.h"
 #include "Editor/OvItemEditorTypes.h"
@@ -31,6 +32,7 @@
 #include "ZelvDocTestEnv.h"
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTabBar>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QFontComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -940,8 +943,9 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
         { [&] { return Add<TItemNut>(); }, "edtWidth", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemNut *>(I)->Width(); }, NotNegative, "Breite" },
         { [&] { return Add<TItemText>(); }, "edtHeight", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemText *>(I)->TextHeight(); }, Positive, "Schrifthöhe" },
         { [&] { return Add<TItemEllipse>(); }, "edtRadius1", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemEllipse *>(I)->Radius1(); }, Positive, "Radius 1" },
+        // Between its two points an arc of radius 0 is the half circle through both.
         { [&] { return Add<TItemArc>(); }, "edtRadius",
-            [](TItemBase *I) -> TExpDouble & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, Positive, "Radius" },
+            [](TItemBase *I) -> TExpDouble & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, NotNegative, "Radius" },
         { [&] { return Add<TItemKontur>(); }, "frAnfahr/edtDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemKontur *>(I)->Anfahr().Distance(); }, NotNegative, "Abstand" },
         { [&] { return Add<TItemSaugerKreis>(); }, "edtDiameter", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSaugerKreis *>(I)->Diameter(); }, Positive, "Breite" },
         { [&] { return Add<TItemSaugerKreis>(); }, "edtCollisionDistance", [](TItemBase *I) -> TExpDouble & { return static_cast<TItemSauger *>(I)->CollisionDistance(); }, NotNegative, "Kollisionsabstand" },
@@ -1003,7 +1007,266 @@ TEST_F(ItemFramesTest, SizeFieldsRefuseWhatCannotBeCut)
     }
 }
 
+// Every count field refuses what makes nothing, as the size fields do: a row of holes
+// below 1, a pass count below 0 (0 takes the depth in steps of the step width), a loop
+// step of 0 (it repeats nothing), and a count beyond the repetition bound; typed or given
+// by an expression whose value is one. A refused entry changes nothing and the box
+// names the count; a count within its range is taken.
+TEST_F(ItemFramesTest, CountFieldsRefuseWhatMakesNothing)
+{
+    FPlate->SetParams({ QStringLiteral("n=-3") });
+    const TBoardVariables context(*FPlate);
+    using TMake = std::function<TItemBase *()>;
+    // The value and whether it is an expression.
+    using TRead = std::function<std::pair<double, bool>(TItemBase *)>;
+    using TReset = std::function<void(TItemBase *)>;
+    enum TRule { NotNegative, Positive, NotZero };
+    struct TCase {
+        TMake Make;
+        const char *Field;
+        TRead Read;
+        TReset Reset; // to 5
+        TRule Rule;
+        const char *Count; // the count the box names
+    };
+    const auto integer = [](TExpInteger &V) { return std::pair<double, bool>(V.Value(), V.HasExpression()); };
+    const std::vector<TCase> cases {
+        { [&] { return Add<TItemLRVert>(); }, "edtCount",
+            [&](TItemBase *I) { return integer(static_cast<TItemLochreihe *>(I)->Count()); },
+            [](TItemBase *I) { static_cast<TItemLochreihe *>(I)->Count().SetValue(5); }, Positive, "Anzahl" },
+        { [&] { return Add<TItemLrHori>(); }, "edtCount",
+            [&](TItemBase *I) { return integer(static_cast<TItemLochreihe *>(I)->Count()); },
+            [](TItemBase *I) { static_cast<TItemLochreihe *>(I)->Count().SetValue(5); }, Positive, "Anzahl" },
+        { [&] { return Add<TItemKontur>(); }, "frDepthSteps/edtDeltaCount",
+            [&](TItemBase *I) { return integer(static_cast<TItemKontur *>(I)->DeltaCount()); },
+            [](TItemBase *I) { static_cast<TItemKontur *>(I)->DeltaCount().SetValue(5); }, NotNegative, "Anzahl Schritte" },
+        { [&] { return Add<TItemRT>(); }, "frDepthSteps/edtDeltaCount",
+            [&](TItemBase *I) { return integer(static_cast<TItemTasche *>(I)->DeltaCount()); },
+            [](TItemBase *I) { static_cast<TItemTasche *>(I)->DeltaCount().SetValue(5); }, NotNegative, "Anzahl Schritte" },
+        { [&] { return Add<TItemKT>(); }, "frDepthSteps/edtDeltaCount",
+            [&](TItemBase *I) { return integer(static_cast<TItemTasche *>(I)->DeltaCount()); },
+            [](TItemBase *I) { static_cast<TItemTasche *>(I)->DeltaCount().SetValue(5); }, NotNegative, "Anzahl Schritte" },
+        { [&] { return Add<TItemLoop>(); }, "edtStepValue",
+            [&](TItemBase *I) {
+                TExpDouble &v = static_cast<TItemLoop *>(I)->StepValue();
+                return std::pair<double, bool>(v.Value(), v.HasExpression());
+            },
+            [](TItemBase *I) { static_cast<TItemLoop *>(I)->StepValue().SetValue(5); }, NotZero, "Schrittwert" },
+    };
+    struct TEntry {
+        const char *Typed;
+        double Value;
+        bool Expression;
+    };
+    const TEntry entries[] = { { "-3", -3, false }, { "0", 0, false }, { "n", -3, true }, { "3", 3, false },
+        { "100001", 100001, false } };
+    for (const TCase &c : cases) {
+        TItemBase *item = c.Make();
+        TFrItemBase *frame = Open(item);
+        ASSERT_NE(frame, nullptr);
+        SCOPED_TRACE(frame->objectName().toStdString() + " " + c.Field);
+        auto *edit = Find<QLineEdit>(frame, QLatin1String(c.Field));
+        ASSERT_NE(edit, nullptr);
+        for (const TEntry &e : entries) {
+            SCOPED_TRACE(e.Typed);
+            c.Reset(item);
+            QStringList told;
+            QTimer answer;
+            answer.setInterval(10);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    told << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            answer.start();
+            Type(edit, QString::fromLatin1(e.Typed));
+            answer.stop();
+            const bool refused = (e.Value < 0 && c.Rule != NotZero) || (e.Value == 0 && c.Rule != NotNegative)
+                || (e.Value > 100000 && c.Rule != NotZero);
+            const auto [value, expression] = c.Read(item);
+            if (refused) {
+                ASSERT_EQ(told.size(), 1);
+                EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.Count) + QLatin1Char(' '))) << told[0].toStdString();
+                EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(QLatin1String(e.Typed)))) << told[0].toStdString();
+                if (e.Expression) {
+                    EXPECT_TRUE(told[0].contains(QStringLiteral("ergibt -3"))) << told[0].toStdString();
+                }
+                EXPECT_DOUBLE_EQ(value, 5);
+                EXPECT_FALSE(expression);
+                // The field shows what the item keeps.
+                EXPECT_DOUBLE_EQ(edit->text().replace(u',', u'.').toDouble(), 5.0) << edit->text().toStdString();
+            } else {
+                EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+                EXPECT_DOUBLE_EQ(value, e.Value);
+                EXPECT_EQ(expression, e.Expression);
+            }
+        }
+        delete frame;
+    }
+}
+
+// A depth deeper than the board along the bore is refused where it is typed: from the
+// top the board's thickness, from an end its length; a through bore goes through
+// whatever its depth says. A pocket's depth alike.
+TEST_F(ItemFramesTest, ADepthDeeperThanTheBoardIsRefusedInTheField)
+{
+    struct TCase {
+        const char *Kind;
+        std::function<TItemBase *()> Make;
+        const char *Field;
+        std::function<TExpDouble &(TItemBase *)> Depth;
+        const char *Typed;
+        const char *Told; // null: taken
+    };
+    const auto drilling = [this](int Side, bool Through) {
+        auto *d = Add<TItemBohrung>();
+        if (Side != 0)
+            d->SetSide(Side);
+        d->SetThrough(Through);
+        return d;
+    };
+    const auto depthOf = [](TItemBase *I) -> TExpDouble & { return static_cast<TItemBohrung *>(I)->Depth(); };
+    const std::vector<TCase> cases {
+        { "from the top, deeper", [&] { return drilling(0, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "25",
+            "Bohrtiefe kann nicht größer als die Plattendicke (19mm) sein: \"25.000\"" },
+        { "from the top, as thick", [&] { return drilling(0, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "19", nullptr },
+        { "through", [&] { return drilling(0, true); }, "FrItmDrillingDepth/edtDepth", depthOf, "25", nullptr },
+        { "from the left end", [&] { return drilling(1, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "30", nullptr },
+        { "from the left end, longer", [&] { return drilling(1, false); }, "FrItmDrillingDepth/edtDepth", depthOf, "900",
+            "Bohrtiefe kann nicht größer als die Plattenlänge (800mm) sein: \"900.000\"" },
+        { "a pocket", [&] { return Add<TItemRT>(); }, "edtDepth",
+            [](TItemBase *I) -> TExpDouble & { return static_cast<TItemRT *>(I)->Depth(); }, "25",
+            "Tiefe kann nicht größer als die Plattendicke (19mm) sein: \"25.000\"" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TItemBase *item = c.Make();
+        c.Depth(item).SetValue(12);
+        TFrItemBase *frame = Open(item);
+        ASSERT_NE(frame, nullptr);
+        auto *edit = Find<QLineEdit>(frame, QLatin1String(c.Field));
+        ASSERT_NE(edit, nullptr);
+        QStringList told;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start();
+        Type(edit, QString::fromLatin1(c.Typed));
+        answer.stop();
+        if (c.Told) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.Told))) << told[0].toStdString();
+            EXPECT_DOUBLE_EQ(double(c.Depth(item).Value()), 12);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+            EXPECT_DOUBLE_EQ(double(c.Depth(item).Value()), QString::fromLatin1(c.Typed).toDouble());
+        }
+        delete frame;
+    }
+}
+
+// An arc's radius between its start and end point may be 0 (it makes the half circle
+// through both points) but not below; an arc around a centre needs a radius above 0.
+TEST_F(ItemFramesTest, ArcRadiusFieldsTakeWhatTheirDefinitionMakes)
+{
+    struct TCase {
+        int DefType;
+        const char *Typed;
+        bool Taken;
+    };
+    const TCase cases[] = { { 0, "0", true }, { 0, "-5", false }, { 0, "40", true }, { 2, "0", false },
+        { 2, "-5", false }, { 2, "40", true } };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.DefType) + " " + c.Typed);
+        auto *arc = Add<TItemArc>();
+        auto &byPoints = static_cast<TArcDef0 &>(arc->ArcDef());
+        byPoints.PStart().SetRef(TVektor { 100, 100, 0 });
+        byPoints.PEnd().SetRef(TVektor { 200, 100, 0 });
+        arc->SetDefType(c.DefType);
+        TExpDouble &radius = c.DefType == 0 ? static_cast<TArcDef0 &>(arc->ArcDef()).Radius()
+                                            : static_cast<TArcDef2 &>(arc->ArcDef()).Radius();
+        radius.SetValue(25);
+        TFrItemBase *frame = Open(arc);
+        ASSERT_NE(frame, nullptr);
+        auto *edit = Find<QLineEdit>(frame, QStringLiteral("edtRadius"));
+        ASSERT_NE(edit, nullptr);
+        QStringList told;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start();
+        Type(edit, QString::fromLatin1(c.Typed));
+        answer.stop();
+        EXPECT_EQ(told.isEmpty(), c.Taken) << told.join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(double(radius.Value()), c.Taken ? QString::fromLatin1(c.Typed).toDouble() : 25.0);
+        if (c.Taken && c.DefType == 0 && radius.Value() == 0) {
+            // The half circle through start and end.
+            TVektor m, p0, p1;
+            Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+            arc->GetTransferData(m, p0, p1, r, phi, t0, t1);
+            EXPECT_NEAR(double(std::fabs(phi)), M_PI, 1e-9);
+        }
+        delete frame;
+    }
+}
+
 // ----- drilling rows -------------------------------------------------------------------------------
+
+// The three rows across a drilling row's axis say which they are (A, B, C), only those
+// switched on take values, and each switched-on one shows where its holes lie: a
+// horizontal row in a 16 mm board whose row B is measured from the middle drills at
+// Z 8, and the frame says so beside B, while A and C wait greyed.
+TEST_F(ItemFramesTest, EachRowAcrossTheAxisSaysWhichItIsAndWhereItDrills)
+{
+    FPlate->SetSize(500, 120, 16);
+    auto *row = Add<TItemLrHori>();
+    row->SetSide(1);
+    row->SetRichtung(1);
+    row->SetChkA(1, false);
+    row->SetChkA(2, true);
+    row->SetChkA(3, false);
+    row->PosA(1).SetPosRef(0, QString(), 50);
+    row->PosA(2).SetPosRef(1, QString(), 0);
+    row->PosA(3).SetPosRef(2, QString(), 50);
+    auto *frame = dynamic_cast<TFrItemDrillingRow *>(Open(row));
+    ASSERT_NE(frame, nullptr);
+    const QStringList captions { QStringLiteral("Z-Position A:"), QStringLiteral("Z-Position B:"),
+        QStringLiteral("Z-Position C:") };
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        auto *edit = Find<QLineEdit>(frame, QStringLiteral("edtPosA%1").arg(p));
+        auto *at = Find<QLabel>(frame, QStringLiteral("lblPosA%1").arg(p));
+        ASSERT_TRUE(edit && at);
+        auto *form = qobject_cast<QFormLayout *>(edit->parentWidget()->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        auto *caption = qobject_cast<QLabel *>(form->labelForField(edit->parentWidget()));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), captions[p - 1]);
+        EXPECT_EQ(edit->isEnabled(), p == 2);
+        EXPECT_EQ(at->text(), p == 2 ? QStringLiteral("Z = 8 mm") : QString());
+    }
+    ASSERT_TRUE(row->RowPosition(2));
+    EXPECT_DOUBLE_EQ(double(*row->RowPosition(2)), 8.0);
+    // Switching row A on shows where it drills; switching B off greys it.
+    frame->PosRef(10);
+    frame->PosRef(21);
+    EXPECT_TRUE(Find<QLineEdit>(frame, QStringLiteral("edtPosA1"))->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(frame, QStringLiteral("edtPosA2"))->isEnabled());
+    EXPECT_EQ(Find<QLabel>(frame, QStringLiteral("lblPosA1"))->text(),
+        QStringLiteral("Z = %1 mm").arg(FormatFloatPattern(QStringLiteral("0.###"), double(*row->RowPosition(1)), LocalDecimalSeparator())));
+    delete frame;
+}
 
 TEST_F(ItemFramesTest, HorizontalRowEnablesOnlyItsDirectionsAlignments)
 {

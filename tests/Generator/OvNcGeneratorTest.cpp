@@ -10,6 +10,7 @@
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 
 #include "TFullDisk.h"
 
@@ -324,10 +325,10 @@ private:
     TSimpleVariables FContext;
 };
 
-// A size that cannot be cut, reached through a variable (or read from a file), and a depth
-// above the face are one rule for every item: the item is left out of the program (no
-// object of it is machined), the message names the item, the size and the value, and the
-// item is marked as a tool error marks it. A panel that cannot be machined gives no
+// A size or a count that cannot be cut, reached through a variable (or read from a file),
+// and a depth above the face are one rule for every item: the item is left out of the
+// program (no object of it is machined), the message names the item, the size or count
+// and the value, and the item is marked as a tool error marks it. A panel that cannot be machined gives no
 // program and is told with its size, not as every item lying beyond it.
 TEST_F(NcGeneratorTest, SizesAndDepthsThatCannotBeCutAreLeftOutToldAndMarked)
 {
@@ -425,6 +426,64 @@ TEST_F(NcGeneratorTest, SizesAndDepthsThatCannotBeCutAreLeftOutToldAndMarked)
                 return k;
             },
             QStringLiteral("Werkzeugdurchmesser n = -200 mm kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        // Counts follow the rule of the sizes: a row of -3 holes drills nothing, a pass
+        // count below 0 is no count of passes, a loop that repeats nothing is told.
+        { "a drilling row's count",
+            [&](TItemPlatte &B) {
+                auto *r = add(B, std::make_unique<TItemLRVert>());
+                r->Pos().SetRef(TVektor { 120, 80, 0 });
+                r->Diameter().SetValue(8);
+                r->Depth().SetValue(10);
+                r->Grid().SetValue(32);
+                r->SetC_Count(true);
+                r->Count().SetEditExpression(QStringLiteral("c"));
+                return r;
+            },
+            QStringLiteral("Anzahl c = -3 kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a drilling row's count of 0",
+            [&](TItemPlatte &B) {
+                auto *r = add(B, std::make_unique<TItemLRVert>());
+                r->Pos().SetRef(TVektor { 120, 80, 0 });
+                r->Diameter().SetValue(8);
+                r->Depth().SetValue(10);
+                r->Grid().SetValue(32);
+                r->SetC_Count(true);
+                r->Count().SetValue(0);
+                return r;
+            },
+            QStringLiteral("Anzahl 0 kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a contour's pass count",
+            [&](TItemPlatte &B) {
+                auto *k = contour(B, 5);
+                k->DeltaCount().SetEditExpression(QStringLiteral("c"));
+                return k;
+            },
+            QStringLiteral("Anzahl Schritte c = -3 kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a rectangular pocket's pass count",
+            [&](TItemPlatte &B) {
+                auto *p = add(B, std::make_unique<TItemRT>());
+                p->Position().SetRef(TVektor { 300, 200, 0 });
+                p->Width().SetValue(200);
+                p->Height().SetValue(100);
+                p->Depth().SetValue(10);
+                p->DeltaCount().SetEditExpression(QStringLiteral("c"));
+                return p;
+            },
+            QStringLiteral("Anzahl Schritte c = -3 kann nicht gefertigt werden: nicht bearbeitet"), teSize },
+        { "a loop whose step repeats nothing",
+            [&](TItemPlatte &B) {
+                auto *l = add(B, std::make_unique<TItemLoop>());
+                l->InitialValue().SetValue(1);
+                l->FinalValue().SetValue(4);
+                l->StepValue().SetEditExpression(QStringLiteral("s"));
+                auto *d = static_cast<TItemBohrung *>(l->AddElement(std::make_unique<TItemBohrung>()));
+                d->Pos().SetRef(TVektor { 120, 80, 0 });
+                d->Pos().PosX().SetExpression(QStringLiteral("idx*100"));
+                d->Diameter().SetValue(8);
+                d->Depth().SetValue(10);
+                return l;
+            },
+            QStringLiteral("Schrittwert s = 0 von 1 bis 4 ergibt keinen Durchlauf: nicht bearbeitet"), teSize },
         { "a drilling above the face", [&](TItemPlatte &B) { return drilling(B, -5); },
             QStringLiteral("Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"), teDepth },
         { "a groove above the face", [&](TItemPlatte &B) { return groove(B, -5); },
@@ -436,7 +495,7 @@ TEST_F(NcGeneratorTest, SizesAndDepthsThatCannotBeCutAreLeftOutToldAndMarked)
         SCOPED_TRACE(c.Kind);
         TItemPlatte board;
         board.SetSize(600, 400, 19);
-        board.SetParams({ QStringLiteral("n=-200"), QStringLiteral("d=8") });
+        board.SetParams({ QStringLiteral("n=-200"), QStringLiteral("d=8"), QStringLiteral("c=-3"), QStringLiteral("s=0") });
         const TBoardContext context(board);
         TItemBase *item = c.Make(board);
         board.EvaluateAll(false);
@@ -473,4 +532,77 @@ TEST_F(NcGeneratorTest, SizesAndDepthsThatCannotBeCutAreLeftOutToldAndMarked)
     EXPECT_TRUE(rec.ErrorList()[0].endsWith(QStringLiteral(": Dicke t = -19 mm kann nicht gefertigt werden: kein NC-Programm erzeugt")))
         << rec.ErrorList()[0].toStdString();
     EXPECT_EQ(board.ItemError(), teSize);
+}
+
+// A value that cannot be evaluated (a variable that refers to itself, a name defined
+// nowhere) is not cut at the value it had before: the item is left out, told with the
+// expression in German and marked; the variable is told with why, in German. A board
+// whose panel cannot be evaluated gives no program. A tool that keeps the values of what
+// it cannot evaluate by design (the macro functions it does not compile) says which
+// failures leave their items out.
+TEST_F(NcGeneratorTest, AValueThatCannotBeEvaluatedLeavesItsItemOutAndIsToldInGerman)
+{
+    RegisterOvItemTypes();
+    TItemPlatte board;
+    board.SetSize(600, 400, 19);
+    board.SetParams({ QStringLiteral("ZZ=ZZ+1") });
+    const TBoardContext context(board);
+    auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+    d->SetInfo(QStringLiteral("Zapfen"));
+    d->Pos().SetRef(TVektor { 50, 80, 0 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(10);
+    auto *other = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+    other->Pos().SetRef(TVektor { 300, 80, 0 });
+    other->Diameter().SetValue(8);
+    other->Depth().SetValue(10);
+    // The value from before the expression: 50.
+    d->Pos().PosX().SetExpression(QStringLiteral("ZZ"));
+    board.EvaluateAll(false);
+    EXPECT_DOUBLE_EQ(double(d->GetRefPoint(d->Pos()).x), 50);
+
+    const auto generate = [&](const TFailureFilter &Told) {
+        auto machine = GenRequestMachine(FDir.path());
+        machine->Config().SetTools({ GenTestDrill(1, 8) });
+        auto rec = std::make_unique<TGenerationRec>(std::vector<TItemBase *> { &board }, false, std::move(machine), Told);
+        rec->Generate();
+        rec->Notify();
+        return rec;
+    };
+    {
+        const auto rec = generate({});
+        EXPECT_TRUE(rec->Succeeded()) << rec->Failure().toStdString();
+        ASSERT_EQ(rec->ErrorList().size(), 1) << rec->ErrorList().join(u'\n').toStdString();
+        EXPECT_EQ(rec->ErrorList()[0], QStringLiteral("Zapfen: Ausdruck \"ZZ\" nicht auswertbar: nicht bearbeitet"));
+        const QString program = rec->NcCode().join(u'\n');
+        EXPECT_FALSE(program.contains(QStringLiteral("Obj %1 ").arg(d->Id()))) << program.toStdString();
+        EXPECT_TRUE(program.contains(QStringLiteral("Obj %1 ").arg(other->Id()))) << program.toStdString();
+        EXPECT_EQ(d->ItemError(), teEvaluation);
+        EXPECT_EQ(other->ItemError(), 0);
+        EXPECT_EQ(FailedVariables({ &board.ParamVariables() }),
+            QStringList { QStringLiteral("Variable ZZ: bezieht sich auf sich selbst (ZZ = ZZ+1)") });
+    }
+    // A failure the tool does not tell keeps the stored value.
+    d->ClearErrors();
+    {
+        const auto rec = generate([](const QString &Expression, const QString &) { return Expression != QStringLiteral("ZZ"); });
+        EXPECT_TRUE(rec->ErrorList().isEmpty()) << rec->ErrorList().join(u'\n').toStdString();
+        EXPECT_TRUE(rec->NcCode().join(u'\n').contains(QStringLiteral("Obj %1 ").arg(d->Id())));
+    }
+    // The panel's length from a name defined nowhere: no program.
+    d->Pos().PosX().SetValue(50);
+    board.ParamVariables().DisableAutoCreation();
+    board.Panel()->Dim().X().SetExpression(QStringLiteral("Laenge"));
+    board.EvaluateAll(false);
+    {
+        const auto rec = generate({});
+        EXPECT_FALSE(rec->Succeeded());
+        EXPECT_TRUE(rec->NcCode().isEmpty());
+        ASSERT_GE(rec->ErrorList().size(), 1) << rec->ErrorList().join(u'\n').toStdString();
+        EXPECT_TRUE(rec->ErrorList()[0].endsWith(QStringLiteral(": Ausdruck \"Laenge\" nicht auswertbar: kein NC-Programm erzeugt")))
+            << rec->ErrorList()[0].toStdString();
+        EXPECT_EQ(rec->Failure(),
+            QStringLiteral("Die Platte hat einen Wert, der nicht ausgewertet werden kann: kein NC-Programm erzeugt"));
+    }
+    board.ParamVariables().EnableAutoCreation();
 }

@@ -141,5 +141,6 @@ TEST(OvGlbCfgPathes, ItemErrorTexts)
     EXPECT_EQ(ItemErrorText(0), "");
     EXPECT_EQ(ItemErrorText(12), QStringLiteral("Ma\u00df"));
     EXPECT_EQ(ItemErrorText(13), "Tiefe");
-    EXPECT_EQ(ItemErrorText(14), "");
+    EXPECT_EQ(ItemErrorText(14), "Ausdruck");
+    EXPECT_EQ(ItemErrorText(15), "");
 }

@@ -115,6 +115,30 @@ TEST(OvGlbCfgPanel, DefaultStopAndLosslessFloats)
     EXPECT_THROW(page.GetSafetyDist(6), EAssertionFailed);
 }
 
+// A new workpiece's panel takes the page's size: on an installation whose settings give
+// none, or give 0 or a negative size (which the page once took), that is a board its own
+// fields take, not one of 0 x 0 x 0.
+TEST(OvGlbCfgPanel, ANewPanelHasASizeAboveZero)
+{
+    {
+        TExtMemInifile ini(QString {}, "0.###");
+        TGlbCfgPanel page(nullptr);
+        page.LoadIni(ini);
+        EXPECT_EQ(double(page.DimensionX()), 800.0);
+        EXPECT_EQ(double(page.DimensionY()), 600.0);
+        EXPECT_EQ(double(page.DimensionZ()), 19.0);
+    }
+    TExtMemInifile ini(QString {}, "0.###");
+    ini.WriteString("Panel", "DX", "0");
+    ini.WriteString("Panel", "DY", "-5");
+    ini.WriteString("Panel", "DZ", "16");
+    TGlbCfgPanel page(nullptr);
+    page.LoadIni(ini);
+    EXPECT_EQ(double(page.DimensionX()), 800.0);
+    EXPECT_EQ(double(page.DimensionY()), 600.0);
+    EXPECT_EQ(double(page.DimensionZ()), 16.0);
+}
+
 TEST(OvGlbCfgPrinting, TwoMarginSections)
 {
     TMemIniFile ini(QString {});

@@ -4,6 +4,7 @@
 // a last group "Nesting"; a sheet that cannot be saved is reported by its name.
 
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvCutPlanImportFilter.h"
@@ -219,4 +220,156 @@ TEST_F(CutPlanResolverTest, OpeningACutPlanWritesItsSheets)
     EXPECT_TRUE(none.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Path("Broken1.ldf")));
     FileFilterList().Remove(filter);
+}
+
+namespace
+{
+
+// A door program of 896 x 396 (its own size after a resize): two hinge cups, one at a
+// fixed X from the left, one measured from the door's right end through DX.
+QString DoorProgram(const QString &File, bool FixedCup)
+{
+    TSimpleZelvDoc doc;
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(896, 396, 19);
+    const auto cup = [&board](double X, const QString &Expression) {
+        auto *d = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+        d->Pos().SetRef(TVektor { X, 22.5, 0 });
+        if (!Expression.isEmpty())
+            d->Pos().PosX().SetExpression(Expression);
+        d->Diameter().SetValue(35);
+        d->Depth().SetValue(13);
+    };
+    cup(100, QString());
+    cup(796, FixedCup ? QString() : QStringLiteral("DX-100"));
+    doc.SetItemPlatte(std::move(board));
+    EXPECT_TRUE(doc.SaveToFile(File));
+    return File;
+}
+
+// Where each part's drillings lie on a sheet document: per part group, the smallest and
+// largest X and Y of its bores' centres.
+std::vector<std::array<double, 4>> PartDrillingExtents(const QString &Sheet)
+{
+    TSimpleZelvDoc doc;
+    QString name = Sheet;
+    EXPECT_TRUE(doc.LoadFromFile(name));
+    std::vector<std::array<double, 4>> extents;
+    for (int i = 0; i < doc.ItemPlatte()->Count(); ++i) {
+        auto *group = dynamic_cast<TItemGruppe *>(doc.ItemPlatte()->Items(i));
+        if (!group || group->Info() == QStringLiteral("Nesting"))
+            continue;
+        std::array<double, 4> e { 1e9, 1e9, -1e9, -1e9 };
+        for (int k = 0; k < group->Count(); ++k)
+            if (auto *d = dynamic_cast<TItemBohrung *>(group->Items(k))) {
+                const TVektor p = d->DoTransformation(d->GetRefPoint(d->Pos()));
+                e = { std::min(e[0], double(p.x)), std::min(e[1], double(p.y)), std::max(e[2], double(p.x)),
+                    std::max(e[3], double(p.y)) };
+            }
+        extents.push_back(e);
+    }
+    return extents;
+}
+
+} // namespace
+
+// A door listed at 716 x 396 whose document is 896 long: with a hinge cup at a fixed X
+// of 796 its program would drill into the door beside it on the sheet. The nesting names
+// the part, the program and both sizes before it writes any sheet (also when a cut plan
+// holding it is opened later). A program whose machining follows DX is placed at the
+// listed size: every part's drillings lie on its own place, none on a neighbour's.
+TEST_F(CutPlanResolverTest, APartWhoseProgramTakesAnotherSizeIsNamedOrCutAtTheListedSize)
+{
+    const auto sheet = [](TCutSolution &Solution, TCutPart &Door) {
+        TCutPlanList *span = Solution.AddMaterial(MaterialKey("Spanplatte", 19));
+        // Two doors side by side, 720 apart (4 mm cut between them).
+        span->AddPart(Sheet(-1, { { &Door, { 10, 10 } }, { &Door, { 730, 10 } } }));
+    };
+    TCutPart fixed;
+    fixed.SetName("Tuer");
+    fixed.SetLeng(716);
+    fixed.SetWidth(396);
+    fixed.SetThickness(19);
+    fixed.SetPartProgram(DoorProgram(Path("Tuer.ldf"), true));
+    EXPECT_FALSE(PartProgramSizeProblem(fixed, 19).isEmpty());
+    // Bores into both ends and dowels near the edges of a part of the listed size stay on
+    // it: a bore into an end is measured where it enters.
+    TCutPart side;
+    side.SetName("Seitenwand");
+    side.SetLeng(720);
+    side.SetWidth(560);
+    side.SetThickness(19);
+    side.SetPartProgram(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Seitenwand.ldf"));
+    EXPECT_EQ(PartProgramSizeProblem(side, 19), QString());
+    TCutPartList list;
+    auto listed = std::make_unique<TCutPart>();
+    listed->Assign(fixed);
+    list.AddPart(std::move(listed));
+    const QStringList problems = PartProgramSizeProblems(list);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0],
+        QStringLiteral("Teil \"Tuer\": das Teileprogramm %1 bearbeitet von X 100 bis 796 mm und Y 22.5 bis 22.5 mm, "
+                       "die Teileliste gibt ihm 716 × 396 mm (sein Dokument nimmt diese Größe nicht an)")
+            .arg(QDir::toNativeSeparators(Path("Tuer.ldf"))));
+    {
+        TCutSolution solution;
+        sheet(solution, fixed);
+        QStringList files;
+        try {
+            TNestingHandler::HandleSolution(solution, 7, Path("Tueren"), files);
+            FAIL() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nicht verschachtelt"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(problems[0])) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Path("Tueren1.ldf")));
+    }
+
+    TCutPart following;
+    following.Assign(fixed);
+    following.SetPartProgram(DoorProgram(Path("TuerDX.ldf"), false));
+    EXPECT_EQ(PartProgramSizeProblem(following, 19), QString());
+    TCutSolution solution;
+    sheet(solution, following);
+    QStringList files;
+    TNestingHandler::HandleSolution(solution, 7, Path("Tueren"), files);
+    ASSERT_EQ(files, QStringList { Path("Tueren1.ldf") });
+    const std::vector<std::array<double, 4>> extents = PartDrillingExtents(files[0]);
+    ASSERT_EQ(extents.size(), 2u);
+    const double places[2] = { 10, 730 };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(extents[i][0], places[i] + 100, 1e-6);
+        EXPECT_NEAR(extents[i][2], places[i] + 616, 1e-6);
+        EXPECT_GE(extents[i][0], places[i]);
+        EXPECT_LE(extents[i][2], places[i] + 716);
+    }
+    EXPECT_LT(extents[0][2], extents[1][0]);
+}
+
+// A sheet's grain is its material's: the sheet document's panel data shows it.
+TEST_F(CutPlanResolverTest, ASheetKeepsTheGrainOfItsMaterial)
+{
+    TCutPart side;
+    side.SetLeng(500);
+    side.SetWidth(300);
+    const struct {
+        TGrainDirection Grain;
+        int Board;
+    } cases[] = { { TGrainDirection::gdNone, 0 }, { TGrainDirection::gdGrainX, 1 }, { TGrainDirection::gdGrainY, 2 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Board);
+        TCutSolution solution;
+        std::unique_ptr<TCutPlan> plan = Sheet(-1, { { &side, { 10, 10 } } });
+        plan->SetGrainDirection(c.Grain);
+        solution.AddMaterial(MaterialKey("Eiche", 19))->AddPart(std::move(plan));
+        QStringList files;
+        TNestingHandler::HandleSolution(solution, 7, Path("Eiche"), files);
+        ASSERT_EQ(files.size(), 1);
+        TSimpleZelvDoc doc;
+        QString name = files[0];
+        ASSERT_TRUE(doc.LoadFromFile(name));
+        EXPECT_EQ(doc.ItemPlatte()->GrainDirection(), c.Board);
+    }
 }

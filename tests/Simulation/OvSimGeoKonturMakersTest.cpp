@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -90,6 +92,62 @@ TEST(SimDrawing, PathsLeaveRapidMovesOutAndDrillsLeaveCircles)
     ASSERT_NE(groove, nullptr);
     EXPECT_EQ(groove->Width(), 20);
     EXPECT_EQ(groove->Color(), clYellow);
+}
+
+// A drill from the side (an end-face dowel) leaves the hole it bores: from where its move
+// starts to how deep it goes along its axis, as wide as the drill, not the drill's whole
+// length (65 mm here for a hole 12 deep); one bored the other way lies on the other side
+// of its start, and a move across the drill's axis bores nothing.
+TEST(SimDrawing, ASideDrillLeavesTheHoleItBores)
+{
+    const struct {
+        const char *Kind;
+        TVektor Dir;
+        TVektor From;
+        TVektor To;
+        bool Drawn;
+        double MinX, MaxX, MinY, MaxY;
+    } cases[] = {
+        { "into the left end", TVektor::Create(1, 0, 0), TVektor::Create(0, 100, -8), TVektor::Create(12, 100, -8), true,
+            0, 12, 96, 104 },
+        { "into the right end", TVektor::Create(-1, 0, 0), TVektor::Create(500, 60, -8), TVektor::Create(488, 60, -8),
+            true, 488, 500, 56, 64 },
+        { "into the front edge", TVektor::Create(0, 1, 0), TVektor::Create(200, 0, -8), TVektor::Create(200, 30, -8),
+            true, 196, 204, 0, 30 },
+        { "across its axis", TVektor::Create(1, 0, 0), TVektor::Create(0, 100, -8), TVektor::Create(0, 140, -8), false,
+            0, 0, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TKontur travelled;
+        TSimGeoInterpolationKonturMaker way(travelled);
+        auto line = std::make_shared<TSimLine>(1);
+        line->PosStart = c.From;
+        line->PosEnd = c.To;
+        auto tool = std::make_shared<TSimCylToolShape>(8, 65, 0);
+        tool->SetToolClass(0);
+        tool->SetToolDir(c.Dir);
+        line->ToolList.Add(tool);
+        line->Accept(&way);
+        if (!c.Drawn) {
+            EXPECT_EQ(KonturCount(travelled), 0);
+            continue;
+        }
+        ASSERT_EQ(KonturCount(travelled), 1);
+        auto *hole = dynamic_cast<TRectangle *>(travelled.Head());
+        ASSERT_NE(hole, nullptr);
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const TVektor &p : { hole->P0(), hole->P1(), hole->P2(), hole->P3() }) {
+            minX = std::min(minX, double(p.x));
+            maxX = std::max(maxX, double(p.x));
+            minY = std::min(minY, double(p.y));
+            maxY = std::max(maxY, double(p.y));
+        }
+        EXPECT_NEAR(minX, c.MinX, 1e-9);
+        EXPECT_NEAR(maxX, c.MaxX, 1e-9);
+        EXPECT_NEAR(minY, c.MinY, 1e-9);
+        EXPECT_NEAR(maxY, c.MaxY, 1e-9);
+    }
 }
 
 TEST(SimDrawing, ArcsBecomePolylines)

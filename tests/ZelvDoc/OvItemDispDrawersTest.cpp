@@ -202,6 +202,38 @@ TEST_F(ItemDispDrawerTest, AThroughDrillingIsHollowAndABlindOneFilled)
     EXPECT_DOUBLE_EQ(double(b.front()->Radius()), 4);
 }
 
+// A row draws its holes; one whose given count makes none (0, or -3 through a variable)
+// is drawn as its first hole at its start, so that it stays in view and generation's mark
+// (it leaves the row out) shows where it lies.
+TEST_F(ItemDispDrawerTest, ARowThatDrillsNothingShowsItsStartAndCarriesItsMark)
+{
+    const struct {
+        int Count;
+        size_t Bores;
+    } cases[] = { { 3, 3 }, { 0, 1 }, { -3, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Count);
+        auto *row = Add<TItemLRVert>();
+        row->Pos().SetRef({ 100, 200, 0 });
+        row->Diameter().SetValue(5);
+        row->Depth().SetValue(12);
+        row->Grid().SetValue(32);
+        row->SetC_Count(true);
+        row->Count().SetValue(c.Count);
+        Draw(FBoard.get());
+        const std::vector<TDispBohrung *> bores = Of<TDispBohrung>(row);
+        ASSERT_EQ(bores.size(), c.Bores);
+        EXPECT_NEAR(double(bores.front()->Pm().x), 100, 1e-9);
+        EXPECT_NEAR(double(bores.front()->Pm().y), 200, 1e-9);
+        EXPECT_EQ(bores.front()->Error(), 0);
+        row->NotifyItem(0, 12);
+        EXPECT_NE(bores.front()->Error(), 0);
+        FList.Clear();
+        TItemBase *doomed = row;
+        FBoard->DeleteElement(doomed);
+    }
+}
+
 TEST_F(ItemDispDrawerTest, ACodeItemShowsItsInfoTextOrWithPrioritiesItsPriorityAndInfo)
 {
     auto *din = Add<TItemDIN>();

@@ -8,6 +8,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemSizeCheck.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
@@ -213,8 +214,16 @@ TEST_F(SimpleZelvDocTest, SystemVariablesFollowThePanelWithoutGlobals)
     EXPECT_EQ(doc.ItemPanel()->Dim().X().Expression(), QString());
 }
 
+// A file another program changed since the document read it is not overwritten (the
+// other change would be lost), and the user is told once; a read-only document (a
+// preview, a nested sheet) never writes it and tells nothing.
 TEST_F(SimpleZelvDocTest, GlobalFileChangedByAnotherProgramIsNotOverwritten)
 {
+    QStringList told;
+    SetZelvDocNotice([&told](const QString &Text) { told << Text; });
+    struct TNoNotice {
+        ~TNoNotice() { SetZelvDocNotice({}); }
+    } noNotice;
     StartConfiguration();
     WriteFile(GlobalsFile(), "G=1\r\n");
     TSimpleZelvDoc doc;
@@ -223,19 +232,80 @@ TEST_F(SimpleZelvDocTest, GlobalFileChangedByAnotherProgramIsNotOverwritten)
     EXPECT_TRUE(ReadFile(GlobalsFile()).contains("2"));
 
     // Another instance writes the file; this document's next change must not erase it.
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     WriteFile(GlobalsFile(), "G=1\r\nOTHER=5\r\n");
     doc.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("3"));
     EXPECT_EQ(ReadFile(GlobalsFile()), QByteArray("G=1\r\nOTHER=5\r\n"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Die globalen Variablen werden nicht gespeichert (%1)")
+                                       .arg(QDir::toNativeSeparators(GlobalsFile()))))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("geändert, seit dieses Werkstück sie gelesen hat"))) << told[0].toStdString();
+    // Told once, not at every change.
+    doc.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("4"));
+    EXPECT_EQ(told.size(), 1);
 
-    // A read-only document never writes it; a missing file is never created.
     TSimpleZelvDoc reader;
     reader.SetGlobalReadOnly(true);
-    reader.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("4"));
-    EXPECT_FALSE(ReadFile(GlobalsFile()).contains("4"));
-    QFile::remove(GlobalsFile());
-    TSimpleZelvDoc fresh;
-    fresh.VarGlobal().Add(QStringLiteral("N"), QStringLiteral("1"), QString());
-    EXPECT_FALSE(QFileInfo::exists(GlobalsFile()));
+    reader.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("7"));
+    EXPECT_FALSE(ReadFile(GlobalsFile()).contains("7"));
+    EXPECT_EQ(told.size(), 1);
+}
+
+// A fresh installation has no global variables file: the first global variable the user
+// defines makes it, and a document made later (the program started again) has it. The
+// functions take the same road. Where the file cannot be made, the user is told where.
+TEST_F(SimpleZelvDocTest, AGlobalDefinedOnAFreshInstallationIsKept)
+{
+    QStringList told;
+    SetZelvDocNotice([&told](const QString &Text) { told << Text; });
+    struct TNoNotice {
+        ~TNoNotice() { SetZelvDocNotice({}); }
+    } noNotice;
+    StartConfiguration();
+    ASSERT_FALSE(QFileInfo::exists(GlobalsFile()));
+    {
+        TSimpleZelvDoc doc;
+        doc.VarGlobal().Add(QStringLiteral("GX"), QStringLiteral("360"), QString());
+        doc.Variables().SetFunctions({ QStringLiteral("FUNCTION Halb(A: Float): Float; BEGIN result := A/2 END;") });
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(ReadFile(GlobalsFile()).contains("GX")) << ReadFile(GlobalsFile()).toStdString();
+    EXPECT_TRUE(ReadFile(Path("A/Conf/globals.Func.pas")).contains("Halb"));
+    GlobalConfigFinalize();
+    StartConfiguration();
+    TSimpleZelvDoc again;
+    ASSERT_NE(again.VarGlobal().VarByName(QStringLiteral("GX")), nullptr);
+    EXPECT_DOUBLE_EQ(again.VarValue(QStringLiteral("GX")).toDouble(), 360.0);
+    QVariant half;
+    again.Evaluate(nullptr, QStringLiteral("Halb(GX)"), half);
+    EXPECT_DOUBLE_EQ(half.toDouble(), 180.0);
+
+    // Where the file should lie a file stands in for its folder: it cannot be made (also
+    // not by root), and the user reads which file.
+    GlobalConfigFinalize();
+    WriteFile(Path("A/bin/Prog.ini"), "[System]\r\nGlobals=Teil/globals.glb\r\nFunctions=globals.Func.pas\r\n");
+    WriteFile(Path("A/Conf/Teil"), "");
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    TSimpleZelvDoc blocked;
+    blocked.VarGlobal().Add(QStringLiteral("GY"), QStringLiteral("1"), QString());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Die globalen Variablen werden nicht gespeichert (%1)")
+                                       .arg(QDir::toNativeSeparators(Path("A/Conf/Teil/globals.glb")))))
+        << told[0].toStdString();
+}
+
+// A new document on an installation whose settings give no panel size starts with a
+// board its own size fields take, not one of 0 x 0 x 0.
+TEST_F(SimpleZelvDocTest, ANewDocumentStartsWithABoardItsFieldsTake)
+{
+    StartConfiguration();
+    TSimpleZelvDoc doc;
+    ASSERT_NE(doc.ItemPanel(), nullptr);
+    EXPECT_DOUBLE_EQ(double(doc.ItemPanel()->DX()), 800.0);
+    EXPECT_DOUBLE_EQ(double(doc.ItemPanel()->DY()), 600.0);
+    EXPECT_DOUBLE_EQ(double(doc.ItemPanel()->DZ()), 19.0);
+    EXPECT_EQ(ItemSizeRefusal(*doc.ItemPanel()), QString());
 }
 
 TEST_F(SimpleZelvDocTest, ManyChangesInOneBracketEvaluateOnce)

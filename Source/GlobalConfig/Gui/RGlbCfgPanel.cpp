@@ -38,6 +38,8 @@ TFrGlbCfgPanel::TFrGlbCfgPanel(TGlbCfgPanel &Panel, QWidget *parent)
     auto *sizeForm = new QFormLayout(size);
     for (int i = 0; i < 3; ++i) {
         FDimension[i] = MakeField(size, 10000);
+        // A new workpiece's panel of size 0 is one its own fields refuse.
+        FDimension[i]->setMinimum(0.001);
         FOffset[i] = MakeField(size, 10000);
     }
     sizeForm->addRow(TextLabel(size, [] { return tr("Größe:"); }),

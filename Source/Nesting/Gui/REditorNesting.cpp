@@ -11,6 +11,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvCutPlanResolver.h"
 #include "Nesting/OvMaterialList.h"
 #include "Nesting/OvNestingHandler.h"
 #include "Platform/OvModuleStubs.h"
@@ -820,6 +821,12 @@ bool TFrEditorNesting::FileSave()
 
 bool TFrEditorNesting::FileSaveAs()
 {
+    // A list that cannot be saved is refused before the user picks a file for it.
+    TCutPartList list;
+    if (const QStringList problems = SaveToList(list); !problems.isEmpty()) {
+        ShowError(tr("Die Teileliste wurde nicht gespeichert:\n%1").arg(problems.join(QLatin1Char('\n'))));
+        return false;
+    }
     const QString name = FHooks.FileDialog(FCurrentFileName, true);
     return !name.isEmpty() && SaveData(name);
 }
@@ -938,6 +945,17 @@ void TFrEditorNesting::ResolvePartList(const TCutPartList &PartList, const QStri
 {
     if (FOptimizeCnt > 0)
         return;
+    // A part whose program machines beyond the size the list gives it would cut into
+    // the part beside it on the sheet: named before anything is nested.
+    try {
+        if (const QStringList problems = PartProgramSizeProblems(PartList); !problems.isEmpty()) {
+            ShowError(PartProgramSizeRefusal(problems));
+            return;
+        }
+    } catch (const Exception &error) {
+        ShowError(error.Message());
+        return;
+    }
     auto job = std::make_shared<TNestingJob>();
     job->Config = CutConfig();
     job->Parts.Assign(PartList);

@@ -406,55 +406,141 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
             QStringLiteral("Minus: Durchmesser -8 mm kann nicht gefertigt werden: nicht bearbeitet"),
             QStringLiteral("Verkehrt: Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"),
             QStringLiteral("Zu tief: Tiefe 25 mm reicht 6 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
-                           "Werkzeugs 0 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch") }))
+                           "Werkzeugs 0 mm): das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet") }))
         << run.Out.toStdString();
     const QString program = QString::fromLatin1(OvGenFileBytes(out)).remove(QLatin1Char('\r'));
-    for (const char *drilled : { "OV_BORINGVER(100,100,5,5,-25,", "OV_BORINGVER(200,100,5,5,-19,",
-             "OV_BORINGVER(300,100,5,5,-12," })
+    for (const char *drilled : { "OV_BORINGVER(200,100,5,5,-19,", "OV_BORINGVER(300,100,5,5,-12," })
         EXPECT_TRUE(program.contains(QLatin1String(drilled))) << drilled << "\n" << program.toStdString();
-    for (const char *leftOut : { "OV_BORINGVER(400,", "OV_BORINGVER(500," })
+    // Deeper than the board the drill would run into what holds it: left out as well.
+    for (const char *leftOut : { "OV_BORINGVER(100,", "OV_BORINGVER(400,", "OV_BORINGVER(500," })
         EXPECT_FALSE(program.contains(QLatin1String(leftOut))) << leftOut << "\n" << program.toStdString();
 }
 
 #ifdef LDFINFO_EXE
-// A document whose variable L was deleted while the panel's length ("L") and a drilling
-// ("L-30") used it: ovgen and ldfinfo evaluate it by one rule (the name is not made a
-// variable of value 0, the users keep their stored values: 600 and 570) and name the
-// same users, the panel among them.
+// A document whose variable L was deleted while a drilling ("L-30") used it, and one whose
+// panel's length ("L") used it as well: ovgen and ldfinfo evaluate them by one rule (the
+// name is not made a variable of value 0) and name the same users. Generation does not
+// cut them at the values they had before: the drilling is left out, and a panel without
+// its length gives no program.
 TEST_F(TOvGenTool, ADeletedVariableGivesTheSameValuesAndUsersInEveryTool)
 {
-    const QString doc = Path(QStringLiteral("OhneL.ldf"));
-    {
+    const auto write = [this](const QString &Name, bool PanelToo) {
+        const QString doc = Path(Name);
         RegisterOvItemTypes();
         TItemPlatte board;
         board.SetSize(600, 400, 19);
         board.SetParams({ QStringLiteral("L=600") });
-        board.Panel()->Dim().X().SetExpression(QStringLiteral("L"));
-        auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
-        d->SetInfo(QStringLiteral("Ecke"));
-        d->Pos().SetRef(TVektor { 570, 30, 0 });
-        d->Pos().PosX().SetExpression(QStringLiteral("L-30"));
-        d->Diameter().SetValue(8);
-        d->Depth().SetValue(12);
+        if (PanelToo)
+            board.Panel()->Dim().X().SetExpression(QStringLiteral("L"));
+        const auto drilling = [&board](const QString &Info, double X) {
+            auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+            d->SetInfo(Info);
+            d->Pos().SetRef(TVektor { X, 30, 0 });
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(12);
+            return d;
+        };
+        drilling(QStringLiteral("Ecke"), 570)->Pos().PosX().SetExpression(QStringLiteral("L-30"));
+        drilling(QStringLiteral("Mitte"), 300);
         board.SetParams({});
         WritePlainDocument(doc, board);
+        return doc;
+    };
+    {
+        const QString doc = write(QStringLiteral("OhneL.ldf"), false);
+        const TToolRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
+        ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
+        EXPECT_EQ(gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList { QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar: nicht bearbeitet") })
+            << gen.Out.toStdString();
+        const QByteArray program = OvGenFileBytes(Path(QStringLiteral("OhneL.spf")));
+        EXPECT_FALSE(program.contains("OV_BORINGVER(570,30,")) << program.toStdString();
+        EXPECT_TRUE(program.contains("OV_BORINGVER(300,30,")) << program.toStdString();
+        const TToolRun info = RunToolToEnd(LDFINFO_EXE, { doc });
+        ASSERT_EQ(info.Code, 0) << info.Err.toStdString();
+        EXPECT_TRUE(info.Out.contains(QStringLiteral("Pos=570,30,0"))) << info.Out.toStdString();
+        EXPECT_TRUE(info.Out.contains(QStringLiteral("Fehler: Ecke: Ausdruck \"L-30\" nicht auswertbar\n")))
+            << info.Out.toStdString();
     }
-    const TToolRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneL.spf")) });
+    {
+        const QString doc = write(QStringLiteral("OhneLaenge.ldf"), true);
+        const TToolRun gen = RunOvGen({ doc, Path(QStringLiteral("OhneLaenge.spf")) });
+        EXPECT_NE(gen.Code, 0) << gen.Out.toStdString();
+        EXPECT_TRUE(gen.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar: kein NC-Programm erzeugt")))
+            << gen.Out.toStdString() << gen.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("OhneLaenge.spf"))));
+        const TToolRun info = RunToolToEnd(LDFINFO_EXE, { doc });
+        ASSERT_EQ(info.Code, 0) << info.Err.toStdString();
+        EXPECT_TRUE(info.Out.contains(QStringLiteral("DX=600 DY=400 DZ=19"))) << info.Out.toStdString();
+        EXPECT_TRUE(info.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar\n"))) << info.Out.toStdString();
+    }
+}
+
+#ifdef LDFGEOM_EXE
+// A variable that refers to itself (ZZ = ZZ+1) used as a drilling's X: the hole is not
+// drilled at the X it had before (50), the item is told in German with the expression
+// and the variable with why; the geometry trace leaves it out alike, and ldfinfo names
+// the same failures. A drilling row whose count comes to -3 through a variable is told
+// with its count, drilled nowhere, and the trace names it instead of tracing no hole.
+TEST_F(TOvGenTool, ValuesThatMakeNothingAreToldAlikeByEveryTool)
+{
+    const QString doc = Path(QStringLiteral("Zirkel.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        board.SetParams({ QStringLiteral("ZZ=ZZ+1"), QStringLiteral("n=-3") });
+        auto *d = static_cast<TItemBohrung *>(board.AddElement(std::make_unique<TItemBohrung>()));
+        d->SetInfo(QStringLiteral("Zapfen"));
+        d->Pos().SetRef(TVektor { 50, 80, 0 });
+        d->Pos().PosX().SetExpression(QStringLiteral("ZZ"));
+        d->Diameter().SetValue(8);
+        d->Depth().SetValue(12);
+        auto *r = static_cast<TItemLochreihe *>(board.AddElement(std::make_unique<TItemLRVert>()));
+        r->SetInfo(QStringLiteral("Reihe"));
+        r->Pos().SetRef(TVektor { 100, 200, 0 });
+        r->Diameter().SetValue(5);
+        r->Depth().SetValue(12);
+        r->Grid().SetValue(32);
+        r->SetC_Count(true);
+        r->Count().SetValue(3);
+        r->Count().SetEditExpression(QStringLiteral("n"));
+        WritePlainDocument(doc, board);
+    }
+    const QString out = Path(QStringLiteral("Zirkel.spf"));
+    const TToolRun gen = RunOvGen({ doc, out });
     ASSERT_EQ(gen.Code, 0) << gen.Err.toStdString();
-    const QStringList named = gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(named.size(), 2) << gen.Out.toStdString();
-    EXPECT_TRUE(gen.Out.contains(QStringLiteral("Ecke: Ausdruck \"L-30\" nicht auswertbar"))) << gen.Out.toStdString();
-    EXPECT_TRUE(gen.Out.contains(QStringLiteral(": Ausdruck \"L\" nicht auswertbar"))) << gen.Out.toStdString();
-    EXPECT_TRUE(OvGenFileBytes(Path(QStringLiteral("OhneL.spf"))).contains("OV_BORINGVER(570,30,"));
+    QStringList told = gen.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    told.sort();
+    EXPECT_EQ(told,
+        (QStringList { QStringLiteral("Reihe: Anzahl n = -3 kann nicht gefertigt werden: nicht bearbeitet"),
+            QStringLiteral("Variable ZZ: bezieht sich auf sich selbst (ZZ = ZZ+1)"),
+            QStringLiteral("Zapfen: Ausdruck \"ZZ\" nicht auswertbar: nicht bearbeitet") }))
+        << gen.Out.toStdString();
+    const QByteArray program = OvGenFileBytes(out);
+    EXPECT_FALSE(program.contains("OV_BORING")) << program.toStdString();
+
+    const TToolRun geom = RunToolToEnd(LDFGEOM_EXE, { doc });
+    ASSERT_EQ(geom.Code, 0) << geom.Err.toStdString();
+    EXPECT_FALSE(geom.Out.contains(QRegularExpression(QStringLiteral("^Bohrung "), QRegularExpression::MultilineOption)))
+        << geom.Out.toStdString();
+    EXPECT_TRUE(geom.Out.contains(QStringLiteral("Nicht gefertigt TItemBohrung #19 Seite 0: Ausdruck \"ZZ\" nicht auswertbar\n")))
+        << geom.Out.toStdString();
+    EXPECT_TRUE(geom.Out.contains(
+        QStringLiteral("Nicht gefertigt TItemLochreihe #20 Seite 0: Anzahl n = -3 kann nicht gefertigt werden\n")))
+        << geom.Out.toStdString();
 
     const TToolRun info = RunToolToEnd(LDFINFO_EXE, { doc });
     ASSERT_EQ(info.Code, 0) << info.Err.toStdString();
-    const QString listed = info.Out;
-    EXPECT_TRUE(listed.contains(QStringLiteral("DX=600 DY=400 DZ=19"))) << listed.toStdString();
-    EXPECT_TRUE(listed.contains(QStringLiteral("Pos=570,30,0"))) << listed.toStdString();
-    for (const QString &line : named)
-        EXPECT_TRUE(listed.contains(QStringLiteral("Fehler: ") + line)) << line.toStdString() << "\n" << listed.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Fehler: Variable ZZ: bezieht sich auf sich selbst (ZZ = ZZ+1)\n")))
+        << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Fehler: Zapfen: Ausdruck \"ZZ\" nicht auswertbar\n")))
+        << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Anzahl=-3"))) << info.Out.toStdString();
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Nicht gefertigt: Reihe: Anzahl n = -3 kann nicht gefertigt werden\n")))
+        << info.Out.toStdString();
 }
+#endif
 #endif
 
 TEST_F(TOvGenTool, SampleMachineWithoutOptions)
@@ -795,10 +881,11 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Consoles and cups; the tilted working plane holds no machining.
         { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
-        // The users of the deleted variable, named as the editor names them.
+        // The users of the deleted variable, named as the editor names them; the loop
+        // is left out, not repeated up to the end it had before.
         { Document, deleted, { 600, 400, 19 }, 0,
-          { QStringLiteral("Variable W: variable \"N\" not found"),
-            QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar") } },
+          { QStringLiteral("Variable W: Variable \"N\" ist nirgends festgelegt"),
+            QStringLiteral("Schleife N: Ausdruck \"N\" nicht auswertbar: nicht bearbeitet") } },
         // The turned group: the drillings that left the board are named and not drilled.
         { Document, turned, { 938, 300, 19 }, 1,
           { QStringLiteral("Dübel vorn: Bohrung auf Seite 1 bei X 0, Y -169 liegt außerhalb der Platte (938 x 300): "

@@ -44,7 +44,7 @@ TEST_F(SelectionExportTest, ASelectionIsWrittenWithItsDocumentsValuesAndPanel)
 {
     auto doc = TZelvDoc::CreateInterfaced();
     doc->ItemPlatte()->SetSize(800, 600, 19);
-    // GX is typed into the document's globals and not yet in the globals file.
+    // GX is typed into the document's globals (the file is written as the user types).
     doc->VarGlobal().Add(QStringLiteral("GX"), QStringLiteral("360"), QString());
     auto *pocket = static_cast<TItemKT *>(doc->AddItem(std::make_unique<TItemKT>(), doc->ItemPlatte()));
     pocket->P0().PosX().SetExpression(QStringLiteral("GX"));
@@ -87,6 +87,50 @@ TEST_F(SelectionExportTest, ASelectionIsWrittenWithItsDocumentsValuesAndPanel)
     }
     // The shared globals file is not written by the export.
     EXPECT_EQ(QFile::exists(GlobalsFile()) ? ReadFile(GlobalsFile()) : QByteArray(), globalsBefore);
+}
+
+// The exported selection carries the document's variables it reads, directly or through
+// other variables, and no other: the note of a format of plain values names those whose
+// values stand in their places, not every variable of the document, and the document
+// file holds them alone.
+TEST_F(SelectionExportTest, ASelectionCarriesTheVariablesItReadsAlone)
+{
+    auto doc = TZelvDoc::CreateInterfaced();
+    doc->ItemPlatte()->SetSize(800, 600, 19);
+    doc->AddParams(QStringList { QStringLiteral("H=720"), QStringLiteral("B=396"), QStringLiteral("W=B-16"),
+        QStringLiteral("Unbenutzt=5"), QStringLiteral("Auch=H*2") });
+    auto *pocket = static_cast<TItemKT *>(doc->AddItem(std::make_unique<TItemKT>(), doc->ItemPlatte()));
+    pocket->P0().PosX().SetExpression(QStringLiteral("H/2"));
+    pocket->P0().PosY().SetExpression(QStringLiteral("200"));
+    pocket->Diameter().SetExpression(QStringLiteral("W/10"));
+    pocket->Depth().SetExpression(QStringLiteral("10"));
+    doc->EvaluateAll(false);
+    doc->SelectItem(pocket);
+    const QStringList carried { QStringLiteral("B"), QStringLiteral("H"), QStringLiteral("W") };
+    ASSERT_NO_THROW(doc->ExportSelection(DataDir() + QStringLiteral("/auswahl.dxf")));
+    QStringList noted;
+    for (const TExportOmission &o : doc->LastExportOmissions())
+        if (o.ClassName == QStringLiteral("TVariable"))
+            noted << o.Caption;
+    noted.sort();
+    EXPECT_EQ(noted, carried);
+    // The program format keeps variables of its own: the unused one is not among them.
+    ASSERT_NO_THROW(doc->ExportSelection(DataDir() + QStringLiteral("/auswahl.mpr")));
+    const QByteArray program = ReadFile(DataDir() + QStringLiteral("/auswahl.mpr"));
+    EXPECT_FALSE(program.contains("Unbenutzt")) << program.toStdString();
+    const QString ldf = DataDir() + QStringLiteral("/auswahl.ldf");
+    ASSERT_NO_THROW(doc->ExportSelection(ldf));
+    QString file = ldf;
+    std::unique_ptr<TItemBase> back = FileFilterList().FindSingleImporter(file)->Import(file);
+    auto *board = dynamic_cast<TItemPlatte *>(back.get());
+    ASSERT_TRUE(board);
+    QStringList kept;
+    for (int i = 0; i < board->ParamVariables().Count(); ++i)
+        kept << board->ParamVariables().Variable(i)->Name();
+    kept.sort();
+    EXPECT_EQ(kept, carried);
+    // The document keeps all of its own.
+    EXPECT_EQ(doc->ItemPlatte()->ParamVariables().Count(), 5);
 }
 
 } // namespace

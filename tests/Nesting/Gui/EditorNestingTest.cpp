@@ -5,6 +5,7 @@
 
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/Gui/REditorNesting.h"
@@ -363,6 +364,50 @@ TEST_F(EditorNestingTest, CountsAndSizesTakeOnlyNumbersAndRefuseTheRestNamingThe
     }
 }
 
+// The count typed at the keyboard into the grid, as a user types it (the first key opens
+// the cell's editor, Enter closes it), in a row of a part and in the new row below:
+// "-5" and "zehn" are refused naming the field, the cell keeps what it had; "3" is taken.
+TEST_F(EditorNestingTest, ACountTypedAtTheKeyboardIsRefusedWithAWord)
+{
+    QTableWidget &grid = *Pane->Grid();
+    Pane->resize(900, 600);
+    Pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Pane.get()));
+    grid.setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+    grid.setItem(0, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("2")));
+    const auto type = [&](int Row, const QString &Text) {
+        grid.setFocus();
+        grid.setCurrentCell(Row, TFrEditorNesting::colRequired);
+        QTest::keyClick(&grid, Text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        EXPECT_NE(editor, &grid) << "no editor opened";
+        if (!editor)
+            return;
+        QTest::keyClicks(editor, Text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits on Return through a queued call, and a refusal is told once the
+        // editor has closed, queued again: both run before the check.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const int row : { 0, 1 }) {
+        const QString before = Cell(row, TFrEditorNesting::colRequired);
+        for (const char *typed : { "-5", "zehn" }) {
+            SCOPED_TRACE(std::string(typed) + " in row " + std::to_string(row));
+            Errors.clear();
+            type(row, QString::fromLatin1(typed));
+            EXPECT_EQ(Cell(row, TFrEditorNesting::colRequired), before);
+            ASSERT_EQ(Errors.size(), 1);
+            EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Anzahl:"))) << Errors[0].toStdString();
+            EXPECT_TRUE(Errors[0].contains(QString::fromLatin1(typed))) << Errors[0].toStdString();
+        }
+    }
+    Errors.clear();
+    type(0, QStringLiteral("3"));
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colRequired), QStringLiteral("3"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
 // A row the user typed without a name is not left out of the list without a word: the
 // pane's save (which nests) refuses the list naming the row, writes and nests nothing,
 // and saves and nests it once the row has a name.
@@ -375,7 +420,11 @@ TEST_F(EditorNestingTest, ARowWithoutANameIsNamedWhenTheListIsSavedAndNested)
         TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
     };
     const QString file = Path("Boden.xprt");
-    Pane->Hooks().FileDialog = [&file](const QString &, bool) { return file; };
+    int dialogs = 0;
+    Pane->Hooks().FileDialog = [&file, &dialogs](const QString &, bool) {
+        ++dialogs;
+        return file;
+    };
     QTableWidget &grid = *Pane->Grid();
     const int row = grid.rowCount() - 1;
     const struct {
@@ -391,6 +440,8 @@ TEST_F(EditorNestingTest, ARowWithoutANameIsNamedWhenTheListIsSavedAndNested)
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("Zeile %1").arg(row + 1))) << Errors[0].toStdString();
     EXPECT_TRUE(Errors[0].contains(QStringLiteral("ohne Name"))) << Errors[0].toStdString();
+    // Refused before the user is asked for a file the list could not go into.
+    EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(Pane->Optimizing());
     EXPECT_EQ(runs, 0);
@@ -463,6 +514,49 @@ TEST_F(EditorNestingTest, AFileThatCannotBeReadLeavesTheListAsItWas)
         EXPECT_EQ(Pane->RowCount(), 2);
         EXPECT_EQ(Cell(0, TFrEditorNesting::colName), "Seite");
     }
+}
+
+// A door listed at 716 whose document is 896 long with a hinge cup at a fixed X of 796:
+// nested at 716 it would drill into the door beside it. Saving the list names the part
+// and both sizes before anything is nested: no plan, no sheet.
+TEST_F(EditorNestingTest, APartWhoseProgramMachinesBeyondItsListedSizeIsNamedAndNotNested)
+{
+    std::atomic<int> runs { 0 };
+    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                             TCutSolution &Solution, const TCheckTerminate &Check) {
+        ++runs;
+        TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
+    };
+    const QString door = Path("Tuer.ldf");
+    {
+        TSimpleZelvDoc doc;
+        auto board = std::make_unique<TItemPlatte>();
+        board->SetSize(896, 396, 19);
+        auto *cup = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+        cup->Pos().SetRef(TVektor { 796, 22.5, 0 });
+        cup->Diameter().SetValue(35);
+        cup->Depth().SetValue(13);
+        doc.SetItemPlatte(std::move(board));
+        ASSERT_TRUE(doc.SaveToFile(door));
+    }
+    QTableWidget &grid = *Pane->Grid();
+    const struct {
+        int Column;
+        QString Text;
+    } typed[] = { { TFrEditorNesting::colName, QStringLiteral("Tuer") }, { TFrEditorNesting::colRequired, QStringLiteral("10") },
+        { TFrEditorNesting::colLeng, QStringLiteral("716") }, { TFrEditorNesting::colWidth, QStringLiteral("396") },
+        { TFrEditorNesting::colThickness, QStringLiteral("19") }, { TFrEditorNesting::colPartProgram, door } };
+    for (const auto &t : typed)
+        grid.setItem(0, t.Column, new QTableWidgetItem(t.Text));
+    ASSERT_TRUE(Pane->SaveData(Path("Tueren.xprt")));
+    EXPECT_FALSE(Pane->Optimizing());
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Nicht verschachtelt"))) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("Teil \"Tuer\""))) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("716 × 396 mm"))) << Errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Path("Tueren.xpln")));
+    EXPECT_FALSE(QFile::exists(Path("Tueren1.ldf")));
 }
 
 TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSheetsAndOpensThem)
