@@ -98,20 +98,9 @@ TEST_F(TOvScriptTool, AScriptThatNeverEndsStopsAtTheStatementLimit)
 TEST_F(TOvScriptTool, AStringDoubledFortyTimesStopsAtTheMemoryLimit)
 {
     const QString script = Write(QStringLiteral("double.pas"),
-        QStringLiteral("var s, i;
-begin
-  s := 'x';
-  for i := 1 to 40 do
-    try
-"
-                       "      s := s + s;
-    except
-      WriteLn('caught');
-    end;
-"
-                       "  WriteLn(Length(s));
-end.
-"));
+        QStringLiteral("var s, i;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    try\n"
+                       "      s := s + s;\n    except\n      WriteLn('caught');\n    end;\n"
+                       "  WriteLn(Length(s));\nend.\n"));
     const TToolResult r = Run({ script });
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out, QString());
