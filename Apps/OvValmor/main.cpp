@@ -57,6 +57,7 @@
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
 #include "Nesting/Gui/RGlbCfgNesting.h"
+#include "Nesting/OvConfigurationRestoreReaders.h"
 #include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvProgramCrashReport.h"
@@ -292,8 +293,7 @@ int RunValmor(int &argc, char *argv[])
         // clamping items.
         InitEditorConsoleServer();
         // A restore reads every configuration file it brings before it replaces anything.
-        AddMachineRestoreReaders(RestoreReaders());
-        AddSaugerRestoreReader(RestoreReaders(), [] { return GlbCfgPathes()->FullConfDxfDir(); });
+        AddConfigurationRestoreReaders(RestoreReaders(), [] { return GlbCfgPathes()->FullConfDxfDir(); });
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());

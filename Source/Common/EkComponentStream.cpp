@@ -4,6 +4,7 @@
 #include "Common/EkStreamText.h"
 #include "Common/OvCountLimits.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -144,7 +145,7 @@ bool EnumKeyValue(const QMetaEnum &meta, const QString &key, int &value)
 
 QString InvalidValue()
 {
-    return QStringLiteral("Invalid property value");
+    return QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert");
 }
 
 // The declared default of an ordinal property, when it has one.
@@ -481,7 +482,7 @@ void TEkWriter::WriteProperty(QObject &object, const QMetaProperty &property, co
         return;
     }
     case TPropKind::Unsupported:
-        throw EStreamError(QStringLiteral("Property %1 of %2 has a type the stream cannot store")
+        throw EStreamError(QCoreApplication::translate("EkStream", "Eigenschaft %1 von %2 hat einen Typ, den der Datenstrom nicht speichern kann")
                                .arg(key, QString::fromLatin1(object.metaObject()->className())));
     }
 }
@@ -521,7 +522,7 @@ void TEkReader::Fail(const QString &message) const
 void TEkReader::ReadSignature()
 {
     if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-        throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
 }
 
 TEkReader::THeader TEkReader::ReadHeader()
@@ -640,7 +641,7 @@ void TEkReader::ReadChild(QObject &parent)
         child = TEkComponentRegistry::Instance().CreateObject(header.ClassName);
     } catch (const EClassNotFound &error) {
         throw EClassNotFound(
-            QStringLiteral("Error reading %1: %2").arg(parentName, error.Message()));
+            QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1: %2").arg(parentName, error.Message()));
     }
     child->setObjectName(header.Name);
     child->setParent(&parent);
@@ -665,7 +666,7 @@ void TEkReader::ReadProperty(QObject &object, const QString &displayName)
         throw;
     } catch (const Exception &error) {
         throw EReadError(
-            QStringLiteral("Error reading %1.%2: %3").arg(displayName, name, error.Message()));
+            QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(displayName, name, error.Message()));
     }
 }
 
@@ -706,7 +707,7 @@ void TEkReader::ReadPropertyPath(QObject &object, const QString &path)
         if (!target)
             break;
     }
-    Fail(QStringLiteral("Property %1 does not exist").arg(path));
+    Fail(QCoreApplication::translate("EkStream", "Eigenschaft %1 existiert nicht").arg(path));
 }
 
 bool TEkReader::ReadDefinedProperty(QObject &object, const QString &name)
@@ -916,8 +917,8 @@ QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName)
     // A file of another kind reads as the file layer words it; a bare stream as the
     // stream layer does.
     if (!sourceName.isEmpty())
-        throw EStreamError(sourceName + QStringLiteral(": invalid stream format"));
-    throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(sourceName + QStringLiteral(": ") + QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
+    throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
 }
 
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName)

@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstring>
 
@@ -15,7 +16,7 @@ const char *const cValueTypeNames[]
 
 QString ReadErrorText()
 {
-    return QStringLiteral("Stream read error");
+    return QCoreApplication::translate("EkStream", "Stream-Lesefehler");
 }
 
 template <typename T> T FromLittleEndian(const char *p)
@@ -34,7 +35,7 @@ template <typename T> void AppendRaw(QByteArray &data, T value)
 
 QString StreamTooDeepText()
 {
-    return QStringLiteral("Nesting deeper than %1 levels").arg(cMaxStreamDepth);
+    return QCoreApplication::translate("EkStream", "Verschachtelung tiefer als %1 Ebenen").arg(cMaxStreamDepth);
 }
 
 QString ValueTypeName(int valueType)
@@ -165,7 +166,7 @@ void TEkBinaryReader::CheckValue(TValueType kind)
 {
     if (ReadValue() != kind) {
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -182,7 +183,7 @@ qint64 TEkBinaryReader::ReadInteger()
         return ReadInt64Raw();
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -230,7 +231,7 @@ QString TEkBinaryReader::ReadString()
     }
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -249,7 +250,7 @@ QString TEkBinaryReader::ReadIdent()
         return QStringLiteral("Null");
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -332,7 +333,7 @@ void TEkBinaryReader::SkipValue()
         ReadListEnd();
         break;
     default:
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Common/EkStreamBinary.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cctype>
 #include <charconv>
@@ -42,7 +43,7 @@ public:
     QByteArray Convert()
     {
         if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-            throw EStreamError(QStringLiteral("Invalid stream format"));
+            throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
         ConvertObject();
         return FOut;
     }
@@ -252,7 +253,7 @@ private:
             FOut.append('>');
             break;
         default:
-            throw EReadError(QStringLiteral("Error reading %1.%2: %3")
+            throw EReadError(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
                                  .arg(FObjectName, FPropName)
                                  .arg(static_cast<int>(kind)));
         }
@@ -290,7 +291,7 @@ public:
 private:
     [[noreturn]] void Error(const QString &message) const
     {
-        throw EParserError(QStringLiteral("%1 on line %2").arg(message).arg(FTokenLine));
+        throw EParserError(QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(message).arg(FTokenLine));
     }
 
     char Peek(qsizetype offset = 0) const
@@ -343,7 +344,7 @@ private:
             bool ok = false;
             FInteger = FText.mid(start, FPos - start).toLongLong(&ok, 16);
             if (!ok)
-                Error(QStringLiteral("Number expected"));
+                Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
             FToken = TToken::Integer;
         } else if (IsDigit(c) || (c == '-' && IsDigit(Peek(1)))) {
             const qsizetype start = FPos++;
@@ -370,13 +371,13 @@ private:
                     ++first;
                 const auto result = std::from_chars(first, last, FFloat);
                 if (result.ec != std::errc() || result.ptr != last)
-                    Error(QStringLiteral("Number expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                 FToken = TToken::Float;
             } else {
                 bool ok = false;
                 FInteger = number.toLongLong(&ok);
                 if (!ok)
-                    Error(QStringLiteral("Number expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                 FToken = TToken::Integer;
             }
         } else {
@@ -395,7 +396,7 @@ private:
                 QByteArray run;
                 for (;;) {
                     if (FPos >= FText.size() || Peek() == '\r' || Peek() == '\n')
-                        Error(QStringLiteral("Unterminated string"));
+                        Error(QCoreApplication::translate("EkStream", "Zeichenkette nicht abgeschlossen"));
                     const char c = FText[FPos++];
                     if (c == '\'') {
                         if (Peek() == '\'') {
@@ -421,11 +422,11 @@ private:
                     while (IsDigit(Peek()))
                         ++FPos;
                     if (start == FPos)
-                        Error(QStringLiteral("Number expected"));
+                        Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                     code = FText.mid(start, FPos - start).toLongLong();
                 }
                 if (code < 0 || code > 0xFFFF)
-                    Error(QStringLiteral("Invalid character code"));
+                    Error(QCoreApplication::translate("EkStream", "ungültiger Zeichencode"));
                 text += QChar(static_cast<char16_t>(code));
             } else
                 break;
@@ -443,12 +444,12 @@ private:
     void CheckChar(char c)
     {
         if (!IsChar(c))
-            Error(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+            Error(QCoreApplication::translate("EkStream", "'%1' erwartet").arg(QLatin1Char(c)));
     }
     QString CheckSymbol()
     {
         if (FToken != TToken::Symbol)
-            Error(QStringLiteral("Identifier expected"));
+            Error(QCoreApplication::translate("EkStream", "Bezeichner erwartet"));
         return FTokenText;
     }
     // A symbol possibly followed by ".symbol" parts.
@@ -475,7 +476,7 @@ private:
         else if (IsSymbol("inline"))
             flags |= 1 << ffInline;
         else if (!IsSymbol("object"))
-            Error(QStringLiteral("'object' expected"));
+            Error(QCoreApplication::translate("EkStream", "'object' erwartet"));
         NextToken();
         QString objectName;
         QString className = CheckSymbol();
@@ -490,7 +491,7 @@ private:
         if (IsChar('[')) {
             NextToken();
             if (FToken != TToken::Integer)
-                Error(QStringLiteral("Number expected"));
+                Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
             position = FInteger;
             flags |= 1 << ffChildPos;
             NextToken();
@@ -507,13 +508,13 @@ private:
         while (!IsSymbol("end") && !IsSymbol("object") && !IsSymbol("inherited")
             && !IsSymbol("inline")) {
             if (FToken == TToken::Eof)
-                Error(QStringLiteral("'end' expected"));
+                Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
             ConvertProperty();
         }
         FOut.WriteListEnd();
         while (!IsSymbol("end")) {
             if (FToken == TToken::Eof)
-                Error(QStringLiteral("'end' expected"));
+                Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
             ConvertObject();
         }
         FOut.WriteListEnd();
@@ -561,7 +562,7 @@ private:
             while (IsChar('+')) {
                 NextToken();
                 if (FToken != TToken::String)
-                    Error(QStringLiteral("String expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zeichenkette erwartet"));
                 text += FTokenText;
                 NextToken();
             }
@@ -572,7 +573,7 @@ private:
             FOut.WriteIdent(DottedSymbol());
             return;
         case TToken::Eof:
-            Error(QStringLiteral("Invalid property value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
         case TToken::Char:
             break;
         }
@@ -599,7 +600,7 @@ private:
             FOut.WriteListBegin();
             while (!IsChar(')')) {
                 if (FToken == TToken::Eof)
-                    Error(QStringLiteral("')' expected"));
+                    Error(QCoreApplication::translate("EkStream", "')' erwartet"));
                 ConvertValue();
             }
             NextToken();
@@ -613,12 +614,12 @@ private:
             FOut.WriteValue(vaCollection);
             while (!IsChar('>')) {
                 if (!IsSymbol("item"))
-                    Error(QStringLiteral("'item' expected"));
+                    Error(QCoreApplication::translate("EkStream", "'item' erwartet"));
                 NextToken();
                 if (IsChar('[')) {
                     NextToken();
                     if (FToken != TToken::Integer)
-                        Error(QStringLiteral("Number expected"));
+                        Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                     FOut.WriteInteger(FInteger);
                     NextToken();
                     CheckChar(']');
@@ -627,7 +628,7 @@ private:
                 FOut.WriteListBegin();
                 while (!IsSymbol("end")) {
                     if (FToken == TToken::Eof)
-                        Error(QStringLiteral("'end' expected"));
+                        Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
                     ConvertProperty();
                 }
                 FOut.WriteListEnd();
@@ -637,7 +638,7 @@ private:
             FOut.WriteListEnd();
             return;
         default:
-            Error(QStringLiteral("Invalid property value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
         }
     }
 
@@ -648,16 +649,16 @@ private:
         for (;;) {
             SkipBlanks();
             if (FPos >= FText.size())
-                Error(QStringLiteral("'}' expected"));
+                Error(QCoreApplication::translate("EkStream", "'}' erwartet"));
             const char c = FText[FPos++];
             if (c == '}')
                 break;
             if (!std::isxdigit(static_cast<unsigned char>(c)))
-                Error(QStringLiteral("Invalid binary value"));
+                Error(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             hex.append(c);
         }
         if (hex.size() % 2 != 0)
-            Error(QStringLiteral("Invalid binary value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
         FOut.WriteBinary(QByteArray::fromHex(hex));
         NextToken();
     }

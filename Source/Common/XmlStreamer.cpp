@@ -3,6 +3,7 @@
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QStringList>
@@ -32,7 +33,7 @@ Extended ParseFloat(const QString &text)
     Extended value = 0;
     const auto result = std::from_chars(first, last, value);
     if (result.ec != std::errc() || result.ptr != last)
-        throw EParserError(QStringLiteral("Invalid property value"));
+        throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     return value;
 }
 
@@ -41,7 +42,7 @@ qint64 ParseInteger(const QString &text)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw EParserError(QStringLiteral("Invalid property value"));
+        throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     return value;
 }
 
@@ -60,7 +61,7 @@ double DateDays(const QString &text)
 {
     const QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dateTime.isValid())
-        throw EParserError(QStringLiteral("Invalid property value"));
+        throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     return double(cXmlDelphiEpoch.daysTo(dateTime.date()))
         + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
@@ -77,7 +78,7 @@ public:
     void Convert(QDomElement &target)
     {
         if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-            throw EStreamError(QStringLiteral("Invalid stream format"));
+            throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
         ConvertObject(target);
     }
 
@@ -137,7 +138,7 @@ private:
         const int kind = FBin.NextValue();
         if (kind > cMaxValueType)
             throw EReadError(
-                QStringLiteral("Error reading %1.%2: %3").arg(objectName, propName).arg(kind));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(objectName, propName).arg(kind));
         element.setAttribute(QStringLiteral("type"), ValueTypeName(kind));
         QDomDocument document = element.ownerDocument();
         switch (kind) {
@@ -391,7 +392,7 @@ private:
             return;
         default:
             throw EReadError(
-                QStringLiteral("Error reading %1.%2: %3").arg(objectName, propName, typeName));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(objectName, propName, typeName));
         }
     }
 
@@ -404,10 +405,10 @@ private:
         for (qsizetype at = 0; at < digits.size(); at += cChunk) {
             const QByteArray chunk = digits.mid(at, cChunk);
             if (chunk.size() % 2 != 0)
-                throw EParserError(QStringLiteral("Invalid binary value"));
+                throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             for (const char c : chunk)
                 if (!std::isxdigit(static_cast<unsigned char>(c)))
-                    throw EParserError(QStringLiteral("Invalid binary value"));
+                    throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             bytes.append(QByteArray::fromHex(chunk));
         }
         return bytes;
@@ -444,7 +445,7 @@ void TXmlStreamer::StreamToNode(const QByteArray &input, QDomElement &target)
         TBinToNode(ObjectTextToBinary(input)).Convert(target);
         return;
     default:
-        throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
     }
 }
 

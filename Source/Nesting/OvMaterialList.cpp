@@ -6,6 +6,8 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
 
+#include "GlobalConfig/OvRestoreReaders.h"
+
 #include <cstdio>
 
 #include <QFile>
@@ -141,7 +143,13 @@ void TMaterialList::LoadFromFile(const QString &FileName)
         text = QString::fromLatin1(MaterialDBDefaultText);
         created = true;
     }
-    const QStringList lines = SplitTextLines(text);
+    QStringList lines = SplitTextLines(text);
+    // Lines it does not understand are skipped, but a file of zeros or random bytes is
+    // no material list: it is refused as one that cannot be read.
+    if (readError.isEmpty())
+        readError = TextFileRefusal(FileName, lines);
+    if (!readError.isEmpty())
+        lines.clear();
     for (qsizetype l = 1; l < lines.size(); ++l) {
         QStringList f = SplitMaterialDBLine(lines[l]);
         while (f.size() < 11)
@@ -176,4 +184,12 @@ void TMaterialList::LoadFromFile(const QString &FileName)
     // the user may not write); the failure is the caller's to tell.
     if (created)
         SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));
+}
+
+void AddMaterialListRestoreReader(TRestoreReaders &Readers)
+{
+    Readers.Add({ QStringLiteral(".csv") }, [](const QString &File) {
+        TMaterialList list;
+        list.LoadFromFile(File);
+    });
 }

@@ -104,10 +104,10 @@ TEST_F(XmlStreamer, BadElementsRaiseTheirErrors)
     } cases[] = {
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Data\" "
           "type=\"vaBinary\">0G</prop></object>",
-            "Invalid binary value" },
+            "ungültiger Binärwert" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"X\" "
           "type=\"vaBogus\"/></object>",
-            "Error reading C.X: vaBogus" },
+            "Fehler beim Lesen von C.X: vaBogus" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Xml);
@@ -117,7 +117,7 @@ TEST_F(XmlStreamer, BadElementsRaiseTheirErrors)
             TXmlStreamer::NodeToStream(document.documentElement());
             ADD_FAILURE() << "no error";
         } catch (const EStreamError &error) {
-            EXPECT_EQ(error.Message(), QLatin1String(c.Message));
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.Message));
         }
     }
     QDomElement element = NewElement();

@@ -8,6 +8,7 @@
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QSet>
 
@@ -35,7 +36,7 @@ public:
     {
         try {
             if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray("TPF0", 4))
-                return { 0, -1, QStringLiteral("Invalid stream format") };
+                return { 0, -1, QCoreApplication::translate("EkStream", "ungültiges Datenformat") };
             WalkObject(0);
             if (!FFault.Message.isEmpty())
                 return FFault;
