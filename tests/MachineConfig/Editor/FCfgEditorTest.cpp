@@ -98,7 +98,7 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     // the renamed machine, and the palette.
     QFile fittingFile(Conf("Sample.OvTCF"));
     ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
-    const QStringList lines = ToolFittingLines(fittingFile.readAll());
+    const QStringList lines = ToolFittingLines(fittingFile.readAll(), fittingFile.fileName());
     EXPECT_EQ(lines, Fitting());
     EXPECT_TRUE(lines.filter(QRegularExpression("^" + QRegularExpression::escape(placeId) + "=")).isEmpty())
         << lines.join('\n').toStdString();
@@ -321,7 +321,7 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     QFile fittingFile(Conf("Sample.OvTCF"));
     ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ToolFittingLines(fittingFile.readAll()), fitting);
+    EXPECT_EQ(ToolFittingLines(fittingFile.readAll(), fittingFile.fileName()), fitting);
 }
 
 TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowThree)

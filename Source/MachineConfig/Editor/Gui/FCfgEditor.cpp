@@ -445,26 +445,47 @@ void TFormCfgEditor::OpenConfiguration()
     LoadMachine(true);
 }
 
-void TFormCfgEditor::SaveConfiguration(bool SaveAs)
+bool TFormCfgEditor::SaveConfiguration(bool SaveAs)
 {
     EK_ASSERT(FInEditMode);
+    // A fitting file that would be lost (the editor's temporary copy) is never written:
+    // where the fitting goes is asked first, as "Speichern unter..." does, and a
+    // question cancelled saves nothing.
+    if (FContext.Machine->FittingFileLost()) {
+        if (!FContext.Machine->ChooseFittingFile())
+            return false;
+        SaveAs = false;
+    }
     if (FPalette->Storage())
         FPalette->SaveData();
     FContext.Machine->SaveMachine(SaveAs);
+    return true;
 }
 
 bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
 {
+    // A configuration that cannot be written is not tried: the reason is told, and the
+    // changes stay for "Nein" to drop (a save that wrote nothing would pass without a
+    // word, the close question's "Ja" closing nothing).
+    UpdateWriteRefusal();
+    if (!FWriteRefusal.isEmpty()) {
+        if (ShowError)
+            ShowError(FWriteRefusal);
+        return false;
+    }
     // The files are written with the transaction still open: each file written becomes
     // what undoing brings back, and a save that fails leaves the rest of the transaction
     // as it was, so "Nein" afterwards restores what the files hold.
     QString failure;
+    bool saved = false;
     try {
-        SaveConfiguration(SaveAs);
+        saved = SaveConfiguration(SaveAs);
     } catch (const Exception &error) {
         failure = error.Message();
     }
     if (failure.isEmpty()) {
+        if (!saved)
+            return false; // the user cancelled where to: nothing was written
         EndEdit();
         BeginEdit();
         // What is saved holds for the rest of the program at once (the job list places
@@ -527,7 +548,7 @@ bool TFormCfgEditor::QueryClose()
 
 void TFormCfgEditor::closeEvent(QCloseEvent *Event)
 {
-    if (!QueryClose()) {
+    if (!QueryClose() || !MayLeaveNow()) {
         Event->ignore();
         return;
     }
@@ -539,10 +560,19 @@ void TFormCfgEditor::closeEvent(QCloseEvent *Event)
 void TFormCfgEditor::reject()
 {
     // Esc and the window's close box go through the close query as well.
-    if (!QueryClose())
+    if (!QueryClose() || !MayLeaveNow())
         return;
     TellMachineChanged();
     QDialog::reject();
+}
+
+bool TFormCfgEditor::MayLeaveNow()
+{
+    if (!MayLeave || MayLeave())
+        return true;
+    // Staying: the edit goes on in a new transaction.
+    BeginEdit();
+    return false;
 }
 
 void TFormCfgEditor::TellMachineChanged()
