@@ -11,6 +11,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -294,4 +295,10 @@ void TFrEditorPalette::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         TFrCustomPalette::dropEvent(event);
+}
+
+QString TFrEditorPalette::ShownStoredCaption(const QString &Stored) const
+{
+    // The item groups are the editor's menus: the same words, the same language file.
+    return QCoreApplication::translate("TOrvanoEditor", Stored.toUtf8().constData());
 }
