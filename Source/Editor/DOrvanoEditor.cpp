@@ -1,5 +1,7 @@
 #include "Editor/DOrvanoEditor.h"
 
+#include "Common/EkGlobalUtilities.h"
+
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
@@ -868,6 +870,11 @@ std::vector<TdmOrvanoEditor::TKeptDocument> TdmOrvanoEditor::KeepModified(const 
             targets << freeName(QFileInfo(kept.Document).absoluteDir(), base);
         if (!Folder.isEmpty() && QDir().mkpath(Folder))
             targets << freeName(QDir(Folder), base);
+        // An installation whose documents the user may not write: the user's own
+        // documents folder keeps it (the log names where).
+        const QString own = UserDocumentsDir();
+        if (!own.isEmpty() && QDir(own) != QDir(Folder) && QDir().mkpath(own))
+            targets << freeName(QDir(own), base);
         kept.Error = exporter ? tr("kein Ordner zum Schreiben") : tr("kein Exportfilter für .ldf");
         for (QString target : targets) {
             if (!exporter)

@@ -20,7 +20,9 @@
 #include "EditorWindowTestKit.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
+#include "Common/EkGlobalUtilities.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -384,6 +386,34 @@ TEST_F(EditorTabsTest, ChangedDocumentsAreKeptAsFilesWhenTheProgramMustEnd)
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NE(again[0].KeptIn, kept[0].KeptIn);
     EXPECT_TRUE(QFileInfo::exists(kept[0].KeptIn));
+}
+
+// An installation whose documents folder the user may not write: the changed documents
+// (one beside a file there, one untitled) are kept in the user's own documents folder,
+// and the answer names where; they were lost, said only as an error.
+TEST_F(EditorTabsTest, ChangedDocumentsOfAProtectedInstallationAreKeptInTheUsersDocuments)
+{
+    if (RanAsOtherUser())
+        return;
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    FModule->AddDoc();
+    Modify(0);
+    Modify(1);
+    ASSERT_TRUE(QFile::setPermissions(DataDir(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto kept = FModule->KeepModified(DataDir());
+    QFile::setPermissions(DataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(kept.size(), 2u);
+    for (const TdmOrvanoEditor::TKeptDocument &doc : kept) {
+        SCOPED_TRACE(doc.Document.toStdString());
+        EXPECT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
+        EXPECT_EQ(QFileInfo(doc.KeptIn).absolutePath(), QFileInfo(UserDocumentsDir()).absoluteFilePath());
+        auto copy = TZelvDoc::CreateInterfaced();
+        QString name = doc.KeptIn;
+        EXPECT_TRUE(copy->LoadFromFile(name));
+    }
+    EXPECT_TRUE(QFileInfo(kept[0].KeptIn).fileName().startsWith(QStringLiteral("a-")));
+    EXPECT_TRUE(QFileInfo(kept[1].KeptIn).fileName().startsWith(QStringLiteral("unbenannt-")));
 }
 
 // The sheets of a nesting join the open tabs instead of replacing them: the user's

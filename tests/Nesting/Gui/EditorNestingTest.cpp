@@ -7,6 +7,10 @@
 #include "Editor/REditorPanel.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/OvPartListDialog.h"
+#include "Nesting/Gui/RGlbCfgNesting.h"
+#include "Nesting/OvGlbCfgNesting.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Nesting/Gui/REditorNesting.h"
 #include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvNestingHandler.h"
@@ -785,7 +789,9 @@ TEST_F(EditorNestingTest, HidingThePaneKeepsItsList)
     EXPECT_NE(ReadFile(Path("Jobs.csv")), saved);
 }
 
-// Where nesting is offered the panel data pane lists the material database's names.
+// Where nesting is offered the panel data pane lists the material database's names, and
+// a material added on the settings' nesting page is in the list at once, while the pane
+// stays shown (it came only when the pane was hidden and shown again).
 TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
 {
     const bool saved = Optimizer2DXAvailable;
@@ -801,6 +807,21 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->GrpMaterial()->isHidden(), !installed);
         EXPECT_GT(panel->CbxMaterial()->count(), 0); // the database's default lines
+        if (!installed)
+            continue;
+        window.show();
+        QApplication::processEvents();
+        const int before = panel->CbxMaterial()->count();
+        TFrGlbCfgNesting page(*GlbCfgNesting(), [] { return GlbCfgPathes()->FullCutStockFileName(); });
+        page.LoadData();
+        QTableWidget *grid = page.MaterialGrid();
+        const int row = grid->rowCount() - 1; // the empty row
+        for (const auto &[column, text] : { std::pair { 0, "Zirbe" }, std::pair { 1, "2800" }, std::pair { 2, "2070" },
+                 std::pair { 3, "19" } })
+            grid->item(row, column)->setText(QString::fromLatin1(text));
+        page.SaveData();
+        EXPECT_EQ(panel->CbxMaterial()->count(), before + 1);
+        EXPECT_GE(panel->CbxMaterial()->findText(QStringLiteral("Zirbe")), 0);
     }
     Optimizer2DXAvailable = saved;
     EditorPaneFactories() = factories;
