@@ -275,7 +275,7 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QStr
 {
     const TMachineToolsStop toolsStop;
     TGlobalToolPaletteStorage &tools = *StartMachineTools(&Machines);
-    TGlobalMachine global(TGlobalMachine::TSettings { &Machines, {}, {}, {} });
+    TGlobalMachine global(TGlobalMachine::TSettings { &Machines, {}, {}, {}, {} });
     if (!global.Machine()) {
         std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
         return 1;

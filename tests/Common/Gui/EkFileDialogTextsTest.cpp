@@ -56,6 +56,12 @@ struct TSampleFolder {
         WriteFile(Dir.filePath(QStringLiteral("Platte.ldf")), 10);
         WriteFile(Dir.filePath(QStringLiteral("Notiz.txt")), 1536);
         EXPECT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Teile")));
+        // The files' time of change as the rows expect it.
+        const QDateTime changed(QDate(2026, 12, 17), QTime(14, 5));
+        for (const char *name : { "Platte.ldf", "Notiz.txt" }) {
+            QFile file(Dir.filePath(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
     }
     QTemporaryDir Dir;
 };

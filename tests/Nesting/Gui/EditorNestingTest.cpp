@@ -799,6 +799,13 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
     EditorPaneFactories().PanelData
         = [](QWidget *Window) -> QWidget * { return new TFrEditorPanel(Window); };
     RegisterNestingEditorPane();
+    // The settings with their nesting page, as the program has them where nesting is.
+    if (!GlbCfgNesting()) {
+        GlobalConfigFinalize();
+        RegisterNestingPage();
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+    }
+    ASSERT_NE(GlbCfgNesting(), nullptr);
     for (const bool installed : { false, true }) {
         SCOPED_TRACE(installed);
         Optimizer2DXAvailable = installed;

@@ -222,15 +222,19 @@ QString TFormCfgEditor::Notice() const
     return FStatusNotice->text();
 }
 
-void TFormCfgEditor::UpdateWriteRefusal()
+QString TFormCfgEditor::CurrentWriteRefusal() const
 {
     const QString reason = FContext.Machines
         ? ConfigurationWriteRefusal({ FContext.Machines->MachineFileName(), FContext.Machines->ToolFileName(),
                                       FContext.Machines->ConfigFileName() })
         : QString();
-    FWriteRefusal = reason.isEmpty()
-        ? QString()
-        : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
+    return reason.isEmpty() ? QString()
+                            : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
+}
+
+void TFormCfgEditor::UpdateWriteRefusal()
+{
+    FWriteRefusal = CurrentWriteRefusal();
     FStatusWriteRefusal->SetRefusal(FWriteRefusal);
     const bool canEdit = Access().CanEdit();
     FActConfigSave->setEnabled(canEdit && FWriteRefusal.isEmpty());
@@ -467,10 +471,10 @@ bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
     // A configuration that cannot be written is not tried: the reason is told, and the
     // changes stay for "Nein" to drop (a save that wrote nothing would pass without a
     // word, the close question's "Ja" closing nothing).
-    UpdateWriteRefusal();
-    if (!FWriteRefusal.isEmpty()) {
+    // The files as they are now (a mark lifted since the window looked counts).
+    if (const QString refusal = CurrentWriteRefusal(); !refusal.isEmpty()) {
         if (ShowError)
-            ShowError(FWriteRefusal);
+            ShowError(refusal);
         return false;
     }
     // The files are written with the transaction still open: each file written becomes
@@ -552,17 +556,22 @@ void TFormCfgEditor::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
-    // The rest of the program picks up the edited configuration.
+    // The rest of the program picks up the edited configuration. QDialog's own close
+    // rejects the dialog: what was asked here is not asked again.
     TellMachineChanged();
+    FLeaving = true;
     QDialog::closeEvent(Event);
+    FLeaving = false;
 }
 
 void TFormCfgEditor::reject()
 {
     // Esc and the window's close box go through the close query as well.
-    if (!QueryClose() || !MayLeaveNow())
-        return;
-    TellMachineChanged();
+    if (!FLeaving) {
+        if (!QueryClose() || !MayLeaveNow())
+            return;
+        TellMachineChanged();
+    }
     QDialog::reject();
 }
 

@@ -146,6 +146,8 @@ private:
     // views as well: "Neu", "Öffnen...", "Speichern" and "Speichern unter..." are off, as
     // every edit and OK of its dialogs is.
     void UpdateWriteRefusal();
+    // Why the configuration's files cannot be written now (empty: they can).
+    QString CurrentWriteRefusal() const;
     // Saves and starts a new transaction; a save that fails is told, and the window goes
     // on editing in the same transaction, its unsaved changes still undoable. False when
     // it failed or was cancelled.
@@ -153,6 +155,7 @@ private:
     // MayLeave after a close query that let the window go; a window that stays starts a
     // new transaction.
     bool MayLeaveNow();
+    bool FLeaving = false; // a close that was asked and let go: reject asks nothing
     // The current machine tells its clients (the job list, the drawing of the tables)
     // that its data changed.
     void TellMachineChanged();
