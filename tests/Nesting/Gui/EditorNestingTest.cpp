@@ -801,6 +801,7 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
     RegisterNestingEditorPane();
     // The settings with their nesting page, as the program has them where nesting is.
     if (!GlbCfgNesting()) {
+        Pane.reset(); // its material list follows the settings that go
         GlobalConfigFinalize();
         RegisterNestingPage();
         GlobalConfigInitialize(Path("A/bin/Prog"));
