@@ -2,11 +2,10 @@
 // The tree holds a unit with places and a few registered tools, so that lines can
 // match places and tools whatever their case.
 
-#include "MachineConfig/Types/OvCfgToolFitting.h"
-#include "MachineConfig/Types/OvCfgToolTypes.h"
-
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 
 #include <QObject>
 #include <cstddef>

@@ -22,19 +22,23 @@
 // files and the program ends.
 
 #include "Common/EkAppUtils.h"
+#include "Common/EkEventLoopExitGuard.h"
 #include "Common/EkGlobalUtilities.h"
-#include "Common/EkLanguageManager.h"
 #include "Common/EkLanguageFile.h"
+#include "Common/EkLanguageManager.h"
 #include "Common/Gui/FEditActionBase.h"
 #include "Common/Gui/RBasePalette.h"
 #include "Common/Gui/RStoragePalette.h"
-#include "Common/EkEventLoopExitGuard.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
-#include "MachineConfig/Editor/Gui/OvCfgEditorCopy.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditorCopy.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
@@ -48,11 +52,6 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
-
-#include "GlobalConfig/OvGlbCfgBase.h"
-#include "GlobalConfig/OvGlbCfgMachine.h"
-#include "GlobalConfig/OvGlbCfgPages.h"
-#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -293,11 +292,12 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QStr
                                   .arg(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
                                            QCoreApplication::translate("TFormCfgEditor", "Maschinenkonfiguration")),
                                       source));
-        window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
-                                                                    "sie wird beim Beenden gelöscht. \"Speichern\" und "
-                                                                    "\"Speichern unter...\" schreiben nur die Bestückung, "
-                                                                    "wohin gewählt wird: Änderungen an Maschine und "
-                                                                    "Werkzeugen gehen mit der Kopie verloren.")
+        window.SetNotice(QCoreApplication::translate("ovcfgeditor",
+            "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
+            "sie wird beim Beenden gelöscht. \"Speichern\" und "
+            "\"Speichern unter...\" schreiben nur die Bestückung, "
+            "wohin gewählt wird: Änderungen an Maschine und "
+            "Werkzeugen gehen mit der Kopie verloren.")
                              .arg(source, QDir::toNativeSeparators(Copy)));
     });
     if (ShotFolder.isEmpty()) {

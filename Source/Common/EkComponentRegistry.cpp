@@ -43,6 +43,7 @@ std::unique_ptr<QObject> TEkComponentRegistry::CreateObject(const QString &class
             creator = it->second.Creator;
     }
     if (!creator)
-        throw EClassNotFound(QCoreApplication::translate("EkStream", "Klasse %1 nicht gefunden").arg(className));
+        throw EClassNotFound(
+            QCoreApplication::translate("EkStream", "Klasse %1 nicht gefunden").arg(className));
     return creator();
 }

@@ -482,7 +482,8 @@ void TEkWriter::WriteProperty(QObject &object, const QMetaProperty &property, co
         return;
     }
     case TPropKind::Unsupported:
-        throw EStreamError(QCoreApplication::translate("EkStream", "Eigenschaft %1 von %2 hat einen Typ, den der Datenstrom nicht speichern kann")
+        throw EStreamError(QCoreApplication::translate("EkStream",
+            "Eigenschaft %1 von %2 hat einen Typ, den der Datenstrom nicht speichern kann")
                                .arg(key, QString::fromLatin1(object.metaObject()->className())));
     }
 }
@@ -640,8 +641,8 @@ void TEkReader::ReadChild(QObject &parent)
     try {
         child = TEkComponentRegistry::Instance().CreateObject(header.ClassName);
     } catch (const EClassNotFound &error) {
-        throw EClassNotFound(
-            QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1: %2").arg(parentName, error.Message()));
+        throw EClassNotFound(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1: %2")
+                                 .arg(parentName, error.Message()));
     }
     child->setObjectName(header.Name);
     child->setParent(&parent);
@@ -665,8 +666,8 @@ void TEkReader::ReadProperty(QObject &object, const QString &displayName)
     } catch (const EClassNotFound &) {
         throw;
     } catch (const Exception &error) {
-        throw EReadError(
-            QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(displayName, name, error.Message()));
+        throw EReadError(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                             .arg(displayName, name, error.Message()));
     }
 }
 
@@ -917,7 +918,8 @@ QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName)
     // A file of another kind reads as the file layer words it; a bare stream as the
     // stream layer does.
     if (!sourceName.isEmpty())
-        throw EStreamError(sourceName + QStringLiteral(": ") + QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
+        throw EStreamError(sourceName + QStringLiteral(": ")
+            + QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
     throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
 }
 

@@ -84,7 +84,8 @@ void CheckEntryLines(const QString &fileName, const QStringList &lines)
             "Datei \"%1\", Zeile %2: \"%3\" ist weder ein Abschnitt noch ein Eintrag (Name=Wert)")
                                 .arg(QDir::toNativeSeparators(fileName))
                                 .arg(i + 1)
-                                .arg(line.size() > shown ? line.left(shown) + QStringLiteral("...") : line));
+                                .arg(line.size() > shown ? line.left(shown) + QStringLiteral("...")
+                                                         : line));
     }
 }
 
@@ -419,7 +420,8 @@ void TMemIniFile::UpdateFile()
 // ---------------------------------------------------------------------------------------
 // TExtMemInifile
 
-TExtMemInifile::TExtMemInifile(const QString &FileName, const QString &AFloatFormat, TIniLines Lines)
+TExtMemInifile::TExtMemInifile(
+    const QString &FileName, const QString &AFloatFormat, TIniLines Lines)
     : TMemIniFile(FileName, Lines)
     , FFloatFormat(AFloatFormat)
 {

@@ -166,7 +166,8 @@ private:
 class TExtMemInifile : public TMemIniFile
 {
 public:
-    TExtMemInifile(const QString &FileName, const QString &AFloatFormat, TIniLines Lines = TIniLines::Any);
+    TExtMemInifile(
+        const QString &FileName, const QString &AFloatFormat, TIniLines Lines = TIniLines::Any);
 
     const QString &FloatFormat() const { return FFloatFormat; }
     void SetFloatFormat(const QString &Value) { FFloatFormat = Value; }

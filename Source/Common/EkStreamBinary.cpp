@@ -35,7 +35,8 @@ template <typename T> void AppendRaw(QByteArray &data, T value)
 
 QString StreamTooDeepText()
 {
-    return QCoreApplication::translate("EkStream", "Verschachtelung tiefer als %1 Ebenen").arg(cMaxStreamDepth);
+    return QCoreApplication::translate("EkStream", "Verschachtelung tiefer als %1 Ebenen")
+        .arg(cMaxStreamDepth);
 }
 
 QString ValueTypeName(int valueType)

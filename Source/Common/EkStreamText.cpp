@@ -253,9 +253,10 @@ private:
             FOut.append('>');
             break;
         default:
-            throw EReadError(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
-                                 .arg(FObjectName, FPropName)
-                                 .arg(static_cast<int>(kind)));
+            throw EReadError(
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(FObjectName, FPropName)
+                    .arg(static_cast<int>(kind)));
         }
     }
 
@@ -291,7 +292,8 @@ public:
 private:
     [[noreturn]] void Error(const QString &message) const
     {
-        throw EParserError(QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(message).arg(FTokenLine));
+        throw EParserError(
+            QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(message).arg(FTokenLine));
     }
 
     char Peek(qsizetype offset = 0) const
@@ -396,7 +398,8 @@ private:
                 QByteArray run;
                 for (;;) {
                     if (FPos >= FText.size() || Peek() == '\r' || Peek() == '\n')
-                        Error(QCoreApplication::translate("EkStream", "Zeichenkette nicht abgeschlossen"));
+                        Error(QCoreApplication::translate(
+                            "EkStream", "Zeichenkette nicht abgeschlossen"));
                     const char c = FText[FPos++];
                     if (c == '\'') {
                         if (Peek() == '\'') {

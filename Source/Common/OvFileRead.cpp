@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <limits>
 
@@ -127,7 +126,8 @@ QString TextFileRefusal(const QString &FileName, const QStringList &Lines)
     const int line = FindControlCharacter(Lines, code);
     if (line == 0)
         return {};
-    return QCoreApplication::translate("FileRead", "Datei \"%1\", Zeile %2: Steuerzeichen (0x%3), keine Textdatei")
+    return QCoreApplication::translate(
+        "FileRead", "Datei \"%1\", Zeile %2: Steuerzeichen (0x%3), keine Textdatei")
         .arg(Native(FileName))
         .arg(line)
         .arg(uint(code), 2, 16, QLatin1Char('0'));

@@ -138,7 +138,9 @@ private:
         const int kind = FBin.NextValue();
         if (kind > cMaxValueType)
             throw EReadError(
-                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(objectName, propName).arg(kind));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(objectName, propName)
+                    .arg(kind));
         element.setAttribute(QStringLiteral("type"), ValueTypeName(kind));
         QDomDocument document = element.ownerDocument();
         switch (kind) {
@@ -392,7 +394,8 @@ private:
             return;
         default:
             throw EReadError(
-                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(objectName, propName, typeName));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(objectName, propName, typeName));
         }
     }
 
@@ -408,7 +411,8 @@ private:
                 throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             for (const char c : chunk)
                 if (!std::isxdigit(static_cast<unsigned char>(c)))
-                    throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
+                    throw EParserError(
+                        QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             bytes.append(QByteArray::fromHex(chunk));
         }
         return bytes;

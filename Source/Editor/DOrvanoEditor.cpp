@@ -1,17 +1,14 @@
 #include "Editor/DOrvanoEditor.h"
 
-#include "Common/EkGlobalUtilities.h"
-
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/OvAccess.h"
 #include "Common/OvQuotedText.h"
-#include "Common/Gui/EkGuardedCommand.h"
-#include "ZelvDoc/OvFailedEvaluations.h"
-#include "ItemTypes/OvItemCaptionTexts.h"
+#include "Editor/OvConsoleAssignment.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
-#include "Editor/OvConsoleAssignment.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -21,9 +18,11 @@
 #include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Platform/OvSingleInstance.h"
 #include "Simulation/OvSimulatorTypes.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvItemVisitorOffPanel.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
@@ -31,8 +30,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace
 {

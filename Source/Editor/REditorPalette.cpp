@@ -11,8 +11,8 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>

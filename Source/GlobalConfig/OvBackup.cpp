@@ -788,12 +788,15 @@ void RefuseUnwritableFolder(const QString &ArchiveName, const QString &Folder)
     if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) == 0)
         return;
     const int error = errno;
-    const QString why = error == EACCES ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "keine Berechtigung"))
-        : error == EROFS                ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "schreibgeschütztes Dateisystem"))
-                                        : qt_error_string(error);
+    const QString why = error == EACCES
+        ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "keine Berechtigung"))
+        : error == EROFS
+        ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "schreibgeschütztes Dateisystem"))
+        : qt_error_string(error);
     throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
         BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
-            "In den Ordner %1 darf nicht geschrieben werden (%2); es wurde nichts zurückgesichert."))
+                       "In den Ordner %1 darf nicht geschrieben werden (%2); es wurde nichts "
+                       "zurückgesichert."))
             .arg(QDir::toNativeSeparators(Folder), why)));
 }
 

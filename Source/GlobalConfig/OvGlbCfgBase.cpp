@@ -168,7 +168,8 @@ void TGlbCfgList::LoadFromFile(const QString &AFileName)
             = ini->ReadString(QStringLiteral("Foreign"), QStringLiteral("Inifile"), QString());
         if (!foreign.isEmpty()) {
             readOnly = !ini->ReadBool(QStringLiteral("Foreign"), QStringLiteral("UpdateIni"), true);
-            readOnly = ini->ReadBool(QStringLiteral("Foreign"), QStringLiteral("ReadOnly"), readOnly);
+            readOnly
+                = ini->ReadBool(QStringLiteral("Foreign"), QStringLiteral("ReadOnly"), readOnly);
             ini.reset();
             const QString redirected = AbsolutePath(FolderOf(AFileName), foreign.trimmed());
             found = LocateIniFile(redirected, &lastTried);

@@ -28,8 +28,8 @@ QString MakeOwnSettingsFile(TGlbCfgList &List, const TGlbCfgPathes &Pathes)
     ini.SetStrings(lines);
     // A file in an application-data folder gives the standard layout at the next start.
     const QString folder = QDir::cleanPath(QFileInfo(target).absolutePath());
-    const bool standardThen
-        = folder == QDir::cleanPath(UserAppDataDir()) || folder == QDir::cleanPath(CommonAppDataDir());
+    const bool standardThen = folder == QDir::cleanPath(UserAppDataDir())
+        || folder == QDir::cleanPath(CommonAppDataDir());
     if (standardThen && !Pathes.ForceStandard()) {
         const QString system = QStringLiteral("System");
         const std::pair<const char *, QString> folders[] = {

@@ -58,7 +58,8 @@ TRestoreReaders StandardRestoreReaders()
     // Every INI file is a text; the settings files are entries and sections only.
     readers.Add({ QStringLiteral(".ini") }, [](const QString &File) { TMemIniFile ini(File); });
     AddSettingsRestoreReader(readers,
-        { QFileInfo(TGlbCfgList::OwnIniFileName(QString())).fileName(), QStringLiteral("Orvano.ini") });
+        { QFileInfo(TGlbCfgList::OwnIniFileName(QString())).fileName(),
+            QStringLiteral("Orvano.ini") });
     // A palette is an XML document of pages and entries; its entries are made only
     // when a palette shows them, so the document is what a reload would fail on.
     readers.Add({ QStringLiteral(".OvTLS"), QStringLiteral(".plt") }, [](const QString &File) {

@@ -1,19 +1,16 @@
 #include "OvMaterialList.h"
-#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
-
 #include "GlobalConfig/OvRestoreReaders.h"
-
-#include <cstdio>
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 const char *const MaterialDBDefaultText

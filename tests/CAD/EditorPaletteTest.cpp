@@ -12,23 +12,22 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "OvOpenedFileDialog.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 #include "ZelvDocTestEnv.h"
-
-#include "OvOpenedFileDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -459,7 +458,8 @@ TEST_F(EditorPaletteTest, ThePagesOfTheProgramsWordsAreShownInTheLanguageInForce
     QCoreApplication::processEvents();
     // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
     if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-        (*FPalette).grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/palette-english.png"));
+        (*FPalette).grab().save(
+            QString::fromLocal8Bit(dir) + QStringLiteral("/palette-english.png"));
 
     FPalette->WriteToStorage();
     EXPECT_EQ(FPalette->Storage()->GetPageCaption(0), "Bohren");

@@ -4,36 +4,36 @@
 // the open tabs, command lines at start and forwarded, and each tab's view coming back exactly.
 
 #include "CAD/DCadHandler.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/OvZelvDocVariables.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvOpenDocs.h"
+#include "EditorWindowTestKit.h"
 #include "Geometry/Ek3dSystem.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ImportExport/MPR/MprSupport.h"
 #include "ItemTypes/OvItemContourTypes.h"
-#include "ItemTypes/OvItemGroupTypes.h"
-#include "Platform/OvSingleInstance.h"
-#include "ZelvDoc/OvFileFilters.h"
-#include "ZelvDoc/OvZelvDocImpl.h"
-#include "Common/OvZelvDocVariables.h"
-#include "EditorWindowTestKit.h"
 #include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
-#include "Common/EkGlobalUtilities.h"
+#include "Platform/OvSingleInstance.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QUrl>
 #include <QTabBar>
-#include <gtest/gtest.h>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -407,7 +407,8 @@ TEST_F(EditorTabsTest, ChangedDocumentsOfAProtectedInstallationAreKeptInTheUsers
     for (const TdmOrvanoEditor::TKeptDocument &doc : kept) {
         SCOPED_TRACE(doc.Document.toStdString());
         EXPECT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
-        EXPECT_EQ(QFileInfo(doc.KeptIn).absolutePath(), QFileInfo(UserDocumentsDir()).absoluteFilePath());
+        EXPECT_EQ(
+            QFileInfo(doc.KeptIn).absolutePath(), QFileInfo(UserDocumentsDir()).absoluteFilePath());
         auto copy = TZelvDoc::CreateInterfaced();
         QString name = doc.KeptIn;
         EXPECT_TRUE(copy->LoadFromFile(name));

@@ -444,8 +444,8 @@ TEST_F(BackupTest, AnAbortedRestoreChangesNothing)
 TEST_F(BackupTest, IdenticalFilesAreNotAskedAndTheResultNamesWhatChanged)
 {
     const QString conf = FStandard.CommonAppDir;
-    MakeZip(Path("CONFIG.ZIP"), { { "A.INI", "same a" }, { "B.INI", "new b" }, { "Conf/C.INI", "new c" } },
-        "Config=1");
+    MakeZip(Path("CONFIG.ZIP"),
+        { { "A.INI", "same a" }, { "B.INI", "new b" }, { "Conf/C.INI", "new c" } }, "Config=1");
     WriteFile(conf + "/A.INI", "same a");
     WriteFile(conf + "/B.INI", "old b");
     const QDateTime unchangedSince = QFileInfo(conf + "/A.INI").lastModified();
@@ -483,15 +483,18 @@ TEST_F(BackupTest, ARestoreIntoAFolderTheUserMayNotWriteIsRefusedNamingIt)
             RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter);
             ADD_FAILURE() << "not refused";
         } catch (const EBackupError &e) {
-            EXPECT_EQ(e.Message(), Path("CONFIG.ZIP") + ": In den Ordner " + folder
-                    + " darf nicht geschrieben werden (keine Berechtigung); es wurde nichts zurückgesichert.");
+            EXPECT_EQ(e.Message(),
+                Path("CONFIG.ZIP") + ": In den Ordner " + folder
+                    + " darf nicht geschrieben werden (keine Berechtigung); es wurde nichts "
+                      "zurückgesichert.");
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(reporter.Files, 0);
         EXPECT_TRUE(reporter.Asked.isEmpty());
         EXPECT_EQ(ReadFile(conf + "/A.INI"), "old a");
         EXPECT_EQ(ReadFile(conf + "/Conf/B.INI"), "old b");
-        EXPECT_TRUE(QDir(conf).entryList({ ".restore-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(
+            QDir(conf).entryList({ ".restore-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 }
 

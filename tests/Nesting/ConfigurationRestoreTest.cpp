@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace
@@ -104,8 +103,8 @@ TEST(ConfigurationRestore, AFileThatDoesNotReadRefusesTheArchiveAndAGoodOneResto
     if (!QCoreApplication::instance())
         application.emplace(argc, argv);
     QTranslator qtGerman;
-    const bool german = qtGerman.load(QLocale(QLocale::German), QStringLiteral("qt"), QStringLiteral("_"),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool german = qtGerman.load(QLocale(QLocale::German), QStringLiteral("qt"),
+        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (german)
         QCoreApplication::installTranslator(&qtGerman);
     RegisterCfgMachineFileClasses();
@@ -114,11 +113,15 @@ TEST(ConfigurationRestore, AFileThatDoesNotReadRefusesTheArchiveAndAGoodOneResto
     // configuration folder with the sample machine, its cups, palette and material list.
     const QString source = dir.filePath(QStringLiteral("source"));
     QMap<QString, QByteArray> good;
-    for (const QFileInfo &file : QDir(QStringLiteral(OV_TESTDATA_DIR "/sample/config")).entryInfoList(QDir::Files))
+    for (const QFileInfo &file :
+        QDir(QStringLiteral(OV_TESTDATA_DIR "/sample/config")).entryInfoList(QDir::Files))
         good.insert(QStringLiteral("Conf/") + file.fileName(), ReadAll(file.absoluteFilePath()));
-    good.insert(QStringLiteral("OvValmor.ini"), ReadAll(QStringLiteral(OV_SOURCE_DIR "/Apps/OvValmor/Orvano.ini")));
+    good.insert(QStringLiteral("OvValmor.ini"),
+        ReadAll(QStringLiteral(OV_SOURCE_DIR "/Apps/OvValmor/Orvano.ini")));
     good.insert(QStringLiteral("Conf/MaterialDB.csv"),
-        QByteArray(MaterialDBDefaultText) + "Eiche,2800,2070,19,10,10,0,0,X,1,4.4\r\n\"Buche, gedämpft\",2800,2070,19,,,,,Y,,\r\n");
+        QByteArray(MaterialDBDefaultText)
+            + "Eiche,2800,2070,19,10,10,0,0,X,1,4.4\r\n\"Buche, "
+              "gedämpft\",2800,2070,19,,,,,Y,,\r\n");
     for (auto it = good.cbegin(); it != good.cend(); ++it)
         ASSERT_FALSE(it.value().isEmpty()) << it.key().toStdString();
 
@@ -146,14 +149,16 @@ TEST(ConfigurationRestore, AFileThatDoesNotReadRefusesTheArchiveAndAGoodOneResto
     };
     const TFileCase files[] = {
         { "Conf/Sample.OvTLS", "(Zeile ", "(Zeile 1, Spalte 1)", "(Zeile 1, Spalte " },
-        { "Conf/Sample.OvTCF", "ist keine Zeile einer Werkzeugbestückung (Platz=Werkzeug)", "Steuerzeichen (0x00), keine Textdatei",
+        { "Conf/Sample.OvTCF", "ist keine Zeile einer Werkzeugbestückung (Platz=Werkzeug)",
+            "Steuerzeichen (0x00), keine Textdatei", "Steuerzeichen" },
+        { "Conf/Sample.OvMDF", "erwartet in Zeile ", "ungültiges Datenformat",
+            "ungültiges Datenformat" },
+        { "OvValmor.ini", "ist weder ein Abschnitt noch ein Eintrag (Name=Wert)",
+            "Steuerzeichen (0x00), keine Textdatei", "Steuerzeichen" },
+        { "Conf/Orvano.OvCUP", "ist weder ein Abschnitt noch ein Eintrag (Name=Wert)",
+            "Steuerzeichen (0x00), keine Textdatei", "Steuerzeichen" },
+        { "Conf/MaterialDB.csv", nullptr, "Steuerzeichen (0x00), keine Textdatei",
             "Steuerzeichen" },
-        { "Conf/Sample.OvMDF", "erwartet in Zeile ", "ungültiges Datenformat", "ungültiges Datenformat" },
-        { "OvValmor.ini", "ist weder ein Abschnitt noch ein Eintrag (Name=Wert)", "Steuerzeichen (0x00), keine Textdatei",
-            "Steuerzeichen" },
-        { "Conf/Orvano.OvCUP", "ist weder ein Abschnitt noch ein Eintrag (Name=Wert)", "Steuerzeichen (0x00), keine Textdatei",
-            "Steuerzeichen" },
-        { "Conf/MaterialDB.csv", nullptr, "Steuerzeichen (0x00), keine Textdatei", "Steuerzeichen" },
         { "Conf/Orvano.plt", "(Zeile ", "(Zeile 1, Spalte 1)", "(Zeile 1, Spalte " },
     };
     const QString archive = dir.filePath(QStringLiteral("CONFIG.ZIP"));
@@ -189,7 +194,8 @@ TEST(ConfigurationRestore, AFileThatDoesNotReadRefusesTheArchiveAndAGoodOneResto
             backUp(content);
             TAskCounter reporter;
             if (!variant.Said) {
-                EXPECT_EQ(RestoreBackup(archive, installation, reporter, readers).Restored, int(good.size()));
+                EXPECT_EQ(RestoreBackup(archive, installation, reporter, readers).Restored,
+                    int(good.size()));
                 EXPECT_EQ(ReadAll(installed + u'/' + entry), variant.Data);
                 for (auto it = old.cbegin(); it != old.cend(); ++it)
                     WriteAll(installed + u'/' + it.key(), it.value());
@@ -204,8 +210,10 @@ TEST(ConfigurationRestore, AFileThatDoesNotReadRefusesTheArchiveAndAGoodOneResto
                 EXPECT_TRUE(said.startsWith(archive + QStringLiteral(": ")) && said.contains(entry))
                     << said.toStdString();
                 EXPECT_TRUE(said.contains(QString::fromUtf8(variant.Said))) << said.toStdString();
-                for (const char *english : { "expected", "nvalid", "rror", "remature", "nexpected", " not " })
-                    EXPECT_FALSE(german && said.contains(QLatin1String(english), Qt::CaseInsensitive))
+                for (const char *english :
+                    { "expected", "nvalid", "rror", "remature", "nexpected", " not " })
+                    EXPECT_FALSE(
+                        german && said.contains(QLatin1String(english), Qt::CaseInsensitive))
                         << said.toStdString();
                 EXPECT_FALSE(said.contains(QStringLiteral(".restore-"))) << said.toStdString();
             }

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace

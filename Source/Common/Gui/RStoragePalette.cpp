@@ -78,7 +78,8 @@ QString TFrStoragePalette::ShownPageCaption(int PageIndex)
     // The storage names a page without a caption "Page " and its index (a file's default,
     // never shown as it stands): the tab says so in the user's language, counted from 1.
     const QString caption = FStorage->GetPageCaption(PageIndex);
-    return caption == StoredUntitledCaption(PageIndex) ? UntitledPageCaption(PageIndex) : ShownStoredCaption(caption);
+    return caption == StoredUntitledCaption(PageIndex) ? UntitledPageCaption(PageIndex)
+                                                       : ShownStoredCaption(caption);
 }
 
 QString TFrStoragePalette::StoredUntitledCaption(int PageIndex)
@@ -106,7 +107,8 @@ void TFrStoragePalette::changeEvent(QEvent *Event)
         if (shown.isValid() && PageControl()->tabText(i) == shown.toString())
             ShowUntitledCaption(page, page->property("UntitledIndex").toInt());
         const QVariant stored = page->property("StoredCaption");
-        if (stored.isValid() && PageControl()->tabText(i) == page->property("ShownCaption").toString())
+        if (stored.isValid()
+            && PageControl()->tabText(i) == page->property("ShownCaption").toString())
             ShowStoredCaption(page, stored.toString());
     }
 }
@@ -161,7 +163,8 @@ void TFrStoragePalette::WritePage(QWidget *Page, int StoragePage)
     // shown in the language's words keeps the words stored.
     if (caption == UntitledPageCaption(StoragePage))
         caption = StoredUntitledCaption(StoragePage);
-    else if (Page->property("StoredCaption").isValid() && caption == Page->property("ShownCaption").toString())
+    else if (Page->property("StoredCaption").isValid()
+        && caption == Page->property("ShownCaption").toString())
         caption = Page->property("StoredCaption").toString();
     FStorage->SetPageCaption(StoragePage, caption);
     const QList<TPaletteButton *> &buttons = GetToolBarOnPage(Page)->Buttons();

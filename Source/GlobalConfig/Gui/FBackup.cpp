@@ -1,7 +1,7 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
-#include "Common/Gui/EkChooseFolder.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkChooseFolder.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -237,7 +237,8 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
     // users): the user's own documents folder is offered instead.
     const QString backupDir = FPathes->FullBackupDir();
     const bool writable = QDir().mkpath(backupDir) && QFileInfo(backupDir).isWritable();
-    FFolder->setText(writable ? backupDir : QDir(UserDocumentsDir()).filePath(QStringLiteral("Backup")));
+    FFolder->setText(
+        writable ? backupDir : QDir(UserDocumentsDir()).filePath(QStringLiteral("Backup")));
     FTarget[writable ? 0 : 1]->setChecked(true);
     FSource[0]->setChecked(true);
     FBackupTime = QDateTime::currentDateTime();
@@ -615,9 +616,11 @@ void TFormRestore::RunRestore()
             if (!FResult.Changed.isEmpty())
                 done += u'\n' + tr("Geändert:") + u'\n' + RefusedList(FResult.Changed);
             if (!FResult.Unchanged.isEmpty())
-                done += u'\n' + tr("Unverändert: %n Datei(en)", nullptr, int(FResult.Unchanged.size()));
+                done += u'\n'
+                    + tr("Unverändert: %n Datei(en)", nullptr, int(FResult.Unchanged.size()));
             if (FResult.HasErrors || !FResult.Refused.isEmpty() || !unread.isEmpty())
-                Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused + done, QMessageBox::Warning);
+                Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused + done,
+                    QMessageBox::Warning);
             else
                 Finish(tr("Datenrücksicherung war erfolgreich!") + done, QMessageBox::Information);
         }

@@ -2,11 +2,11 @@
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/OvRangeEntry.h"
-#include "GlobalConfig/OvOwnSettingsFile.h"
 #include "GlobalConfig/Gui/OvSettingsEditGate.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "GlobalConfig/OvOwnSettingsFile.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -302,7 +302,8 @@ void TFormGlbEdit::ActOwnSettingsExecute()
         return;
     }
     UpdateOk();
-    TellDone(tr("Die Einstellungen wurden als %1 gespeichert. Sie gelten nach einem Neustart des Programms.")
+    TellDone(tr("Die Einstellungen wurden als %1 gespeichert. Sie gelten nach einem Neustart des "
+                "Programms.")
                  .arg(QDir::toNativeSeparators(FOwnSettingsFile)));
 }
 
@@ -390,7 +391,8 @@ void TFormGlbEdit::UpdateOk()
     FReadOnlyNote->setVisible(readOnly || waiting);
     // The program's own settings file can be made where the user may write: only while
     // the read-only default is in use, and once.
-    FOwnSettings->setVisible(!waiting && readOnly && FList->ReadOnly() && GlbCfgPathes() && FOwnSettingsFile.isEmpty());
+    FOwnSettings->setVisible(
+        !waiting && readOnly && FList->ReadOnly() && GlbCfgPathes() && FOwnSettingsFile.isEmpty());
     if (waiting)
         FReadOnlyNote->setText(tr("Die Einstellungen sind gesperrt: %1 Abbruch schließt das Fenster, ohne etwas "
                                   "zu ändern.")
@@ -405,16 +407,18 @@ void TFormGlbEdit::UpdateOk()
         FReadOnlyNote->setText(
             tr("Die Einstellungen sind als %1 gespeichert und gelten nach einem Neustart des "
                "Programms; bis dahin wird %2 nicht geschrieben.")
-                .arg(QDir::toNativeSeparators(FOwnSettingsFile), QDir::toNativeSeparators(FList->FileName())));
+                .arg(QDir::toNativeSeparators(FOwnSettingsFile),
+                    QDir::toNativeSeparators(FList->FileName())));
     else if (readOnly)
         // A copy of the file made by hand in that folder would leave this installation's
         // folders at the next start; the button keeps them.
-        FReadOnlyNote->setText(
-            tr("Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
-               "gilt nur bis zum Programmende. \"Eigene Einstellungen anlegen\" speichert sie als %2, "
-               "mit den Ordnern dieser Installation; sie gelten nach einem Neustart des Programms.")
-                .arg(QDir::toNativeSeparators(FList->FileName()),
-                    QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(FList->ProgramFileName()))));
+        FReadOnlyNote->setText(tr(
+            "Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
+            "gilt nur bis zum Programmende. \"Eigene Einstellungen anlegen\" speichert sie als %2, "
+            "mit den Ordnern dieser Installation; sie gelten nach einem Neustart des Programms.")
+                                   .arg(QDir::toNativeSeparators(FList->FileName()),
+                                       QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(
+                                           FList->ProgramFileName()))));
 }
 
 QString TFormGlbEdit::ReadOnlyNote() const

@@ -1,8 +1,8 @@
 #include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
-#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLengUnit.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgWorkListManager.h"
 

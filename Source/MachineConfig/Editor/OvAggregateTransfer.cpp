@@ -1,12 +1,11 @@
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
 
-#include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
-#include "MachineConfig/Types/OvCfgMachineImpl.h"
-
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -54,13 +54,15 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
     } catch (Exception &error) {
         if (format == TStreamOriginalFormat::sofBinary)
             error.SetMessage(error.Message() + QStringLiteral(" ")
-                + QCoreApplication::translate("EkStream", "(bei Byte %1)").arg(reader.Binary().Position()));
+                + QCoreApplication::translate("EkStream", "(bei Byte %1)")
+                      .arg(reader.Binary().Position()));
         throw;
     }
     auto *machine = dynamic_cast<TAbstractMachine *>(root.get());
     if (!machine)
-        throw EStreamError(QCoreApplication::translate("EkStream", "%1: keine Maschinendatei (Wurzelobjekt %2)")
-                               .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
+        throw EStreamError(
+            QCoreApplication::translate("EkStream", "%1: keine Maschinendatei (Wurzelobjekt %2)")
+                .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
     (void)root.release();
     // Places of one identifier would share their fitting line; the later ones get new
     // identifiers now, so that writing the fitting changes nothing later.
@@ -109,8 +111,9 @@ QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
 void AddMachineRestoreReaders(TRestoreReaders &Readers)
 {
     Readers.Add({ QStringLiteral(".OvMDF") }, [](const QString &File) { LoadMachineFile(File); });
-    Readers.Add({ QStringLiteral(".OvTCF") },
-        [](const QString &File) { static_cast<void>(ToolFittingLines(ReadFileContentOrThrow(File, cMaxTextFileSize), File)); });
+    Readers.Add({ QStringLiteral(".OvTCF") }, [](const QString &File) {
+        static_cast<void>(ToolFittingLines(ReadFileContentOrThrow(File, cMaxTextFileSize), File));
+    });
 }
 
 QByteArray ToolFittingFileData(const QStringList &Lines)
@@ -444,7 +447,8 @@ void TGlobalMachine::SaveConfiguration(bool ForceDialog)
 
 bool TGlobalMachine::FittingFileLost() const
 {
-    return FSettings.LostAtEnd && !FAktConfiguration.isEmpty() && FSettings.LostAtEnd(FAktConfiguration);
+    return FSettings.LostAtEnd && !FAktConfiguration.isEmpty()
+        && FSettings.LostAtEnd(FAktConfiguration);
 }
 
 bool TGlobalMachine::ChooseFittingFile()

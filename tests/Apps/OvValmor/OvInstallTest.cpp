@@ -6,14 +6,12 @@
 // up and the main program stays at access level 7 while nobody logged in. Installed for
 // all users, where its user may not write, it works read-only and says so.
 
-#include "Platform/Opc/OvDBusNames.h"
-
 #include "Common/EkAppUtils.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvOwnSettingsFile.h"
-
 #include "OvAsOtherUser.h"
+#include "Platform/Opc/OvDBusNames.h"
 #include "TTestBus.h"
 
 #include <QDBusConnectionInterface>
@@ -25,15 +23,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <memory>
-#include <utility>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // The version block of the programs: the user's folders are named after it.
 extern const char OvVersionResource[];
@@ -178,7 +174,8 @@ protected:
     void EndSession()
     {
         if (Bus)
-            for (const QString &name : { OvDBus::MainProgramName(), OvDBus::OpcServerName(), OvDBus::ControlSimName() })
+            for (const QString &name :
+                { OvDBus::MainProgramName(), OvDBus::OpcServerName(), OvDBus::ControlSimName() })
                 if (const uint pid = Pid(name))
                     ::kill(pid_t(pid), SIGKILL);
         if (Start.state() != QProcess::NotRunning) {
@@ -408,14 +405,16 @@ TEST_F(OvInstallation, InstalledForAllUsersItWorksReadOnlyAndSaysSo)
         for (const auto &[name, value] : saved)
             qputenv(name.constData(), value);
     }
-    EXPECT_TRUE(own.startsWith(user.path() + QStringLiteral("/home/.config/"))) << own.toStdString();
+    EXPECT_TRUE(own.startsWith(user.path() + QStringLiteral("/home/.config/")))
+        << own.toStdString();
     const QByteArray ownBefore = ReadInstalled(own);
     EndSession();
     const QString again = RunLinkedAtLevelSeven(copy, user.path());
     EXPECT_EQ(again.count(told), 1) << again.toStdString();
     EXPECT_TRUE(again.contains(copy + QStringLiteral("/Conf"))) << again.toStdString();
     EXPECT_TRUE(again.contains(copy + QStringLiteral("/Data"))) << again.toStdString();
-    EXPECT_FALSE(again.contains(QStringLiteral("Sample.OvMDF"))) << again.toStdString(); // no machine file error
+    EXPECT_FALSE(again.contains(QStringLiteral("Sample.OvMDF")))
+        << again.toStdString(); // no machine file error
     EXPECT_EQ(ReadInstalled(own), ownBefore); // read, and nothing in it changed
     EXPECT_EQ(FolderDigests(copy), installed);
     for (const QString &dir : protectedDirs)

@@ -2,10 +2,11 @@
 // program's language (German, or English with the English language file), never in the
 // system's: no MIME description ("plain text document", "Folder"), no "bytes" in German.
 
+#include "Common/Gui/EkFileDialogTexts.h"
+
 #include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/EkChooseFolder.h"
 #include "Common/Gui/EkFileDialogSize.h"
-#include "Common/Gui/EkFileDialogTexts.h"
 #include "Common/Gui/EkFileTypeNames.h"
 
 #include <QApplication>
@@ -20,12 +21,11 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -45,7 +45,8 @@ void WriteFile(const QString &Name, qint64 Size)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << Name.toStdString();
     file.write(QByteArray(Size, 'x'));
     // Changed on 17 December 2026 at 14:05, local time.
-    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 17), QTime(14, 5)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(
+        QDateTime(QDate(2026, 12, 17), QTime(14, 5)), QFileDevice::FileModificationTime));
 }
 
 // The folder a user opens: a workpiece, a text file and a subfolder.
@@ -60,7 +61,8 @@ struct TSampleFolder {
         const QDateTime changed(QDate(2026, 12, 17), QTime(14, 5));
         for (const char *name : { "Platte.ldf", "Notiz.txt" }) {
             QFile file(Dir.filePath(QLatin1String(name)));
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(changed, QFileDevice::FileModificationTime));
         }
     }
     QTemporaryDir Dir;
@@ -88,8 +90,9 @@ std::map<QString, TListedFile> ListedFiles(QFileDialog &Dialog, int Count)
             const QString type = model->index(row, 2, root).data().toString();
             if (type.isEmpty())
                 return false; // not read yet
-            listed[model->index(row, 0, root).data().toString()] = { model->index(row, 1, root).data().toString(),
-                type, model->index(row, 3, root).data().toString() };
+            listed[model->index(row, 0, root).data().toString()]
+                = { model->index(row, 1, root).data().toString(), type,
+                      model->index(row, 3, root).data().toString() };
         }
         return int(listed.size()) == Count;
     };
@@ -204,7 +207,8 @@ TEST(FileDialogTexts, TheDialogListsTypesAndSizesInTheProgramsLanguage)
         EXPECT_EQ(shown, language.Rows);
         dialog.show();
         if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-            dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/filedialog-dates%1.png").arg(language.Language ? "-en" : ""));
+            dialog.grab().save(QString::fromLocal8Bit(dir)
+                + QStringLiteral("/filedialog-dates%1.png").arg(language.Language ? "-en" : ""));
         // The type column is as wide as the program's longest name in the language.
         auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_TRUE(view);

@@ -2,8 +2,6 @@
 #include "Common/Gui/EkGuardedCommand.h"
 #include "Common/Gui/EkImageListLoader.h"
 #include "Common/Gui/EkPanelScroller.h"
-
-#include <QToolButton>
 #include "Common/Gui/RCustomPalette.h"
 #include "Common/OvAccess.h"
 #include "Common/OvActionTypes.h"
@@ -20,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -845,7 +844,8 @@ TEST_F(PaletteFrameTest, EveryCaptionShowsWholeAndARowWiderThanThePaneScrolls)
     EXPECT_EQ(arrows, scroller->width() - TPanelScroller::ArrowsWidth());
     EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(), arrows);
     for (TPaletteButton *b : buttons) {
-        const QRect shown = b->visibleRegion().boundingRect().translated(b->mapTo(scroller, QPoint(0, 0)));
+        const QRect shown
+            = b->visibleRegion().boundingRect().translated(b->mapTo(scroller, QPoint(0, 0)));
         EXPECT_LE(shown.right(), arrows) << b->text().toStdString();
     }
 
@@ -858,7 +858,8 @@ TEST_F(PaletteFrameTest, EveryCaptionShowsWholeAndARowWiderThanThePaneScrolls)
     EXPECT_LT(buttons[6]->width(), buttons[6]->fontMetrics().horizontalAdvance(buttons[6]->text()));
     // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
     if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-        (*FPalette).grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/palette-narrow.png"));
+        (*FPalette).grab().save(
+            QString::fromLocal8Bit(dir) + QStringLiteral("/palette-narrow.png"));
 
     scroller->SetPosition(scroller->Max());
     EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(),

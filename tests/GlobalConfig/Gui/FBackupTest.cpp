@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
@@ -8,19 +9,18 @@
 #include "GlobalConfigTestEnv.h"
 #include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
-#include "Common/EkGlobalUtilities.h"
 #include "OvOpenedFileDialog.h"
 #include "QStringPrintTo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <zip.h>
 
@@ -129,8 +129,9 @@ TEST_F(BackupFormTest, BackupThenRestoreThroughTheForms)
     script.Answer = QMessageBox::Cancel;
     script.Told.clear();
     restore.StartButton()->click();
-    EXPECT_EQ(script.Told, QStringList({ "Datei \"" + Path("A/Conf/Machine.OvMdf") + "\" überschreiben?",
-                               "Abbruch durch Benutzer" }));
+    EXPECT_EQ(script.Told,
+        QStringList({ "Datei \"" + Path("A/Conf/Machine.OvMdf") + "\" überschreiben?",
+            "Abbruch durch Benutzer" }));
     EXPECT_EQ(restore.ProgressText(), "Abbruch durch Benutzer");
     EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
     EXPECT_FALSE(restore.HasRestored());
@@ -171,10 +172,12 @@ TEST_F(BackupFormTest, AProtectedInstallationsBackupGoesToTheUsersDocuments)
         backup.show();
         // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
         if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-            backup.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/backup-protected-installation.png"));
+            backup.grab().save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/backup-protected-installation.png"));
 
         backup.StartButton()->click();
-        EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!") << script.Told.join('|').toStdString();
+        EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!")
+            << script.Told.join('|').toStdString();
         EXPECT_EQ(QFileInfo(backup.ArchiveName()).absolutePath(), offered);
         EXPECT_TRUE(QFileInfo::exists(backup.ArchiveName()));
     }
@@ -284,7 +287,8 @@ TEST_F(BackupFormTest, TheRestoreNamesWhatItLeftOutAndStartsFreshWhenShownAgain)
     ASSERT_EQ(script.Told.size(), 2) << script.Told.join('|').toStdString();
     EXPECT_EQ(script.Told[0], "Fehler aufgetreten\nDocs/Bad.ldf\nPrüfsummenfehler (CRC) (#7)");
     EXPECT_EQ(script.Told[1],
-        "Datenrücksicherung mit Fehlern beendet!\nNicht zurückgesichert:\n../../x\nNeu:\nDocs/Good.ldf");
+        "Datenrücksicherung mit Fehlern beendet!\nNicht "
+        "zurückgesichert:\n../../x\nNeu:\nDocs/Good.ldf");
     EXPECT_EQ(restore.ProgressText(), script.Told[1]);
     EXPECT_EQ(restore.LastResult().Refused, QStringList({ "../../x" }));
     EXPECT_EQ(ReadFile(GlbCfgPathes()->CommonBaseDir() + "/Docs/Good.ldf"), text);
@@ -452,7 +456,8 @@ TEST_F(BackupFormTest, ARestoreIsASuccessOnlyWhenEverythingItPutBackReads)
     // The archive holds what the installation holds: nothing is asked, and the result
     // says so.
     ASSERT_EQ(script.Told.size(), 1) << script.Told.join('|').toStdString();
-    EXPECT_EQ(script.Told[0], "Datenrücksicherung mit Fehlern beendet!\nNach der Rücksicherung nicht lesbar:\n"
+    EXPECT_EQ(script.Told[0],
+        "Datenrücksicherung mit Fehlern beendet!\nNach der Rücksicherung nicht lesbar:\n"
             + holder.Failure + "\nUnverändert: 3 Datei(en)");
     EXPECT_TRUE(restore.HasRestored());
 }

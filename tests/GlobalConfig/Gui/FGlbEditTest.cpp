@@ -333,7 +333,8 @@ TEST_F(GlbEditTest, WhatIsTypedIntoANumberFieldStaysAndIsRefusedOrSavedAsTyped)
         return -1;
     };
     struct TCase {
-        const char *Field; // "undo": the undo count (0 to 10); "safe": the safety distance in front (0 to 1000)
+        const char *Field; // "undo": the undo count (0 to 10); "safe": the safety distance in front
+                           // (0 to 1000)
         const char *Typed;
         const char *Range; // empty: taken
         const char *Saved; // the line the file then holds
@@ -367,7 +368,8 @@ TEST_F(GlbEditTest, WhatIsTypedIntoANumberFieldStaysAndIsRefusedOrSavedAsTyped)
         const QString typed = QString::fromLatin1(c.Typed);
         if (*c.Range) {
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told[0].endsWith(FieldCaption(*box) + ": " + typed + " ist nicht erlaubt: " + c.Range))
+            EXPECT_TRUE(told[0].endsWith(
+                FieldCaption(*box) + ": " + typed + " ist nicht erlaubt: " + c.Range))
                 << told[0].toStdString();
             EXPECT_EQ(ReadFile(IniName()), before);
             // Another page and back: the text is where it was.
@@ -376,7 +378,9 @@ TEST_F(GlbEditTest, WhatIsTypedIntoANumberFieldStaysAndIsRefusedOrSavedAsTyped)
             dlg.SetSelectedFrame(page);
             EXPECT_TRUE(box->text().contains(typed)) << box->text().toStdString();
             if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-                dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/settings-typed-%1-%2.png").arg(c.Field, QString::fromLatin1(c.Typed)));
+                dlg.grab().save(QString::fromLocal8Bit(dir)
+                    + QStringLiteral("/settings-typed-%1-%2.png")
+                          .arg(c.Field, QString::fromLatin1(c.Typed)));
             told.clear();
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             ASSERT_EQ(told.size(), 1);
@@ -668,12 +672,13 @@ TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
     if (RanAsOtherUser())
         return;
     WriteFile(Path("A/bin/Orvano.ini"),
-        "; Default configuration, used read-only.\r\n[System]\r\nScaling=80\r\n[Machines]\r\nList=Sample\r\n"
+        "; Default configuration, used "
+        "read-only.\r\n[System]\r\nScaling=80\r\n[Machines]\r\nList=Sample\r\n"
         "Selected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\nConfig=Sample.OvTCF\r\n");
     WriteFile(Path("A/Conf/Sample.OvMDF"), "machine");
     // Every folder of the settings is there, as an installation makes them.
-    for (const char *folder : { "Backup", "Conf/DXF", "Bitmap/Wkz", "Bitmap/Pal", "Bitmap/Prg", "Data/Group", "Scripts",
-             "Temp", "Help", "Language" })
+    for (const char *folder : { "Backup", "Conf/DXF", "Bitmap/Wkz", "Bitmap/Pal", "Bitmap/Prg",
+             "Data/Group", "Scripts", "Temp", "Help", "Language" })
         ASSERT_TRUE(QDir().mkpath(Path("A/" + QString::fromLatin1(folder))));
     ASSERT_TRUE(QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::ExeOwner));
     GlobalConfigInitialize(Path("A/bin/Prog"));
@@ -681,8 +686,9 @@ TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
     const auto folders = [] {
         const TGlbCfgPathes &pathes = *GlbCfgPathes();
         return QStringList { pathes.FullConfDir(), pathes.FullConfDxfDir(), pathes.FullWkzBmpDir(),
-            pathes.FullPalBmpDir(), pathes.FullPrgBmpDir(), pathes.FullLdfDir(), pathes.FullMacroDir(),
-            pathes.FullGroupDir(), pathes.FullSplashFile(), pathes.FullCutStockFileName() };
+            pathes.FullPalBmpDir(), pathes.FullPrgBmpDir(), pathes.FullLdfDir(),
+            pathes.FullMacroDir(), pathes.FullGroupDir(), pathes.FullSplashFile(),
+            pathes.FullCutStockFileName() };
     };
     const QStringList installed = folders();
     EXPECT_EQ(QDir::cleanPath(installed[0]), Path("A/Conf"));
@@ -698,11 +704,14 @@ TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
         };
         dlg.show();
         EXPECT_TRUE(dlg.OwnSettingsButton()->isVisible());
-        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(own))) << dlg.ReadOnlyNote().toStdString();
-        EXPECT_TRUE(dlg.ReadOnlyNote().contains(dlg.OwnSettingsButton()->text())) << dlg.ReadOnlyNote().toStdString();
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(own)))
+            << dlg.ReadOnlyNote().toStdString();
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(dlg.OwnSettingsButton()->text()))
+            << dlg.ReadOnlyNote().toStdString();
         // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
         if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
-            dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/settings-readonly-notice.png"));
+            dlg.grab().save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/settings-readonly-notice.png"));
         Page<TFrGlbCfgSystem>(dlg)->Spin("Scaling")->setValue(90);
         dlg.OwnSettingsButton()->click();
         ASSERT_EQ(done.size(), 1);
@@ -721,7 +730,8 @@ TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
     // Restarted.
     GlobalConfigInitialize(Path("A/bin/Prog"));
     EXPECT_EQ(GlbCfgList()->FileName(), own);
-    EXPECT_TRUE(GlbCfgList()->WriteRefusal().isEmpty()) << GlbCfgList()->WriteRefusal().toStdString();
+    EXPECT_TRUE(GlbCfgList()->WriteRefusal().isEmpty())
+        << GlbCfgList()->WriteRefusal().toStdString();
     EXPECT_TRUE(GlbCfgPathes()->ForceStandard());
     const QStringList now = folders();
     for (int i = 0; i < installed.size(); ++i)
@@ -729,7 +739,8 @@ TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
     EXPECT_EQ(QDir::cleanPath(GlbCfgMachine()->MachineFileName()), Path("A/Conf/Sample.OvMDF"));
     EXPECT_EQ(GlbCfgSystem()->Scaling(), 90);
     EXPECT_TRUE(QDir().mkpath(GlbCfgPathes()->FullBackupDir()));
-    EXPECT_TRUE(QFileInfo(GlbCfgPathes()->FullBackupDir()).isWritable()) << GlbCfgPathes()->FullBackupDir().toStdString();
+    EXPECT_TRUE(QFileInfo(GlbCfgPathes()->FullBackupDir()).isWritable())
+        << GlbCfgPathes()->FullBackupDir().toStdString();
     GlobalConfigFinalize();
     QFile::remove(own);
     QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -4,14 +4,11 @@
 // with changes that only the copy holds asks first. Nothing is lost without a word.
 
 #include "EditorWindowFixture.h"
-
 #include "MachineConfig/Editor/Gui/OvCfgEditorCopy.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
-
 #include "OvAsOtherUser.h"
 
 #include <QDirIterator>
-
 #include <sys/stat.h>
 
 namespace
@@ -126,7 +123,8 @@ TEST_F(TEditorCopyFixture, SaveAsksWhereTheFittingGoesAndLeavingNamesWhatOnlyThe
     Window->SaveAction()->trigger();
     EXPECT_EQ(Started.size(), 2);
     ASSERT_EQ(Warned.size(), 1);
-    EXPECT_TRUE(Warned[0].contains("liegt in der Kopie, die beim Beenden gelöscht wird")) << Warned[0].toStdString();
+    EXPECT_TRUE(Warned[0].contains("liegt in der Kopie, die beim Beenden gelöscht wird"))
+        << Warned[0].toStdString();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_FALSE(Window->IsModified());
     EXPECT_EQ(ToolFittingLines(Bytes(kept), kept), Fitting());
@@ -143,7 +141,8 @@ TEST_F(TEditorCopyFixture, SaveAsksWhereTheFittingGoesAndLeavingNamesWhatOnlyThe
     LeaveAnswer = QMessageBox::No;
     EXPECT_FALSE(Window->close());
     ASSERT_EQ(LeaveAsked.size(), 1);
-    EXPECT_TRUE(LeaveAsked[0].contains(QDir::toNativeSeparators(Conf(QString())))) << LeaveAsked[0].toStdString();
+    EXPECT_TRUE(LeaveAsked[0].contains(QDir::toNativeSeparators(Conf(QString()))))
+        << LeaveAsked[0].toStdString();
     EXPECT_TRUE(LeaveAsked[0].contains("Sample.OvMDF")) << LeaveAsked[0].toStdString();
     EXPECT_TRUE(Window->isVisible());
     EXPECT_TRUE(Window->InEditMode());

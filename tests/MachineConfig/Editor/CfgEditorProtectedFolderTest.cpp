@@ -4,20 +4,18 @@
 // says, whole, that nothing can be saved, as do the edit dialogs opened over it. And
 // "Abbruch" in the tool dialog of the palette keeps the entry's button as it was.
 
+#include "Common/Gui/FEditActionBase.h"
+#include "Common/Gui/RBasePalette.h"
+#include "Common/Gui/RPaletteActionEdit.h"
 #include "EditorWindowFixture.h"
-
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
-#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
-
-#include "Common/Gui/FEditActionBase.h"
-#include "Common/Gui/RBasePalette.h"
-#include "Common/Gui/RPaletteActionEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,7 +24,6 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -270,7 +267,8 @@ TEST_F(TEditorPaletteFixture, CancelInTheToolDialogKeepsTheButtonCaption)
 // The close question's "Ja" on a configuration that cannot be written says why and keeps
 // the window with its changes, whatever changed (the machine, the fitting); "Nein" then
 // leaves, and the folder holds what it held.
-TEST_F(TEditorPaletteFixture, YesToTheCloseQuestionOnAProtectedConfigurationSaysWhyAndKeepsTheChanges)
+TEST_F(
+    TEditorPaletteFixture, YesToTheCloseQuestionOnAProtectedConfigurationSaysWhyAndKeepsTheChanges)
 {
     Window.reset();
     const QMap<QString, QByteArray> before = [this] {
@@ -288,7 +286,8 @@ TEST_F(TEditorPaletteFixture, YesToTheCloseQuestionOnAProtectedConfigurationSays
         const char *What;
         std::function<void()> Change;
     } cases[] = {
-        { "the machine", [this] { Global->Machine()->SetMachineName(QStringLiteral("Nicht speicherbar")); } },
+        { "the machine",
+            [this] { Global->Machine()->SetMachineName(QStringLiteral("Nicht speicherbar")); } },
         { "the fitting", [this] { FittedPlace()->SetAbstractTool(nullptr); } },
     };
     for (const auto &c : cases) {
@@ -305,7 +304,8 @@ TEST_F(TEditorPaletteFixture, YesToTheCloseQuestionOnAProtectedConfigurationSays
         EXPECT_EQ(Asked.size(), 1);
         ASSERT_EQ(errors.size(), 1);
         EXPECT_EQ(errors[0], Window->WriteRefusal());
-        EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(Dir.filePath("A/Conf")))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(Dir.filePath("A/Conf"))))
+            << errors[0].toStdString();
         EXPECT_TRUE(Window->InEditMode());
         EXPECT_TRUE(Window->IsModified());
         Answer = QMessageBox::No;

@@ -312,7 +312,8 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")), original);
     Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
     Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
-    Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {}, {} });
+    Global = std::make_unique<TGlobalMachine>(
+        TGlobalMachine::TSettings { Machines.get(), {}, {}, {}, {} });
     ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
     Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
     EXPECT_EQ(RegisteredToolIds(), ids);

@@ -1,14 +1,12 @@
 // The machine configuration's read errors and generation warnings come out in the chosen
 // language: English with the program's English language file loaded, German without it.
 
+#include "Common/EkStreamBinary.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
-
 #include "MachineConfigTestDoubles.h"
 #include "OvCfgUnitTestSupport.h"
-
-#include "Common/EkStreamBinary.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -83,7 +81,8 @@ TEST(CfgMessagesLanguage, ReadErrorsAndWarningsFollowTheChosenLanguage)
                 }
                 return QStringLiteral("<no error>");
             },
-            "Datei \"a.OvTCF\", Zeile 2: \"BK\" ist keine Zeile einer Werkzeugbestückung (Platz=Werkzeug)",
+            "Datei \"a.OvTCF\", Zeile 2: \"BK\" ist keine Zeile einer Werkzeugbestückung "
+            "(Platz=Werkzeug)",
             "File \"a.OvTCF\", line 2: \"BK\" is not a line of a tool fitting (place=tool)" },
     };
     QTranslator english;

@@ -92,7 +92,8 @@ TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
             ADD_FAILURE() << c.Name;
         } catch (const Exception &error) {
             EXPECT_TRUE(error.Message().contains(f.File(c.Name))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.Expect))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.Expect)))
+                << error.Message().toStdString();
         }
         EXPECT_EQ(f.Global.Machine(), before);
     }

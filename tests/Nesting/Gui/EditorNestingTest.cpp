@@ -5,23 +5,21 @@
 
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
-#include "ItemTypes/OvItemGroupTypes.h"
-#include "Nesting/Gui/OvPartListDialog.h"
-#include "Nesting/Gui/RGlbCfgNesting.h"
-#include "Nesting/OvGlbCfgNesting.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/Gui/REditorNesting.h"
+#include "Nesting/Gui/RGlbCfgNesting.h"
 #include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvGlbCfgNesting.h"
 #include "Nesting/OvNestingHandler.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
-#include <QAction>
 #include <QAbstractItemDelegate>
-#include <QStyleOptionViewItem>
-#include <QLineEdit>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -32,8 +30,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
@@ -820,12 +820,13 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
         window.show();
         QApplication::processEvents();
         const int before = panel->CbxMaterial()->count();
-        TFrGlbCfgNesting page(*GlbCfgNesting(), [] { return GlbCfgPathes()->FullCutStockFileName(); });
+        TFrGlbCfgNesting page(
+            *GlbCfgNesting(), [] { return GlbCfgPathes()->FullCutStockFileName(); });
         page.LoadData();
         QTableWidget *grid = page.MaterialGrid();
         const int row = grid->rowCount() - 1; // the empty row
-        for (const auto &[column, text] : { std::pair { 0, "Zirbe" }, std::pair { 1, "2800" }, std::pair { 2, "2070" },
-                 std::pair { 3, "19" } })
+        for (const auto &[column, text] : { std::pair { 0, "Zirbe" }, std::pair { 1, "2800" },
+                 std::pair { 2, "2070" }, std::pair { 3, "19" } })
             grid->item(row, column)->setText(QString::fromLatin1(text));
         page.SaveData();
         EXPECT_EQ(panel->CbxMaterial()->count(), before + 1);

@@ -228,8 +228,9 @@ QString TFormCfgEditor::CurrentWriteRefusal() const
         ? ConfigurationWriteRefusal({ FContext.Machines->MachineFileName(), FContext.Machines->ToolFileName(),
                                       FContext.Machines->ConfigFileName() })
         : QString();
-    return reason.isEmpty() ? QString()
-                            : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
+    return reason.isEmpty()
+        ? QString()
+        : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
 }
 
 void TFormCfgEditor::UpdateWriteRefusal()
