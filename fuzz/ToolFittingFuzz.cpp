@@ -2,10 +2,10 @@
 // The tree holds a unit with places and a few registered tools, so that lines can
 // match places and tools whatever their case.
 
+#include "Common/EkCodePage.h"
+#include "Common/EkCommon.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
-
-#include "Common/EkCommon.h"
 
 #include <QObject>
 #include <cstddef>
@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
         ClearToolFitting(&unit);
-        ReadToolFitting(ToolFittingLines(bytes), &unit);
+        // The fitting itself takes any lines (an edit's snapshot); the file's reader
+        // refuses what is no fitting file.
+        ReadToolFitting(SplitTextLines(DecodeAnsiText(bytes)), &unit);
+        ClearToolFitting(&unit);
+        ReadToolFitting(ToolFittingLines(bytes, QStringLiteral("fuzz.OvTCF")), &unit);
         QStringList lines;
         WriteToolFitting(lines, &unit);
         ClearToolFitting(&unit);

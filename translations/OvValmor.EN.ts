@@ -330,6 +330,18 @@ Load the file anyway?</translation>
         <source>Nicht genügend Speicherplatz in %1: die Dateien des Archivs brauchen %2 MB, frei sind %3 MB</source>
         <translation>Not enough space in %1: the archive's files need %2 MB, %3 MB are free</translation>
     </message>
+    <message>
+        <source>keine Berechtigung</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>schreibgeschütztes Dateisystem</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>In den Ordner %1 darf nicht geschrieben werden (%2); es wurde nichts zurückgesichert.</source>
+        <translation>The folder %1 may not be written (%2); nothing was restored.</translation>
+    </message>
 </context>
 <context>
     <name>TBarcodeHandler</name>
@@ -1050,6 +1062,10 @@ The panel size and the offset can therefore not be used here.</translation>
         <source>%1 TB</source>
         <translation>%1 TB</translation>
     </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <translation>dd/MM/yyyy HH:mm</translation>
+    </message>
 </context>
 <context>
     <name>TFileTypeNames</name>
@@ -1446,8 +1462,8 @@ Back up anyway?</translation>
         <translation>The settings are read-only: %1 cannot be written (%2). Apply lasts only until the program ends.</translation>
     </message>
     <message>
-        <source>Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder schreibbar machen und das Programm neu starten.</source>
-        <translation>The settings are read-only: %1 is not written. Apply lasts only until the program ends. To keep the settings, copy the file as %2 or make it writable, and start the program again.</translation>
+        <source>Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden gilt nur bis zum Programmende. &quot;Eigene Einstellungen anlegen&quot; speichert sie als %2, mit den Ordnern dieser Installation; sie gelten nach einem Neustart des Programms.</source>
+        <translation>The settings are read-only: %1 is not written. Apply lasts only until the program ends. &quot;Create own settings&quot; saves them as %2, with the folders of this installation; they apply after a restart of the program.</translation>
     </message>
     <message>
         <source>Arbeitsumgebung</source>
@@ -1484,6 +1500,18 @@ Back up anyway?</translation>
     <message>
         <source>Die Einstellungen sind gesperrt: %1 Abbruch schließt das Fenster, ohne etwas zu ändern.</source>
         <translation>The settings are locked: %1 Cancel closes the window without changing anything.</translation>
+    </message>
+    <message>
+        <source>Eigene Einstellungen anlegen</source>
+        <translation>Create own settings</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden als %1 gespeichert. Sie gelten nach einem Neustart des Programms.</source>
+        <translation>The settings were saved as %1. They apply after a restart of the program.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen sind als %1 gespeichert und gelten nach einem Neustart des Programms; bis dahin wird %2 nicht geschrieben.</source>
+        <translation>The settings are saved as %1 and apply after a restart of the program; until then %2 is not written.</translation>
     </message>
 </context>
 <context>
@@ -1701,6 +1729,21 @@ Back up anyway?</translation>
     <message>
         <source>Datenrücksicherung war erfolgreich!</source>
         <translation>Restore completed successfully!</translation>
+    </message>
+    <message>
+        <source>Neu:</source>
+        <translation>New:</translation>
+    </message>
+    <message>
+        <source>Geändert:</source>
+        <translation>Changed:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unverändert: %n Datei(en)</source>
+        <translation>
+            <numerusform>Unchanged: %n file</numerusform>
+            <numerusform>Unchanged: %n files</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -6821,6 +6864,10 @@ Replace them?</translation>
         <source>Die Datei existiert nicht</source>
         <translation>The file does not exist</translation>
     </message>
+    <message>
+        <source>Datei &quot;%1&quot;, Zeile %2: Steuerzeichen (0x%3), keine Textdatei</source>
+        <translation>File &quot;%1&quot;, line %2: control character (0x%3), not a text file</translation>
+    </message>
 </context>
 <context>
     <name>SaveFileContent</name>
@@ -6858,6 +6905,10 @@ Replace them?</translation>
     <message>
         <source>Datei &quot;%1&quot; kann nicht gelesen werden. %2</source>
         <translation>File &quot;%1&quot; cannot be read. %2</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot;, Zeile %2: &quot;%3&quot; ist weder ein Abschnitt noch ein Eintrag (Name=Wert)</source>
+        <translation>File &quot;%1&quot;, line %2: &quot;%3&quot; is neither a section nor an entry (name=value)</translation>
     </message>
 </context>
 <context>
@@ -7061,6 +7112,10 @@ Replace them?</translation>
         <source>Machine data</source>
         <translation>Machine data</translation>
     </message>
+    <message>
+        <source>Magazinplatz</source>
+        <translation>Magazine place</translation>
+    </message>
 </context>
 <context>
     <name>ShutdownWindows</name>
@@ -7110,8 +7165,14 @@ Replace them?</translation>
         <translation>%1 - copy of %2</translation>
     </message>
     <message>
-        <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht. &quot;Speichern unter...&quot; schreibt nur die Bestückung: Änderungen an Maschine und Werkzeugen gehen mit der Kopie verloren.</source>
-        <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit. &quot;Save as...&quot; writes only the tool fitting: changes to the machine and the tools are lost with the copy.</translation>
+        <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht. &quot;Speichern&quot; und &quot;Speichern unter...&quot; schreiben nur die Bestückung, wohin gewählt wird: Änderungen an Maschine und Werkzeugen gehen mit der Kopie verloren.</source>
+        <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit. &quot;Save&quot; and &quot;Save as...&quot; write only the tool fitting, where chosen: changes to the machine and the tools are lost with the copy.</translation>
+    </message>
+    <message>
+        <source>Nur die Kopie &quot;%1&quot; enthält Änderungen an %2; sie wird beim Beenden gelöscht, die Änderungen gehen verloren.
+Trotzdem beenden?</source>
+        <translation>Only the copy &quot;%1&quot; holds changes of %2; it is deleted at exit, and the changes are lost.
+Exit anyway?</translation>
     </message>
 </context>
 <context>
@@ -7696,6 +7757,135 @@ The program keeps running. Save changed documents.</translation>
 %1</source>
         <translation>Not nested: these parts would be machined beyond their size and so into the neighbouring part:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ToolFitting</name>
+    <message>
+        <source>Datei &quot;%1&quot;, Zeile %2: &quot;%3&quot; ist keine Zeile einer Werkzeugbestückung (Platz=Werkzeug)</source>
+        <translation>File &quot;%1&quot;, line %2: &quot;%3&quot; is not a line of a tool fitting (place=tool)</translation>
+    </message>
+</context>
+<context>
+    <name>EkStream</name>
+    <message>
+        <source>ungültiges Datenformat</source>
+        <translation>invalid stream format</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen von %1.%2: %3</source>
+        <translation>Error reading %1.%2: %3</translation>
+    </message>
+    <message>
+        <source>%1 in Zeile %2</source>
+        <translation>%1 on line %2</translation>
+    </message>
+    <message>
+        <source>Zahl erwartet</source>
+        <translation>Number expected</translation>
+    </message>
+    <message>
+        <source>Zeichenkette nicht abgeschlossen</source>
+        <translation>Unterminated string</translation>
+    </message>
+    <message>
+        <source>ungültiger Zeichencode</source>
+        <translation>Invalid character code</translation>
+    </message>
+    <message>
+        <source>'%1' erwartet</source>
+        <translation>'%1' expected</translation>
+    </message>
+    <message>
+        <source>Bezeichner erwartet</source>
+        <translation>Identifier expected</translation>
+    </message>
+    <message>
+        <source>'object' erwartet</source>
+        <translation>'object' expected</translation>
+    </message>
+    <message>
+        <source>'end' erwartet</source>
+        <translation>'end' expected</translation>
+    </message>
+    <message>
+        <source>Zeichenkette erwartet</source>
+        <translation>String expected</translation>
+    </message>
+    <message>
+        <source>ungültiger Eigenschaftswert</source>
+        <translation>Invalid property value</translation>
+    </message>
+    <message>
+        <source>')' erwartet</source>
+        <translation>')' expected</translation>
+    </message>
+    <message>
+        <source>'item' erwartet</source>
+        <translation>'item' expected</translation>
+    </message>
+    <message>
+        <source>'}' erwartet</source>
+        <translation>'}' expected</translation>
+    </message>
+    <message>
+        <source>ungültiger Binärwert</source>
+        <translation>Invalid binary value</translation>
+    </message>
+    <message>
+        <source>Eigenschaft %1 von %2 hat einen Typ, den der Datenstrom nicht speichern kann</source>
+        <translation>Property %1 of %2 has a type the stream cannot store</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen von %1: %2</source>
+        <translation>Error reading %1: %2</translation>
+    </message>
+    <message>
+        <source>Eigenschaft %1 existiert nicht</source>
+        <translation>Property %1 does not exist</translation>
+    </message>
+    <message>
+        <source>Stream-Lesefehler</source>
+        <translation>Stream read error</translation>
+    </message>
+    <message>
+        <source>Verschachtelung tiefer als %1 Ebenen</source>
+        <translation>Nesting deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>Klasse %1 nicht gefunden</source>
+        <translation>Class %1 not found</translation>
+    </message>
+    <message>
+        <source>(bei Byte %1)</source>
+        <translation>(at byte %1)</translation>
+    </message>
+    <message>
+        <source>%1: keine Maschinendatei (Wurzelobjekt %2)</source>
+        <translation>%1: not a machine file (root object %2)</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Objekte</source>
+        <translation>more than %1 objects</translation>
+    </message>
+    <message>
+        <source>ungültiger Eigenschaftswert -%1</source>
+        <translation>invalid property value -%1</translation>
+    </message>
+    <message>
+        <source>ungültiger Eigenschaftswert %1: %2</source>
+        <translation>invalid property value %1: %2</translation>
+    </message>
+    <message>
+        <source>ungültiger Eigenschaftswert &apos;%1&apos;</source>
+        <translation>invalid property value &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>OwnSettingsFile</name>
+    <message>
+        <source>Datei &quot;%1&quot; existiert bereits; sie gilt beim nächsten Start des Programms.</source>
+        <translation>File &quot;%1&quot; already exists; it applies at the next start of the program.</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,9 @@
 //
 // The folder is copied into a temporary folder in the user's private temporary folder
 // first: nothing there is changed, and the window says that it edits a copy of which
-// folder, which is deleted at exit ("Speichern unter..." writes the tool fitting where
-// the user chooses). With
+// folder, which is deleted at exit ("Speichern" and "Speichern unter..." write the tool
+// fitting where the user chooses, and leaving with changes only the copy holds asks
+// first). With
 // --language the windows show the language of that language file. With --screenshot the
 // window, the screen with its "Sprachen" menu open (when there are languages to offer),
 // a tool's operating values, the set-up mode tree, the machine frame, the
@@ -21,18 +22,23 @@
 // files and the program ends.
 
 #include "Common/EkAppUtils.h"
+#include "Common/EkEventLoopExitGuard.h"
 #include "Common/EkGlobalUtilities.h"
-#include "Common/EkLanguageManager.h"
 #include "Common/EkLanguageFile.h"
+#include "Common/EkLanguageManager.h"
 #include "Common/Gui/FEditActionBase.h"
 #include "Common/Gui/RBasePalette.h"
 #include "Common/Gui/RStoragePalette.h"
-#include "Common/EkEventLoopExitGuard.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditorCopy.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
@@ -46,11 +52,6 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
-
-#include "GlobalConfig/OvGlbCfgBase.h"
-#include "GlobalConfig/OvGlbCfgMachine.h"
-#include "GlobalConfig/OvGlbCfgPages.h"
-#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -267,55 +268,36 @@ private:
     std::function<void()> FApply;
 };
 
-// "Speichern unter..." of the fitting: starts where the user keeps files (see
-// LastingSaveFolder) and refuses a file inside the copy, which goes at the end.
-QString SaveFittingOutsideCopy(QWidget &Window, const QString &Initial, const QString &Source, const QString &Copy)
-{
-    const QString start = LastingSaveFolder(Source);
-    for (;;) {
-        const std::unique_ptr<QFileDialog> dialog = CreateToolFittingDialog(
-            true, QDir(start).filePath(QFileInfo(Initial.isEmpty() ? QStringLiteral("Neu.OvTCF") : Initial).fileName()), &Window);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return {};
-        const QString file = dialog->selectedFiles().constFirst();
-        if (!LiesBelow(file, Copy))
-            return file;
-        QMessageBox::warning(&Window, Window.windowTitle(),
-            QCoreApplication::translate("ovcfgeditor",
-                "\"%1\" liegt in der Kopie, die beim Beenden gelöscht wird; die Datei ginge verloren. "
-                "Bitte einen anderen Ordner wählen.")
-                .arg(QDir::toNativeSeparators(file)));
-    }
-}
-
 // Edits the selected machine of Machines, a copy of the folder Source in Copy (or grabs
 // the screenshots into ShotFolder).
 int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QString &Copy, const QString &ShotFolder)
 {
     const TMachineToolsStop toolsStop;
     TGlobalToolPaletteStorage &tools = *StartMachineTools(&Machines);
-    TGlobalMachine global(TGlobalMachine::TSettings { &Machines, {}, {}, {} });
+    TGlobalMachine global(TGlobalMachine::TSettings { &Machines, {}, {}, {}, {} });
     if (!global.Machine()) {
         std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
         return 1;
     }
-    // "Speichern unter..." asks where the fitting goes, as in the program, but never into
-    // the copy: it is deleted when the editor ends.
     InstallToolFittingDialogs(global);
+    // "Speichern" and "Speichern unter..." ask where the fitting goes, never into the
+    // copy, which is deleted when the editor ends; leaving with changes only the copy
+    // holds asks first.
+    TCfgEditorCopy copy(Source, Copy);
     TFormCfgEditor window(TFormCfgEditor::TContext { &global, &Machines, &tools });
-    global.SetFittingDialogs(
-        [&window, Source, Copy](const QString &Initial) { return SaveFittingOutsideCopy(window, Initial, Source, Copy); },
-        &ToolFittingOpenDialog);
+    copy.Attach(window, global);
     const QString source = QDir::toNativeSeparators(QDir(Source).absolutePath());
     new TCopyTexts(window, [&window, source, Copy] {
         window.setWindowTitle(QCoreApplication::translate("ovcfgeditor", "%1 - Kopie von %2")
                                   .arg(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
                                            QCoreApplication::translate("TFormCfgEditor", "Maschinenkonfiguration")),
                                       source));
-        window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
-                                                                    "sie wird beim Beenden gelöscht. \"Speichern unter...\" "
-                                                                    "schreibt nur die Bestückung: Änderungen an Maschine "
-                                                                    "und Werkzeugen gehen mit der Kopie verloren.")
+        window.SetNotice(QCoreApplication::translate("ovcfgeditor",
+            "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
+            "sie wird beim Beenden gelöscht. \"Speichern\" und "
+            "\"Speichern unter...\" schreiben nur die Bestückung, "
+            "wohin gewählt wird: Änderungen an Maschine und "
+            "Werkzeugen gehen mit der Kopie verloren.")
                              .arg(source, QDir::toNativeSeparators(Copy)));
     });
     if (ShotFolder.isEmpty()) {

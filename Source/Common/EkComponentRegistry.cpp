@@ -2,6 +2,7 @@
 
 #include "Common/EkStreamBinary.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 
@@ -42,6 +43,7 @@ std::unique_ptr<QObject> TEkComponentRegistry::CreateObject(const QString &class
             creator = it->second.Creator;
     }
     if (!creator)
-        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className));
+        throw EClassNotFound(
+            QCoreApplication::translate("EkStream", "Klasse %1 nicht gefunden").arg(className));
     return creator();
 }

@@ -5,6 +5,7 @@
 #include "Common/OvCountLimits.h"
 #include "Common/OvNumberRead.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -145,7 +146,7 @@ bool EnumKeyValue(const QMetaEnum &meta, const QString &key, int &value)
 
 QString InvalidValue()
 {
-    return QStringLiteral("Invalid property value");
+    return QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert");
 }
 
 // The declared minimum of a float property ("EkMinimum:<name>"), when it has one: a size
@@ -495,7 +496,8 @@ void TEkWriter::WriteProperty(QObject &object, const QMetaProperty &property, co
         return;
     }
     case TPropKind::Unsupported:
-        throw EStreamError(QStringLiteral("Property %1 of %2 has a type the stream cannot store")
+        throw EStreamError(QCoreApplication::translate("EkStream",
+            "Eigenschaft %1 von %2 hat einen Typ, den der Datenstrom nicht speichern kann")
                                .arg(key, QString::fromLatin1(object.metaObject()->className())));
     }
 }
@@ -535,7 +537,7 @@ void TEkReader::Fail(const QString &message) const
 void TEkReader::ReadSignature()
 {
     if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-        throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
 }
 
 TEkReader::THeader TEkReader::ReadHeader()
@@ -618,7 +620,8 @@ void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
     const qint64 bound = streamable ? streamable->ChildReadBound() : -1;
     for (qint64 children = 0; !FBin.EndOfList(); ++children) {
         if (bound >= 0 && children >= bound)
-            Fail(QStringLiteral("Error reading %1: mehr als %2 Objekte").arg(displayName).arg(bound));
+            Fail(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1: %2")
+                     .arg(displayName, QCoreApplication::translate("EkStream", "mehr als %1 Objekte").arg(bound)));
         ReadChild(object);
     }
     FBin.ReadListEnd();
@@ -658,8 +661,8 @@ void TEkReader::ReadChild(QObject &parent)
     try {
         child = TEkComponentRegistry::Instance().CreateObject(header.ClassName);
     } catch (const EClassNotFound &error) {
-        throw EClassNotFound(
-            QStringLiteral("Error reading %1: %2").arg(parentName, error.Message()));
+        throw EClassNotFound(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1: %2")
+                                 .arg(parentName, error.Message()));
     }
     child->setObjectName(header.Name);
     child->setParent(&parent);
@@ -688,12 +691,13 @@ void TEkReader::ReadProperty(QObject &object, const QString &displayName)
         // The property that failed names its value and, for a text form, its line; the
         // properties around it (a collection, an object) only add their names.
         QString message = error.Message();
-        const bool inner = !message.startsWith(QLatin1String("Error reading "));
+        const QString outer = QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3");
+        const bool inner = !message.startsWith(outer.left(outer.indexOf(QLatin1String("%1"))));
         if (inner && message == InvalidValue())
             message += QLatin1Char(' ') + ShownValue(valueStart);
         if (const int line = inner && !FLines.empty() ? StreamLineAt(FLines, start) : 0; line > 0)
-            message += QStringLiteral(" on line %1").arg(line);
-        throw EReadError(QStringLiteral("Error reading %1.%2: %3").arg(displayName, name, message));
+            message = QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(message).arg(line);
+        throw EReadError(outer.arg(displayName, name, message));
     }
 }
 
@@ -786,7 +790,7 @@ void TEkReader::ReadPropertyPath(QObject &object, const QString &path)
         if (!target)
             break;
     }
-    Fail(QStringLiteral("Property %1 does not exist").arg(path));
+    Fail(QCoreApplication::translate("EkStream", "Eigenschaft %1 existiert nicht").arg(path));
 }
 
 bool TEkReader::ReadDefinedProperty(QObject &object, const QString &name)
@@ -996,8 +1000,9 @@ QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName,
     // A file of another kind reads as the file layer words it; a bare stream as the
     // stream layer does.
     if (!sourceName.isEmpty())
-        throw EStreamError(sourceName + QStringLiteral(": invalid stream format"));
-    throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(sourceName + QStringLiteral(": ")
+            + QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
+    throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
 }
 
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName)

@@ -172,7 +172,7 @@ bool IsComponentLoading(const QObject *Object);
 
 // Reads components from the binary form. Every failure raises an EStreamError
 // descendant whose message names the source (when given), the object and the
-// property: "machine.OvMDF: Error reading Spindle1.Speed: Invalid property value".
+// property: "machine.OvMDF: Fehler beim Lesen von Spindle1.Speed: ungültiger Eigenschaftswert".
 class TEkReader
 {
 public:

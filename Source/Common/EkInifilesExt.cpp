@@ -59,7 +59,35 @@ QStringList ReadFileLines(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw EIniFileError(QCoreApplication::translate("ReadFileLines", "Datei \"%1\" kann nicht gelesen werden. %2")
                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    return SplitTextLines(DecodeAnsiText(bytes));
+    QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
+    // A file of zeros or of random bytes read as settings would give every default
+    // without a word.
+    if (const QString refusal = TextFileRefusal(fileName, lines); !refusal.isEmpty())
+        throw EIniFileError(refusal);
+    return lines;
+}
+
+// Every line of a settings file is blank, a comment, a section header or an entry with a
+// name: anything else is no such file, or one cut inside a line.
+void CheckEntryLines(const QString &fileName, const QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line of the end mark of old editors (Ctrl-Z) is blank.
+        const QString line = QString(lines[i]).remove(QChar(0x1A)).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')
+            || (line.startsWith(u'[') && line.endsWith(u']')))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && !line.left(eq).trimmed().isEmpty())
+            continue;
+        constexpr qsizetype shown = 40;
+        throw EIniFileError(QCoreApplication::translate("ReadFileLines",
+            "Datei \"%1\", Zeile %2: \"%3\" ist weder ein Abschnitt noch ein Eintrag (Name=Wert)")
+                                .arg(QDir::toNativeSeparators(fileName))
+                                .arg(i + 1)
+                                .arg(line.size() > shown ? line.left(shown) + QStringLiteral("...")
+                                                         : line));
+    }
 }
 
 void WriteFileLines(const QString &fileName, const QStringList &lines)
@@ -228,8 +256,9 @@ bool TCustomIniFile::ValueExists(const QString &Section, const QString &Ident) c
 // ---------------------------------------------------------------------------------------
 // TMemIniFile
 
-TMemIniFile::TMemIniFile(const QString &FileName)
+TMemIniFile::TMemIniFile(const QString &FileName, TIniLines Lines)
     : TCustomIniFile(FileName)
+    , FLines(Lines)
 {
     LoadValues();
 }
@@ -238,9 +267,12 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::LoadValues()
 {
-    if (!FileName().isEmpty() && QFileInfo(FileName()).isFile())
-        SetStrings(ReadFileLines(FileName()));
-    else
+    if (!FileName().isEmpty() && QFileInfo(FileName()).isFile()) {
+        const QStringList lines = ReadFileLines(FileName());
+        if (FLines == TIniLines::Entries)
+            CheckEntryLines(FileName(), lines);
+        SetStrings(lines);
+    } else
         Clear();
 }
 
@@ -392,8 +424,9 @@ void TMemIniFile::UpdateFile()
 // ---------------------------------------------------------------------------------------
 // TExtMemInifile
 
-TExtMemInifile::TExtMemInifile(const QString &FileName, const QString &AFloatFormat)
-    : TMemIniFile(FileName)
+TExtMemInifile::TExtMemInifile(
+    const QString &FileName, const QString &AFloatFormat, TIniLines Lines)
+    : TMemIniFile(FileName, Lines)
     , FFloatFormat(AFloatFormat)
 {
 }

@@ -100,6 +100,13 @@ private:
     QString FFileName;
 };
 
+// What the lines of an INI file may be. Any: whatever a text holds (a line that is no
+// entry is kept and never found). Entries, for the settings files: every line is blank,
+// a comment (";", "#"), a section header or an entry "name=value"; a file with another
+// line (a file cut inside a line, or no settings file at all) is refused naming the line.
+// Every INI file refuses a control character (a file of zeros or random bytes).
+enum class TIniLines { Any, Entries };
+
 // The system's own in-memory INI file. Every line is kept: lines before the first
 // section, comments and blank lines. Section names and keys compare without regard to
 // case; a repeated section header opens a second section of that name, and every
@@ -107,8 +114,10 @@ private:
 class TMemIniFile : public TCustomIniFile
 {
 public:
-    // Loads the file when it exists; a missing file gives an empty content.
-    explicit TMemIniFile(const QString &FileName);
+    // Loads the file when it exists; a missing file gives an empty content. A file that
+    // is no text, or whose lines are not of the form Lines asks, raises EIniFileError
+    // naming the file and the line.
+    explicit TMemIniFile(const QString &FileName, TIniLines Lines = TIniLines::Any);
     ~TMemIniFile() override;
 
     QString ReadString(
@@ -150,6 +159,7 @@ private:
     // The place of the first section of each name (by its case-insensitive key): a file
     // of thousands of sections is read and written without walking them for every key.
     QHash<QString, size_t> FSectionIndex;
+    TIniLines FLines = TIniLines::Any;
 };
 
 // A TMemIniFile whose floats are written and read with "." as decimal separator,
@@ -157,7 +167,8 @@ private:
 class TExtMemInifile : public TMemIniFile
 {
 public:
-    TExtMemInifile(const QString &FileName, const QString &AFloatFormat);
+    TExtMemInifile(
+        const QString &FileName, const QString &AFloatFormat, TIniLines Lines = TIniLines::Any);
 
     const QString &FloatFormat() const { return FFloatFormat; }
     void SetFloatFormat(const QString &Value) { FFloatFormat = Value; }

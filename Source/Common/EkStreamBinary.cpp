@@ -3,6 +3,7 @@
 #include "Common/EkCodePage.h"
 #include "Common/OvNumberRead.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <charconv>
 #include <cstring>
@@ -17,7 +18,7 @@ const char *const cValueTypeNames[]
 
 QString ReadErrorText()
 {
-    return QStringLiteral("Stream read error");
+    return QCoreApplication::translate("EkStream", "Stream-Lesefehler");
 }
 
 template <typename T> T FromLittleEndian(const char *p)
@@ -36,12 +37,13 @@ template <typename T> void AppendRaw(QByteArray &data, T value)
 
 QString StreamTooDeepText()
 {
-    return QStringLiteral("Nesting deeper than %1 levels").arg(cMaxStreamDepth);
+    return QCoreApplication::translate("EkStream", "Verschachtelung tiefer als %1 Ebenen")
+        .arg(cMaxStreamDepth);
 }
 
 QString InvalidFloatText(const QString &Shown, const QString &Why)
 {
-    return QStringLiteral("Invalid property value %1: %2").arg(Shown, Why);
+    return QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert %1: %2").arg(Shown, Why);
 }
 
 QString ValueTypeName(int valueType)
@@ -172,7 +174,7 @@ void TEkBinaryReader::CheckValue(TValueType kind)
 {
     if (ReadValue() != kind) {
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -189,7 +191,7 @@ qint64 TEkBinaryReader::ReadInteger()
         return ReadInt64Raw();
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -254,7 +256,7 @@ QString TEkBinaryReader::ReadString()
     }
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -273,7 +275,7 @@ QString TEkBinaryReader::ReadIdent()
         return QStringLiteral("Null");
     default:
         --FPos;
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 
@@ -356,7 +358,7 @@ void TEkBinaryReader::SkipValue()
         ReadListEnd();
         break;
     default:
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     }
 }
 

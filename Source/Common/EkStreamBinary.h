@@ -67,7 +67,7 @@ using TFilerFlags = quint8; // bit set of TFilerFlag
 // The signature that opens every binary component stream.
 inline constexpr char cFilerSignature[] = "TPF0";
 
-// "Invalid property value 1e400: Wert außerhalb von ±1e9", the error of a float of a
+// "ungültiger Eigenschaftswert 1e400: Wert außerhalb von ±1e9", the error of a float of a
 // stream that is no finite number within the readers' bound; Shown is the value as
 // the stream gives it.
 QString InvalidFloatText(const QString &Shown, const QString &Why);

@@ -3,6 +3,7 @@
 #include "Common/EkStreamBinary.h"
 #include "Common/OvNumberRead.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
@@ -44,7 +45,7 @@ public:
     QByteArray Convert()
     {
         if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-            throw EStreamError(QStringLiteral("Invalid stream format"));
+            throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
         ConvertObject();
         return FOut;
     }
@@ -254,9 +255,10 @@ private:
             FOut.append('>');
             break;
         default:
-            throw EReadError(QStringLiteral("Error reading %1.%2: %3")
-                                 .arg(FObjectName, FPropName)
-                                 .arg(static_cast<int>(kind)));
+            throw EReadError(
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(FObjectName, FPropName)
+                    .arg(static_cast<int>(kind)));
         }
     }
 
@@ -293,7 +295,8 @@ public:
 private:
     [[noreturn]] void Error(const QString &message) const
     {
-        throw EParserError(QStringLiteral("%1 on line %2").arg(message).arg(FTokenLine));
+        throw EParserError(
+            QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(message).arg(FTokenLine));
     }
 
     char Peek(qsizetype offset = 0) const
@@ -346,7 +349,7 @@ private:
             bool ok = false;
             FInteger = FText.mid(start, FPos - start).toLongLong(&ok, 16);
             if (!ok)
-                Error(QStringLiteral("Number expected"));
+                Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
             FToken = TToken::Integer;
         } else if (IsDigit(c) || (c == '-' && IsDigit(Peek(1)))) {
             const qsizetype start = FPos++;
@@ -369,7 +372,7 @@ private:
             if (isFloat) {
                 const TNumberRead read = ReadNumber(std::string_view(number.constData(), size_t(number.size())));
                 if (read.Fault == TNumberFault::NoNumber)
-                    Error(QStringLiteral("Number expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                 if (!read.Ok())
                     Error(InvalidFloatText(QString::fromLatin1(number), NumberFaultText(read)));
                 FFloat = read.Value;
@@ -378,7 +381,7 @@ private:
                 bool ok = false;
                 FInteger = number.toLongLong(&ok);
                 if (!ok)
-                    Error(QStringLiteral("Number expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                 FToken = TToken::Integer;
             }
         } else {
@@ -397,7 +400,8 @@ private:
                 QByteArray run;
                 for (;;) {
                     if (FPos >= FText.size() || Peek() == '\r' || Peek() == '\n')
-                        Error(QStringLiteral("Unterminated string"));
+                        Error(QCoreApplication::translate(
+                            "EkStream", "Zeichenkette nicht abgeschlossen"));
                     const char c = FText[FPos++];
                     if (c == '\'') {
                         if (Peek() == '\'') {
@@ -423,11 +427,11 @@ private:
                     while (IsDigit(Peek()))
                         ++FPos;
                     if (start == FPos)
-                        Error(QStringLiteral("Number expected"));
+                        Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                     code = FText.mid(start, FPos - start).toLongLong();
                 }
                 if (code < 0 || code > 0xFFFF)
-                    Error(QStringLiteral("Invalid character code"));
+                    Error(QCoreApplication::translate("EkStream", "ungültiger Zeichencode"));
                 text += QChar(static_cast<char16_t>(code));
             } else
                 break;
@@ -445,12 +449,12 @@ private:
     void CheckChar(char c)
     {
         if (!IsChar(c))
-            Error(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+            Error(QCoreApplication::translate("EkStream", "'%1' erwartet").arg(QLatin1Char(c)));
     }
     QString CheckSymbol()
     {
         if (FToken != TToken::Symbol)
-            Error(QStringLiteral("Identifier expected"));
+            Error(QCoreApplication::translate("EkStream", "Bezeichner erwartet"));
         return FTokenText;
     }
     // A symbol possibly followed by ".symbol" parts.
@@ -477,7 +481,7 @@ private:
         else if (IsSymbol("inline"))
             flags |= 1 << ffInline;
         else if (!IsSymbol("object"))
-            Error(QStringLiteral("'object' expected"));
+            Error(QCoreApplication::translate("EkStream", "'object' erwartet"));
         NextToken();
         QString objectName;
         QString className = CheckSymbol();
@@ -492,7 +496,7 @@ private:
         if (IsChar('[')) {
             NextToken();
             if (FToken != TToken::Integer)
-                Error(QStringLiteral("Number expected"));
+                Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
             position = FInteger;
             flags |= 1 << ffChildPos;
             NextToken();
@@ -509,13 +513,13 @@ private:
         while (!IsSymbol("end") && !IsSymbol("object") && !IsSymbol("inherited")
             && !IsSymbol("inline")) {
             if (FToken == TToken::Eof)
-                Error(QStringLiteral("'end' expected"));
+                Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
             ConvertProperty();
         }
         FOut.WriteListEnd();
         while (!IsSymbol("end")) {
             if (FToken == TToken::Eof)
-                Error(QStringLiteral("'end' expected"));
+                Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
             ConvertObject();
         }
         FOut.WriteListEnd();
@@ -566,7 +570,7 @@ private:
             while (IsChar('+')) {
                 NextToken();
                 if (FToken != TToken::String)
-                    Error(QStringLiteral("String expected"));
+                    Error(QCoreApplication::translate("EkStream", "Zeichenkette erwartet"));
                 text += FTokenText;
                 NextToken();
             }
@@ -577,7 +581,7 @@ private:
             FOut.WriteIdent(DottedSymbol());
             return;
         case TToken::Eof:
-            Error(QStringLiteral("Invalid property value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
         case TToken::Char:
             break;
         }
@@ -585,8 +589,8 @@ private:
         if (FChar == '-') {
             NextToken();
             if (FToken == TToken::Symbol)
-                Error(QStringLiteral("Invalid property value -%1").arg(FTokenText));
-            Error(QStringLiteral("Invalid property value"));
+                Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert -%1").arg(FTokenText));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
         }
         switch (FChar) {
         case '[': {
@@ -611,7 +615,7 @@ private:
             FOut.WriteListBegin();
             while (!IsChar(')')) {
                 if (FToken == TToken::Eof)
-                    Error(QStringLiteral("')' expected"));
+                    Error(QCoreApplication::translate("EkStream", "')' erwartet"));
                 ConvertValue();
             }
             NextToken();
@@ -625,12 +629,12 @@ private:
             FOut.WriteValue(vaCollection);
             while (!IsChar('>')) {
                 if (!IsSymbol("item"))
-                    Error(QStringLiteral("'item' expected"));
+                    Error(QCoreApplication::translate("EkStream", "'item' erwartet"));
                 NextToken();
                 if (IsChar('[')) {
                     NextToken();
                     if (FToken != TToken::Integer)
-                        Error(QStringLiteral("Number expected"));
+                        Error(QCoreApplication::translate("EkStream", "Zahl erwartet"));
                     FOut.WriteInteger(FInteger);
                     NextToken();
                     CheckChar(']');
@@ -639,7 +643,7 @@ private:
                 FOut.WriteListBegin();
                 while (!IsSymbol("end")) {
                     if (FToken == TToken::Eof)
-                        Error(QStringLiteral("'end' expected"));
+                        Error(QCoreApplication::translate("EkStream", "'end' erwartet"));
                     ConvertProperty();
                 }
                 FOut.WriteListEnd();
@@ -649,7 +653,7 @@ private:
             FOut.WriteListEnd();
             return;
         default:
-            Error(QStringLiteral("Invalid property value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
         }
     }
 
@@ -660,16 +664,16 @@ private:
         for (;;) {
             SkipBlanks();
             if (FPos >= FText.size())
-                Error(QStringLiteral("'}' expected"));
+                Error(QCoreApplication::translate("EkStream", "'}' erwartet"));
             const char c = FText[FPos++];
             if (c == '}')
                 break;
             if (!std::isxdigit(static_cast<unsigned char>(c)))
-                Error(QStringLiteral("Invalid binary value"));
+                Error(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             hex.append(c);
         }
         if (hex.size() % 2 != 0)
-            Error(QStringLiteral("Invalid binary value"));
+            Error(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
         FOut.WriteBinary(QByteArray::fromHex(hex));
         NextToken();
     }

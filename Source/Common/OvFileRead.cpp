@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -94,4 +94,41 @@ QByteArray ReadFileContentOrThrow(const QString &FileName, qint64 MaxBytes)
     if (const QString error = ReadFileContent(FileName, MaxBytes, bytes); !error.isEmpty())
         throw EInOutError(error);
     return bytes;
+}
+
+namespace
+{
+
+bool IsControlCharacter(char16_t Code)
+{
+    // Only C0 controls: bytes 0x80 to 0x9F are letters of a UTF-8 text read as
+    // Windows-1252 ("Á" is C3 81).
+    return (Code < 0x20 && Code != u'\t' && Code != u'\f' && Code != 0x1A) || Code == 0x7F;
+}
+
+// The first control character of Lines and its line (from 1); 0 when there is none.
+int FindControlCharacter(const QStringList &Lines, char16_t &Code)
+{
+    for (qsizetype l = 0; l < Lines.size(); ++l)
+        for (const QChar c : Lines[l])
+            if (IsControlCharacter(c.unicode())) {
+                Code = c.unicode();
+                return int(std::min<qsizetype>(l + 1, std::numeric_limits<int>::max()));
+            }
+    return 0;
+}
+
+} // namespace
+
+QString TextFileRefusal(const QString &FileName, const QStringList &Lines)
+{
+    char16_t code = 0;
+    const int line = FindControlCharacter(Lines, code);
+    if (line == 0)
+        return {};
+    return QCoreApplication::translate(
+        "FileRead", "Datei \"%1\", Zeile %2: Steuerzeichen (0x%3), keine Textdatei")
+        .arg(Native(FileName))
+        .arg(line)
+        .arg(uint(code), 2, 16, QLatin1Char('0'));
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Bounds of the size of an input file, far above what real files of the kind reach.
 // Texts: scripts, variables and macro functions, INI settings, machine and tool files,
@@ -40,3 +41,10 @@ inline constexpr qsizetype cMaxPathBytes = 4096;
 
 // The same, throwing EInOutError with the reason.
 [[nodiscard]] QByteArray ReadFileContentOrThrow(const QString &FileName, qint64 MaxBytes);
+
+// Why Lines, read from FileName, is no text: "Datei "FileName", Zeile N: Steuerzeichen
+// (0x00), keine Textdatei" for the first line holding a character no text file of the
+// system holds (a control character other than the tab, the form feed and the end mark
+// of old editors, Ctrl-Z); empty when there is none. A file of zeros, a binary file or
+// random bytes have one at once.
+[[nodiscard]] QString TextFileRefusal(const QString &FileName, const QStringList &Lines);

@@ -4,6 +4,7 @@
 #include "Common/EkStreamText.h"
 #include "Common/OvNumberRead.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QStringList>
@@ -29,9 +30,8 @@ template <typename T> QString FloatText(T value)
     const QString &propName, const QString &why)
 {
     const int line = element.lineNumber();
-    throw EParserError(QStringLiteral("Error reading %1.%2: %3%4")
-                           .arg(objectName, propName, why,
-                               line > 0 ? QStringLiteral(" on line %1").arg(line) : QString()));
+    const QString told = line > 0 ? QCoreApplication::translate("EkStream", "%1 in Zeile %2").arg(why).arg(line) : why;
+    throw EParserError(QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3").arg(objectName, propName, told));
 }
 
 QString ShownText(const QString &text)
@@ -48,7 +48,7 @@ Extended ParseFloat(const QDomElement &element, const QString &objectName, const
         return read.Value;
     if (read.Fault == TNumberFault::NoNumber)
         Invalid(element, objectName, propName,
-            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
+            QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert '%1'").arg(ShownText(text)));
     Invalid(element, objectName, propName, InvalidFloatText(ShownText(text), NumberFaultText(read)));
 }
 
@@ -59,7 +59,7 @@ qint64 ParseInteger(const QDomElement &element, const QString &objectName, const
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
         Invalid(element, objectName, propName,
-            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
+            QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert '%1'").arg(ShownText(text)));
     return value;
 }
 
@@ -80,7 +80,7 @@ double DateDays(const QDomElement &element, const QString &objectName, const QSt
     const QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dateTime.isValid())
         Invalid(element, objectName, propName,
-            QStringLiteral("Invalid property value '%1'").arg(ShownText(text)));
+            QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert '%1'").arg(ShownText(text)));
     return double(cXmlDelphiEpoch.daysTo(dateTime.date()))
         + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
@@ -97,7 +97,7 @@ public:
     void Convert(QDomElement &target)
     {
         if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
-            throw EStreamError(QStringLiteral("Invalid stream format"));
+            throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
         ConvertObject(target);
     }
 
@@ -157,7 +157,9 @@ private:
         const int kind = FBin.NextValue();
         if (kind > cMaxValueType)
             throw EReadError(
-                QStringLiteral("Error reading %1.%2: %3").arg(objectName, propName).arg(kind));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(objectName, propName)
+                    .arg(kind));
         element.setAttribute(QStringLiteral("type"), ValueTypeName(kind));
         QDomDocument document = element.ownerDocument();
         switch (kind) {
@@ -411,7 +413,8 @@ private:
             return;
         default:
             throw EReadError(
-                QStringLiteral("Error reading %1.%2: %3").arg(objectName, propName, typeName));
+                QCoreApplication::translate("EkStream", "Fehler beim Lesen von %1.%2: %3")
+                    .arg(objectName, propName, typeName));
         }
     }
 
@@ -424,10 +427,11 @@ private:
         for (qsizetype at = 0; at < digits.size(); at += cChunk) {
             const QByteArray chunk = digits.mid(at, cChunk);
             if (chunk.size() % 2 != 0)
-                throw EParserError(QStringLiteral("Invalid binary value"));
+                throw EParserError(QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             for (const char c : chunk)
                 if (!std::isxdigit(static_cast<unsigned char>(c)))
-                    throw EParserError(QStringLiteral("Invalid binary value"));
+                    throw EParserError(
+                        QCoreApplication::translate("EkStream", "ungültiger Binärwert"));
             bytes.append(QByteArray::fromHex(chunk));
         }
         return bytes;
@@ -464,7 +468,7 @@ void TXmlStreamer::StreamToNode(const QByteArray &input, QDomElement &target)
         TBinToNode(ObjectTextToBinary(input)).Convert(target);
         return;
     default:
-        throw EStreamError(QStringLiteral("Invalid stream format"));
+        throw EStreamError(QCoreApplication::translate("EkStream", "ungültiges Datenformat"));
     }
 }
 

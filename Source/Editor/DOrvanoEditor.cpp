@@ -2,14 +2,13 @@
 
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/EkGuardedCommand.h"
 #include "Common/OvAccess.h"
 #include "Common/OvQuotedText.h"
-#include "Common/Gui/EkGuardedCommand.h"
-#include "ZelvDoc/OvFailedEvaluations.h"
-#include "ItemTypes/OvItemCaptionTexts.h"
+#include "Editor/OvConsoleAssignment.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
-#include "Editor/OvConsoleAssignment.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -19,9 +18,11 @@
 #include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemCaptionTexts.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Platform/OvSingleInstance.h"
 #include "Simulation/OvSimulatorTypes.h"
+#include "ZelvDoc/OvFailedEvaluations.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvItemVisitorOffPanel.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
@@ -29,8 +30,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace
 {
@@ -903,6 +904,11 @@ std::vector<TdmOrvanoEditor::TKeptDocument> TdmOrvanoEditor::KeepModified(const 
             targets << freeName(QFileInfo(kept.Document).absoluteDir(), base);
         if (!Folder.isEmpty() && QDir().mkpath(Folder))
             targets << freeName(QDir(Folder), base);
+        // An installation whose documents the user may not write: the user's own
+        // documents folder keeps it (the log names where).
+        const QString own = UserDocumentsDir();
+        if (!own.isEmpty() && QDir(own) != QDir(Folder) && QDir().mkpath(own))
+            targets << freeName(QDir(own), base);
         kept.Error = exporter ? tr("kein Ordner zum Schreiben") : tr("kein Exportfilter für .ldf");
         for (QString target : targets) {
             if (!exporter)

@@ -115,7 +115,8 @@ public:
     // desktop session): every changed document of the tabs is written, in the native
     // format, as a new file "<name>-<date>-<time>.ldf" beside its own file, or as
     // "unbenannt-<date>-<time>.ldf" in Folder for an untitled one (and in Folder too
-    // when its own folder cannot be written). The document itself and its file stay
+    // when its own folder cannot be written; in the user's own documents folder when
+    // Folder cannot be written either). The document itself and its file stay
     // as they were. Answers each changed document: where it is kept, or why it could
     // not be.
     struct TKeptDocument {

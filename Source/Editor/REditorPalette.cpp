@@ -12,6 +12,7 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -294,4 +295,10 @@ void TFrEditorPalette::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         TFrCustomPalette::dropEvent(event);
+}
+
+QString TFrEditorPalette::ShownStoredCaption(const QString &Stored) const
+{
+    // The item groups are the editor's menus: the same words, the same language file.
+    return QCoreApplication::translate("TOrvanoEditor", Stored.toUtf8().constData());
 }

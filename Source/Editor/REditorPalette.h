@@ -64,6 +64,9 @@ public:
     QAction *ActNewCreateItem, *ActNewInsertFile, *ActNewCallMacro;
 
 protected:
+    // The editor's own words on its pages ("Bohren", "Fräsen") in the language in force;
+    // a caption the user gave stays as given.
+    QString ShownStoredCaption(const QString &Stored) const override;
     void DoLoadPalette(const QString &FileName) override;
     void DoSavePalette(const QString &FileName) override;
     void DoInsertPalette(const QString &FileName) override;

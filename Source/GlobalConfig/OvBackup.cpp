@@ -766,7 +766,72 @@ struct TStaged {
     QString Staged;
     QString Target;
     QString Entry; // as stored in the archive
+    bool Existed = false; // the target was there: changed, not added
 };
+
+// The folder a file of the restore goes into, or the nearest one above it that exists.
+QString ExistingFolderOf(const QString &Target)
+{
+    QString folder = QFileInfo(Target).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+// Refuses the restore when the user may not write Folder, naming it and why.
+void RefuseUnwritableFolder(const QString &ArchiveName, const QString &Folder)
+{
+    if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) == 0)
+        return;
+    const int error = errno;
+    const QString why = error == EACCES
+        ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "keine Berechtigung"))
+        : error == EROFS
+        ? BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "schreibgeschütztes Dateisystem"))
+        : qt_error_string(error);
+    throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
+        BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                       "In den Ordner %1 darf nicht geschrieben werden (%2); es wurde nichts "
+                       "zurückgesichert."))
+            .arg(QDir::toNativeSeparators(Folder), why)));
+}
+
+// Every folder the restore writes into (the staging folder below Base, and where each
+// file goes or would be made) may be written: a folder the user may not write is named
+// before anything is extracted, with what that means, instead of the system's "Permission
+// denied" at the first file.
+void CheckRestoreWritable(const QString &ArchiveName, const QString &Base, const TRestorePlan &Plan)
+{
+    QStringList folders { Base };
+    for (const TPlannedEntry &entry : Plan.Entries)
+        folders << ExistingFolderOf(entry.Target);
+    folders.removeDuplicates();
+    for (const QString &folder : folders)
+        RefuseUnwritableFolder(ArchiveName, folder);
+}
+
+// Whether Target is a regular file holding what Staged holds, byte for byte.
+bool SameFileContent(const QString &Staged, const QString &Target)
+{
+    const QFileInfo target(Target);
+    if (target.isSymLink() || !target.isFile() || target.size() != QFileInfo(Staged).size())
+        return false;
+    QFile a(Staged);
+    QFile b(Target);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(chunk);
+        if (left.isEmpty() || left != b.read(chunk))
+            return false;
+    }
+    return b.atEnd();
+}
 
 // Flushes the file system of the staging folder; raises EBackupError naming the folder
 // and the reason when that fails.
@@ -834,9 +899,11 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
         return result;
     const QString base = result.Kind == bkConfig && Folders.Standard ? Folders.CommonAppDir
                                                                      : Folders.CommonBaseDir;
-    if (!QDir().mkpath(base))
+    if (!QDir().mkpath(base)) {
+        RefuseUnwritableFolder(ArchiveName, ExistingFolderOf(base + QStringLiteral("/.")));
         throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
             BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "Pfad %1 nicht gefunden")).arg(base)));
+    }
 
     // What comes out, how much and where to: all of it must fit, and no two entries may
     // land on one file, before the first byte is written.
@@ -845,6 +912,7 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
     result.Refused = plan.Refused;
     CheckRestoreSpace(ArchiveName, base, plan.Total, zip_uint64_t(plan.Entries.size()));
     ResolveRestoreTargets(plan, base);
+    CheckRestoreWritable(ArchiveName, base, plan);
 
     // Everything is extracted below the base folder first (the same file system, so the
     // final moves are renames) and only moved into place when every entry came out.
@@ -891,7 +959,7 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
             break;
         }
         if (extracted)
-            staged.push_back({ stagedFile, target, entry.Entry });
+            staged.push_back({ stagedFile, target, entry.Entry, false });
         done += entry.Size;
         if (!Reporter.OverallProgress(
                 plan.Total ? int(qRound(100.0 * double(done) / double(plan.Total))) : 100)) {
@@ -907,8 +975,15 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
 
     bool overwriteAll = false;
     std::vector<TStaged> taken;
-    for (const TStaged &file : staged) {
-        if (!overwriteAll && (QFileInfo::exists(file.Target) || QFileInfo(file.Target).isSymLink())) {
+    QStringList unchanged;
+    for (TStaged file : staged) {
+        file.Existed = QFileInfo::exists(file.Target) || QFileInfo(file.Target).isSymLink();
+        // A file that holds what the archive holds needs no question and no move.
+        if (file.Existed && SameFileContent(file.Staged, file.Target)) {
+            unchanged << file.Entry;
+            continue;
+        }
+        if (!overwriteAll && file.Existed) {
             const TBackupReporter::TOverwriteAnswer answer = Reporter.AskOverwrite(file.Target);
             if (answer == TBackupReporter::oaNo)
                 continue;
@@ -926,6 +1001,8 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
     SyncStagingFolder(staging.path());
 
     // Every entry came out: move the files into place.
+    result.Unchanged = unchanged;
+    result.Restored = int(unchanged.size());
     for (const TStaged &file : taken) {
         for (;;) {
             std::error_code error;
@@ -934,6 +1011,7 @@ TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &F
                 QFile::encodeName(file.Target).toStdString(), error);
             if (!error) {
                 ++result.Restored;
+                (file.Existed ? result.Changed : result.Added) << file.Entry;
                 break;
             }
             const TBackupReporter::TErrorAnswer answer

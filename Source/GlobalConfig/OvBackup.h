@@ -108,7 +108,10 @@ struct TRestoreResult {
     int Layout = -1; // 1 standard, 0 legacy, -1 not given
     bool Aborted = false; // cancelled: nothing was changed
     bool HasErrors = false; // some files were skipped after an error
-    int Restored = 0; // files moved into place
+    int Restored = 0; // files now as the archive holds them: moved into place or unchanged
+    QStringList Added; // entries made anew
+    QStringList Changed; // entries that replaced a file of other content
+    QStringList Unchanged; // entries whose file held the same bytes: neither asked nor moved
     QStringList Refused; // entries refused: outside the base folder, program files, links
 };
 
@@ -154,10 +157,12 @@ bool IsProgramFileName(const QString &Entry);
 
 // Restores the archive into the current installation. An archive of neither kind
 // restores nothing (Kind bkNone in the result). Every entry is unpacked and each file
-// Readers take is read before the user is asked to overwrite anything. Raises
-// EBackupError for an unreadable or damaged archive, for one beyond the bounds of its
-// kind (the message names the entry and the bound), for one whose entries would land on
-// one file (naming them) and for one holding a file that does not read (naming the
-// entry and the reason); nothing is changed then.
+// Readers take is read before the user is asked to overwrite anything; a file that
+// already holds what the archive holds is not asked about. Raises EBackupError for an
+// unreadable or damaged archive, for one beyond the bounds of its kind (the message
+// names the entry and the bound), for one whose entries would land on one file (naming
+// them), for one holding a file that does not read (naming the entry and the reason)
+// and for a folder it would write that the user may not write (naming the folder,
+// before anything is extracted); nothing is changed then.
 TRestoreResult RestoreBackup(const QString &ArchiveName, const TBackupFolders &Folders,
     TBackupReporter &Reporter, const TRestoreReaders &Readers = RestoreReaders());

@@ -150,8 +150,9 @@ QStringList TGlbCfgList::Reload()
 void TGlbCfgList::LoadFromFile(const QString &AFileName)
 {
     if (!AFileName.isEmpty()) {
-        FIni.reset();
-        FReadOnly = false;
+        // Read whole before anything is taken: a file that does not read leaves the
+        // settings and the file they are written to as they were.
+        bool readOnly = false;
         QString lastTried;
         QString found = LocateIniFile(AFileName, &lastTried);
         if (found.isEmpty()) {
@@ -159,25 +160,26 @@ void TGlbCfgList::LoadFromFile(const QString &AFileName)
             found = LocateIniFile(FolderOf(AFileName) + QStringLiteral("/Orvano.ini"), &lastTried);
             if (found.isEmpty())
                 throw EIniFileNotFound(lastTried);
-            FReadOnly = true;
+            readOnly = true;
         }
-        FIni = std::make_unique<TExtMemInifile>(found, IniFloatFormat);
+        auto ini = std::make_unique<TExtMemInifile>(found, IniFloatFormat, TIniLines::Entries);
 
         const QString foreign
-            = FIni->ReadString(QStringLiteral("Foreign"), QStringLiteral("Inifile"), QString());
+            = ini->ReadString(QStringLiteral("Foreign"), QStringLiteral("Inifile"), QString());
         if (!foreign.isEmpty()) {
-            FReadOnly
-                = !FIni->ReadBool(QStringLiteral("Foreign"), QStringLiteral("UpdateIni"), true);
-            FReadOnly
-                = FIni->ReadBool(QStringLiteral("Foreign"), QStringLiteral("ReadOnly"), FReadOnly);
-            FIni.reset();
+            readOnly = !ini->ReadBool(QStringLiteral("Foreign"), QStringLiteral("UpdateIni"), true);
+            readOnly
+                = ini->ReadBool(QStringLiteral("Foreign"), QStringLiteral("ReadOnly"), readOnly);
+            ini.reset();
             const QString redirected = AbsolutePath(FolderOf(AFileName), foreign.trimmed());
             found = LocateIniFile(redirected, &lastTried);
             if (found.isEmpty())
                 throw EIniFileNotFound(lastTried);
             // The redirected file's own `Foreign` section is not followed.
-            FIni = std::make_unique<TExtMemInifile>(found, IniFloatFormat);
+            ini = std::make_unique<TExtMemInifile>(found, IniFloatFormat, TIniLines::Entries);
         }
+        FIni = std::move(ini);
+        FReadOnly = readOnly;
     }
     if (!FIni)
         return;

@@ -4,8 +4,10 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/OvCustomPaletteStorage.h"
 #include "Common/OvFileRead.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 void TRestoreReaders::Add(const QStringList &Suffixes, TRestoreFileReader Reader)
@@ -45,10 +47,19 @@ QString TRestoreReaders::Check(const QString &Entry, const QString &File) const
     return QString();
 }
 
+void AddSettingsRestoreReader(TRestoreReaders &Readers, const QStringList &FileNames)
+{
+    Readers.Add(FileNames, [](const QString &File) { TMemIniFile ini(File, TIniLines::Entries); });
+}
+
 TRestoreReaders StandardRestoreReaders()
 {
     TRestoreReaders readers;
+    // Every INI file is a text; the settings files are entries and sections only.
     readers.Add({ QStringLiteral(".ini") }, [](const QString &File) { TMemIniFile ini(File); });
+    AddSettingsRestoreReader(readers,
+        { QFileInfo(TGlbCfgList::OwnIniFileName(QString())).fileName(),
+            QStringLiteral("Orvano.ini") });
     // A palette is an XML document of pages and entries; its entries are made only
     // when a palette shows them, so the document is what a reload would fail on.
     readers.Add({ QStringLiteral(".OvTLS"), QStringLiteral(".plt") }, [](const QString &File) {

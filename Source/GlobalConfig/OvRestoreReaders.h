@@ -33,8 +33,12 @@ private:
     std::vector<TKind> FKinds;
 };
 
-// The readers every program has: the settings INI files, the palettes (tool palettes
-// ".OvTLS", editor palettes ".plt") and the material list (".csv").
+// Adds the reader of the settings files named FileNames (the program's own and the
+// default "Orvano.ini"): sections and entries only, as the settings are read.
+void AddSettingsRestoreReader(TRestoreReaders &Readers, const QStringList &FileNames);
+// The readers every program has: the INI files (the program's settings files as its
+// settings), the palettes (tool palettes ".OvTLS", editor palettes ".plt") and the
+// material list (".csv").
 TRestoreReaders StandardRestoreReaders();
 // The program's readers: the standard ones, and those the modules add for their kinds
 // (machines, suction cups) while the program starts.

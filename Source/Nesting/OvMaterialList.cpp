@@ -1,18 +1,17 @@
 #include "OvMaterialList.h"
-#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
 #include "Common/OvNumberRead.h"
-
-#include <cstdio>
+#include "GlobalConfig/OvRestoreReaders.h"
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 const char *const MaterialDBDefaultText
@@ -144,7 +143,13 @@ void TMaterialList::LoadFromFile(const QString &FileName)
         text = QString::fromLatin1(MaterialDBDefaultText);
         created = true;
     }
-    const QStringList lines = SplitTextLines(text);
+    QStringList lines = SplitTextLines(text);
+    // Lines it does not understand are skipped, but a file of zeros or random bytes is
+    // no material list: it is refused as one that cannot be read.
+    if (readError.isEmpty())
+        readError = TextFileRefusal(FileName, lines);
+    if (!readError.isEmpty())
+        lines.clear();
     for (qsizetype l = 1; l < lines.size(); ++l) {
         QStringList f = SplitMaterialDBLine(lines[l]);
         while (f.size() < 11)
@@ -179,4 +184,12 @@ void TMaterialList::LoadFromFile(const QString &FileName)
     // the user may not write); the failure is the caller's to tell.
     if (created)
         SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));
+}
+
+void AddMaterialListRestoreReader(TRestoreReaders &Readers)
+{
+    Readers.Add({ QStringLiteral(".csv") }, [](const QString &File) {
+        TMaterialList list;
+        list.LoadFromFile(File);
+    });
 }

@@ -40,6 +40,12 @@ QStringList SplitMaterialDBLine(const QString &Line);
 // doubled) only when it holds the separator or a quote.
 QString QuoteSeparatedField(const QString &Text, QChar Separator);
 
+class TRestoreReaders;
+
+// Adds the material list (".csv") to Readers, read as the program reads it, so that a
+// restore refuses an archive whose list is no text.
+void AddMaterialListRestoreReader(TRestoreReaders &Readers);
+
 class TMaterialList : public TEkInterfacedObject,
                       public virtual INotifyMaterialDBChanged,
                       public virtual INotifyFileNameChanged,
@@ -60,7 +66,8 @@ public:
     // A missing file is created with the default content; unreadable lines are skipped.
     // A file that cannot be created raises EInOutError naming it, after the default
     // content has been taken into the list; so does a file that cannot be read (too
-    // large, no permission), after the list was emptied.
+    // large, no permission) or that is no text (a control character: zeros, random
+    // bytes; named with its line), after the list was emptied.
     void LoadFromFile(const QString &FileName);
     // LoadFromFile with the folder settings' file; a file that cannot be created is named
     // on standard error, and the default content serves.

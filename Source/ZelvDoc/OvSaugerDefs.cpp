@@ -125,7 +125,7 @@ TSaugerDefList ReadSaugerDefs(const QString &FileName, const QString &DxfDir)
     TSaugerDefList result;
     if (FileName.isEmpty() || !QFile::exists(FileName))
         return result;
-    const TExtMemInifile ini(FileName, QStringLiteral("0.###"));
+    const TExtMemInifile ini(FileName, QStringLiteral("0.###"), TIniLines::Entries);
     const QStringList lines = SaugerDefFileLines(FileName);
     const QString global = QStringLiteral("Global");
     const TSaugerDefSectionReader globals(ini, lines, global);

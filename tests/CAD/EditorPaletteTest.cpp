@@ -12,23 +12,23 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "OvOpenedFileDialog.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 #include "ZelvDocTestEnv.h"
-
-#include "OvOpenedFileDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -431,3 +431,45 @@ TEST_F(EditorPaletteTest, AHorizontalRowFromThePaletteDrillsWithinTheBoard)
 }
 
 } // namespace
+
+#ifdef OV_LANGUAGE_DIR
+// The editor palette's pages named in the program's words are shown in the language in
+// force, also when the program starts in it (they stayed German then), and follow a
+// switch; the palette file keeps its own words, and a page the user named stays as named.
+TEST_F(EditorPaletteTest, ThePagesOfTheProgramsWordsAreShownInTheLanguageInForce)
+{
+    const QString file = Conf(QStringLiteral("Sample.plt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Orvano.plt"), file));
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm")));
+    QCoreApplication::installTranslator(&english);
+    FPalette = std::make_unique<TFrEditorPalette>();
+    FPalette->LoadPalette(file);
+    QTabWidget *tabs = FPalette->PageControl();
+    const auto shown = [tabs] {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList({ "Drilling", "Routing" }));
+    FPalette->resize(480, 160);
+    FPalette->show();
+    QCoreApplication::processEvents();
+    // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+        (*FPalette).grab().save(
+            QString::fromLocal8Bit(dir) + QStringLiteral("/palette-english.png"));
+
+    FPalette->WriteToStorage();
+    EXPECT_EQ(FPalette->Storage()->GetPageCaption(0), "Bohren");
+    EXPECT_EQ(FPalette->Storage()->GetPageCaption(1), "Fräsen");
+    tabs->setTabText(1, QStringLiteral("Nuten")); // as "Seite umbenennen" leaves it
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList({ "Bohren", "Nuten" }));
+    FPalette->WriteToStorage();
+    EXPECT_EQ(FPalette->Storage()->GetPageCaption(0), "Bohren");
+    EXPECT_EQ(FPalette->Storage()->GetPageCaption(1), "Nuten");
+}
+#endif

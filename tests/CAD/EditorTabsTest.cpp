@@ -4,34 +4,36 @@
 // the open tabs, command lines at start and forwarded, and each tab's view coming back exactly.
 
 #include "CAD/DCadHandler.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/OvZelvDocVariables.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvOpenDocs.h"
+#include "EditorWindowTestKit.h"
 #include "Geometry/Ek3dSystem.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ImportExport/MPR/MprSupport.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "OvAsOtherUser.h"
+#include "OvLanguageTestKit.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "Common/OvZelvDocVariables.h"
-#include "EditorWindowTestKit.h"
-#include "ItemTypes/OvItemDrillTypes.h"
-#include "ItemTypes/OvItemIsoCodeTypes.h"
-#include "OvLanguageTestKit.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QUrl>
 #include <QTabBar>
-#include <gtest/gtest.h>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -384,6 +386,35 @@ TEST_F(EditorTabsTest, ChangedDocumentsAreKeptAsFilesWhenTheProgramMustEnd)
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NE(again[0].KeptIn, kept[0].KeptIn);
     EXPECT_TRUE(QFileInfo::exists(kept[0].KeptIn));
+}
+
+// An installation whose documents folder the user may not write: the changed documents
+// (one beside a file there, one untitled) are kept in the user's own documents folder,
+// and the answer names where; they were lost, said only as an error.
+TEST_F(EditorTabsTest, ChangedDocumentsOfAProtectedInstallationAreKeptInTheUsersDocuments)
+{
+    if (RanAsOtherUser())
+        return;
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    FModule->AddDoc();
+    Modify(0);
+    Modify(1);
+    ASSERT_TRUE(QFile::setPermissions(DataDir(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto kept = FModule->KeepModified(DataDir());
+    QFile::setPermissions(DataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(kept.size(), 2u);
+    for (const TdmOrvanoEditor::TKeptDocument &doc : kept) {
+        SCOPED_TRACE(doc.Document.toStdString());
+        EXPECT_TRUE(doc.Error.isEmpty()) << doc.Error.toStdString();
+        EXPECT_EQ(
+            QFileInfo(doc.KeptIn).absolutePath(), QFileInfo(UserDocumentsDir()).absoluteFilePath());
+        auto copy = TZelvDoc::CreateInterfaced();
+        QString name = doc.KeptIn;
+        EXPECT_TRUE(copy->LoadFromFile(name));
+    }
+    EXPECT_TRUE(QFileInfo(kept[0].KeptIn).fileName().startsWith(QStringLiteral("a-")));
+    EXPECT_TRUE(QFileInfo(kept[1].KeptIn).fileName().startsWith(QStringLiteral("unbenannt-")));
 }
 
 // The sheets of a nesting join the open tabs instead of replacing them: the user's

@@ -186,7 +186,8 @@ TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)
     const QString otherXml = write("other.plt", "<?xml version=\"1.0\"?>\n<root><list/></root>\n");
     const TCase cases[] = {
         { { "dump", textAsPal }, 1, { textAsPal, "keine Palette" } },
-        { { "dump", zerosAsPal }, 1, { zerosAsPal, "keine Palette" } },
+        { { "dump", zerosAsPal }, 1,
+            { zerosAsPal, "Zeile 1: Steuerzeichen (0x00), keine Textdatei" } },
         { { "dump", otherXml }, 1, { otherXml, "keine Palette" } },
         { { "dump", broken }, 1, { broken, "[Page0-2]", "4711" } },
         { { "dump", Temp("fehlt.plt") }, 1, { Temp("fehlt.plt") } },

@@ -154,7 +154,7 @@ TEST_P(ComponentStreamErrors, RaiseAClearError)
         ComponentFromData(bad.Data, target, QStringLiteral("bad.OvMDF"));
         FAIL() << "no error raised";
     } catch (const EStreamError &error) {
-        EXPECT_TRUE(error.Message().contains(QLatin1String(bad.Message)))
+        EXPECT_TRUE(error.Message().contains(QString::fromUtf8(bad.Message)))
             << error.Message().toStdString();
         EXPECT_TRUE(error.Message().startsWith(QLatin1String("bad.OvMDF: ")))
             << error.Message().toStdString();
@@ -172,45 +172,45 @@ QByteArray Bin(std::initializer_list<int> bytes)
 INSTANTIATE_TEST_SUITE_P(, ComponentStreamErrors,
     ::testing::Values(
         TBadStream { "UnknownProperty", "object C1: TTestComponent\r\n  Bogus = 1\r\nend\r\n",
-            "Error reading C1.Bogus: Property Bogus does not exist" },
+            "Fehler beim Lesen von C1.Bogus: Eigenschaft Bogus existiert nicht" },
         TBadStream { "UnknownNestedProperty",
             "object TTestComponent\r\n  BackImage.Height = 1\r\nend\r\n",
-            "Error reading TTestComponent.BackImage.Height: Property BackImage.Height "
-            "does not exist" },
+            "Fehler beim Lesen von TTestComponent.BackImage.Height: Eigenschaft BackImage.Height "
+            "existiert nicht" },
         TBadStream { "UnknownChildClass",
             "object C1: TTestComponent\r\n  object TNoSuchClass\r\n  end\r\nend\r\n",
-            "Error reading C1: Class TNoSuchClass not found" },
+            "Fehler beim Lesen von C1: Klasse TNoSuchClass nicht gefunden" },
         TBadStream { "WrongValueKind", "object C1: TTestComponent\r\n  Count = 'x'\r\nend\r\n",
-            "Error reading C1.Count: Invalid property value" },
+            "Fehler beim Lesen von C1.Count: ungültiger Eigenschaftswert" },
         TBadStream { "UnknownEnumerator",
             "object C1: TTestComponent\r\n  Shape = shHexagon\r\nend\r\n",
-            "Error reading C1.Shape: Invalid property value" },
+            "Fehler beim Lesen von C1.Shape: ungültiger Eigenschaftswert" },
         // An enumeration given as a number must be one of its values.
         TBadStream { "EnumerationNumberOutOfRange",
             "object C1: TTestComponent\r\n  Shape = 38\r\nend\r\n",
-            "Error reading C1.Shape: Invalid property value" },
+            "Fehler beim Lesen von C1.Shape: ungültiger Eigenschaftswert" },
         TBadStream { "EnumerationNumberOutOfRangeBinary",
             Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 1, 'X',
                 5, 'S', 'h', 'a', 'p', 'e', 2, 38, 0, 0 }),
-            "Error reading X.Shape: Invalid property value" },
+            "Fehler beim Lesen von X.Shape: ungültiger Eigenschaftswert" },
         TBadStream { "SyntaxErrorNamesTheLine",
             "object C1: TTestComponent\r\n  Count = 1\r\n  Limit 2\r\nend\r\n",
-            "'=' expected on line 3" },
+            "'=' erwartet in Zeile 3" },
         TBadStream { "MissingEnd", "object C1: TTestComponent\r\n  Count = 1\r\n",
-            "'end' expected on line 3" },
+            "'end' erwartet in Zeile 3" },
         TBadStream { "Utf8TextForm", "\xEF\xBB\xBFobject C1: TTestComponent\r\nend\r\n",
-            "invalid stream format" },
-        TBadStream { "NotAStream", "PK\x03\x04", "invalid stream format" },
-        TBadStream { "Truncated", Bin({ 12, 'T', 'T', 'e', 's', 't' }), "Stream read error" },
+            "ungültiges Datenformat" },
+        TBadStream { "NotAStream", "PK\x03\x04", "ungültiges Datenformat" },
+        TBadStream { "Truncated", Bin({ 12, 'T', 'T', 'e', 's', 't' }), "Stream-Lesefehler" },
         // A 32-bit string length far beyond the data: refused before allocating.
         TBadStream { "HugeLength",
             Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 0, 7,
                 'C', 'a', 'p', 't', 'i', 'o', 'n', vaLString, 0xFF, 0xFF, 0xFF, 0x7F }),
-            "Error reading TTestComponent.Caption: Stream read error" },
+            "Fehler beim Lesen von TTestComponent.Caption: Stream-Lesefehler" },
         TBadStream { "UnknownValueKind",
             Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 0, 5,
                 'C', 'o', 'u', 'n', 't', 40, 0, 0 }),
-            "Error reading TTestComponent.Count: 40" }),
+            "Fehler beim Lesen von TTestComponent.Count: 40" }),
     [](const ::testing::TestParamInfo<TBadStream> &info) { return info.param.Name; });
 
 TEST_F(ComponentStream, EnumerationGivenAsAValueNumberIsRead)
@@ -284,14 +284,14 @@ struct TStreamNumber {
 
 const TStreamNumber cStreamNumbers[] = {
     { "nan", std::numeric_limits<long double>::quiet_NaN(),
-        "Error reading C1.Factor: Invalid property value nan on line 3", "keine endliche Zahl" },
+        "Fehler beim Lesen von C1.Factor: ungültiger Eigenschaftswert nan in Zeile 3", "keine endliche Zahl" },
     { "inf", std::numeric_limits<long double>::infinity(),
-        "Error reading C1.Factor: Invalid property value inf on line 3", "keine endliche Zahl" },
-    { "-inf", -std::numeric_limits<long double>::infinity(), "Invalid property value -inf on line 3",
+        "Fehler beim Lesen von C1.Factor: ungültiger Eigenschaftswert inf in Zeile 3", "keine endliche Zahl" },
+    { "-inf", -std::numeric_limits<long double>::infinity(), "ungültiger Eigenschaftswert -inf in Zeile 3",
         "keine endliche Zahl" },
-    { "1e308", 1e308L, "Invalid property value 1e308: Wert außerhalb von ±1e9 on line 3", "Wert außerhalb von ±1e9" },
-    { "1e400", 1e400L, "Invalid property value 1e400: Wert außerhalb von ±1e9 on line 3", "Wert außerhalb von ±1e9" },
-    { "Unknown", 0, "Error reading C1.Factor: Invalid property value Unknown on line 3", nullptr },
+    { "1e308", 1e308L, "ungültiger Eigenschaftswert 1e308: Wert außerhalb von ±1e9 in Zeile 3", "Wert außerhalb von ±1e9" },
+    { "1e400", 1e400L, "ungültiger Eigenschaftswert 1e400: Wert außerhalb von ±1e9 in Zeile 3", "Wert außerhalb von ±1e9" },
+    { "Unknown", 0, "Fehler beim Lesen von C1.Factor: ungültiger Eigenschaftswert Unknown in Zeile 3", nullptr },
 };
 
 TEST_F(ComponentStream, FloatsThatAreNoFiniteNumbersAreRefusedNamingWhereAndWhat)
@@ -322,7 +322,7 @@ TEST_F(ComponentStream, FloatsThatAreNoFiniteNumbersAreRefusedNamingWhereAndWhat
             ComponentFromData(binary, target, QStringLiteral("bad.OvMDF"));
             ADD_FAILURE() << "binary form taken";
         } catch (const EStreamError &error) {
-            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("bad.OvMDF: Error reading C1.Factor: Invalid property value ")))
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("bad.OvMDF: Fehler beim Lesen von C1.Factor: ungültiger Eigenschaftswert ")))
                 << error.Message().toStdString();
             EXPECT_TRUE(error.Message().endsWith(QString::fromUtf8(n.Why))) << error.Message().toStdString();
         }
@@ -340,7 +340,7 @@ TEST_F(ComponentStream, AFloatBelowItsDeclaredMinimumIsRefused)
         ADD_FAILURE() << "taken";
     } catch (const EStreamError &error) {
         EXPECT_EQ(error.Message(),
-            QStringLiteral("bad.OvMDF: Error reading C1.Ratio: Invalid property value -5: Wert außerhalb von 0 bis 1e9 on line 2"));
+            QStringLiteral("bad.OvMDF: Fehler beim Lesen von C1.Ratio: ungültiger Eigenschaftswert -5: Wert außerhalb von 0 bis 1e9 in Zeile 2"));
     }
     ComponentFromData(QByteArray("object C1: TTestComponent\r\n  Ratio = 0.5s\r\nend\r\n"), target);
     EXPECT_EQ(target.Ratio(), 0.5f);

@@ -275,7 +275,7 @@ TEST(EkGlobalUtilities, ComponentFileOfTheWrongKindNamesTheFile)
         LoadComponentFromFile(file.fileName(), target);
         FAIL() << "no error";
     } catch (const EStreamError &e) {
-        EXPECT_EQ(e.Message(), file.fileName() + ": invalid stream format");
+        EXPECT_EQ(e.Message(), file.fileName() + ": ungültiges Datenformat");
     }
 }
 

@@ -187,7 +187,7 @@ TEST_F(StreamDepth, TheErrorOfAFileNamesTheFileAndTheLine)
     } catch (const Exception &error) {
         // The list opening past the bound is on line 2, where the value starts.
         EXPECT_EQ(error.Message().toStdString(),
-            "deep.OvMDF: Nesting deeper than 256 levels on line 2");
+            "deep.OvMDF: Verschachtelung tiefer als 256 Ebenen in Zeile 2");
     }
 }
 

@@ -197,9 +197,9 @@ TEST_F(PaletteStorage, BrokenOldStoresFailAndAreNeverReadAsXml)
     } cases[] = {
         { "trailing", good.Build() + "x", "Ungültige Daten nach dem letzten Eintrag" },
         { "type4", badType.Build(), "ungültiger Datentyp" },
-        { "hugeLength", huge.Build(), "Stream read error" },
+        { "hugeLength", huge.Build(), "Stream-Lesefehler" },
         { "missingKey", missingKey.Build(), "Abschnittsschlüssel 9 fehlt" },
-        { "truncated", good.Build().left(10), "Stream read error" },
+        { "truncated", good.Build().left(10), "Stream-Lesefehler" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

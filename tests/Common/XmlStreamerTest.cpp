@@ -104,24 +104,24 @@ TEST_F(XmlStreamer, BadElementsRaiseTheirErrors)
     } cases[] = {
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Data\" "
           "type=\"vaBinary\">0G</prop></object>",
-            "Invalid binary value" },
+            "ungültiger Binärwert" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"X\" "
           "type=\"vaBogus\"/></object>",
-            "Error reading C.X: vaBogus" },
+            "Fehler beim Lesen von C.X: vaBogus" },
         // A number that is none, not finite or beyond the bound names the property, the
         // value and the line.
         { "<object name=\"C\" class=\"TTestComponent\">\n<prop name=\"Factor\" type=\"vaExtended\">nan</prop></object>",
-            "Error reading C.Factor: Invalid property value nan: keine endliche Zahl on line 2" },
+            "Fehler beim Lesen von C.Factor: ungültiger Eigenschaftswert nan: keine endliche Zahl in Zeile 2" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Factor\" type=\"vaDouble\">-inf</prop></object>",
-            "Error reading C.Factor: Invalid property value -inf: keine endliche Zahl on line 1" },
+            "Fehler beim Lesen von C.Factor: ungültiger Eigenschaftswert -inf: keine endliche Zahl in Zeile 1" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Factor\" type=\"vaExtended\">1e308</prop></object>",
-            "Error reading C.Factor: Invalid property value 1e308: Wert außerhalb von ±1e9 on line 1" },
+            "Fehler beim Lesen von C.Factor: ungültiger Eigenschaftswert 1e308: Wert außerhalb von ±1e9 in Zeile 1" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Ratio\" type=\"vaSingle\">1e400</prop></object>",
-            "Error reading C.Ratio: Invalid property value 1e400: Wert außerhalb von ±1e9 on line 1" },
+            "Fehler beim Lesen von C.Ratio: ungültiger Eigenschaftswert 1e400: Wert außerhalb von ±1e9 in Zeile 1" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Factor\" type=\"vaExtended\">Breite</prop></object>",
-            "Error reading C.Factor: Invalid property value 'Breite' on line 1" },
+            "Fehler beim Lesen von C.Factor: ungültiger Eigenschaftswert 'Breite' in Zeile 1" },
         { "<object name=\"C\" class=\"TTestComponent\"><prop name=\"Count\" type=\"vaInt8\">1.5</prop></object>",
-            "Error reading C.Count: Invalid property value '1.5' on line 1" },
+            "Fehler beim Lesen von C.Count: ungültiger Eigenschaftswert '1.5' in Zeile 1" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Xml);

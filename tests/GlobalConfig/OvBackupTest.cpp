@@ -2,8 +2,10 @@
 
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvAsOtherUser.h"
 #include "TFullDisk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -435,6 +437,65 @@ TEST_F(BackupTest, AnAbortedRestoreChangesNothing)
     EXPECT_EQ(result.Restored, 2);
     EXPECT_EQ(ReadFile(conf + "/A.INI"), "new a");
     EXPECT_EQ(ReadFile(conf + "/B.INI"), "old b");
+}
+
+// A file that already holds what the archive holds is neither asked about nor moved; the
+// result names what was added, what was changed and what was as it is.
+TEST_F(BackupTest, IdenticalFilesAreNotAskedAndTheResultNamesWhatChanged)
+{
+    const QString conf = FStandard.CommonAppDir;
+    MakeZip(Path("CONFIG.ZIP"),
+        { { "A.INI", "same a" }, { "B.INI", "new b" }, { "Conf/C.INI", "new c" } }, "Config=1");
+    WriteFile(conf + "/A.INI", "same a");
+    WriteFile(conf + "/B.INI", "old b");
+    const QDateTime unchangedSince = QFileInfo(conf + "/A.INI").lastModified();
+    TScriptedReporter reporter;
+    reporter.Overwrite = TBackupReporter::oaYes;
+    const TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter);
+    EXPECT_EQ(reporter.Asked, QStringList({ "B.INI" }));
+    EXPECT_EQ(result.Added, QStringList({ "Conf/C.INI" }));
+    EXPECT_EQ(result.Changed, QStringList({ "B.INI" }));
+    EXPECT_EQ(result.Unchanged, QStringList({ "A.INI" }));
+    EXPECT_EQ(result.Restored, 3);
+    EXPECT_EQ(ReadFile(conf + "/B.INI"), "new b");
+    EXPECT_EQ(ReadFile(conf + "/Conf/C.INI"), "new c");
+    EXPECT_EQ(QFileInfo(conf + "/A.INI").lastModified(), unchangedSince);
+}
+
+// An installation the user may not write (installed for all users), whole or one of its
+// folders: the restore is refused before anything is extracted or asked, naming the
+// folder and why in the program's language (it said only "Permission denied" at the
+// first file), and nothing changes.
+TEST_F(BackupTest, ARestoreIntoAFolderTheUserMayNotWriteIsRefusedNamingIt)
+{
+    if (RanAsOtherUser())
+        return;
+    const QString conf = FStandard.CommonAppDir;
+    MakeZip(Path("CONFIG.ZIP"), { { "A.INI", "new a" }, { "Conf/B.INI", "new b" } }, "Config=1");
+    for (const QString &folder : { conf, conf + "/Conf" }) {
+        SCOPED_TRACE(folder.toStdString());
+        WriteFile(conf + "/A.INI", "old a");
+        WriteFile(conf + "/Conf/B.INI", "old b");
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        TScriptedReporter reporter;
+        reporter.Overwrite = TBackupReporter::oaAll;
+        try {
+            RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter);
+            ADD_FAILURE() << "not refused";
+        } catch (const EBackupError &e) {
+            EXPECT_EQ(e.Message(),
+                Path("CONFIG.ZIP") + ": In den Ordner " + folder
+                    + " darf nicht geschrieben werden (keine Berechtigung); es wurde nichts "
+                      "zurückgesichert.");
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(reporter.Files, 0);
+        EXPECT_TRUE(reporter.Asked.isEmpty());
+        EXPECT_EQ(ReadFile(conf + "/A.INI"), "old a");
+        EXPECT_EQ(ReadFile(conf + "/Conf/B.INI"), "old b");
+        EXPECT_TRUE(
+            QDir(conf).entryList({ ".restore-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }
 
 // The archive's failures read in the program's language (German without a translation),

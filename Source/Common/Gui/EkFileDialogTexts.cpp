@@ -10,7 +10,7 @@ namespace
 {
 
 // The file model's columns.
-enum { cColumnSize = 1, cColumnType = 2 };
+enum { cColumnSize = 1, cColumnType = 2, cColumnDate = 3 };
 
 } // namespace
 
@@ -41,8 +41,21 @@ QString TFileDialogTexts::SizeText(qint64 Bytes)
     return QCoreApplication::translate("TFileDialogTexts", units[unit]).arg(QLocale().toString(value, 'f', 1));
 }
 
+QString TFileDialogTexts::DateText(const QDateTime &Time)
+{
+    // The pattern is the language's: the system's locale would write "17 Dec 2026".
+    return Time.toString(QCoreApplication::translate("TFileDialogTexts", "dd.MM.yyyy HH:mm"));
+}
+
 QVariant TFileDialogTexts::data(const QModelIndex &Index, int Role) const
 {
+    if (Role == Qt::DisplayRole && Index.column() == cColumnDate) {
+        if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+            if (QIdentityProxyModel::data(Index, Role).toString().isEmpty())
+                return QString();
+            return DateText(files->lastModified(mapToSource(Index)));
+        }
+    }
     if (Role == Qt::DisplayRole && (Index.column() == cColumnSize || Index.column() == cColumnType)) {
         if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
             // Where the model shows nothing (a file it has not read yet, a folder's size),

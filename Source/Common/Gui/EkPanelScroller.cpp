@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace
 {
@@ -16,7 +17,9 @@ TPanelScroller::TPanelScroller(QWidget *parent)
     : QWidget(parent)
     , FLeft(new QToolButton(this))
     , FRight(new QToolButton(this))
+    , FView(new QWidget(this))
 {
+    FView->lower();
     for (QToolButton *arrow : { FLeft, FRight }) {
         arrow->setAutoRaise(true);
         arrow->setFocusPolicy(Qt::NoFocus);
@@ -41,7 +44,7 @@ void TPanelScroller::SetControl(QWidget *Value)
     FControl = Value;
     if (FControl) {
         FCtlParent = FControl->parentWidget();
-        FControl->setParent(this);
+        FControl->setParent(FView);
         FControl->move(-FPosition, 0);
         FControl->show();
         FControl->installEventFilter(this);
@@ -79,12 +82,38 @@ void TPanelScroller::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     PlaceArrows();
     UpdateRange();
+    if (event->oldSize().width() != event->size().width())
+        Q_EMIT ViewResized();
+}
+
+int TPanelScroller::ArrowsWidth()
+{
+    return PairWidth;
+}
+
+int TPanelScroller::ViewWidth() const
+{
+    // The arrows show when the control is wider than the panel: then it is seen beside
+    // them.
+    const bool arrows = FControl && FControl->width() > width();
+    return std::max(0, width() - (arrows ? PairWidth : 0));
 }
 
 void TPanelScroller::UpdateRange()
 {
+    const int before = FView->width();
+    PlaceView();
     if (FControl)
-        SetMax(FControl->width() - width());
+        SetMax(FControl->width() - ViewWidth());
+    if (FView->width() != before)
+        Q_EMIT ViewResized();
+}
+
+void TPanelScroller::PlaceView()
+{
+    const bool left = FCorner == cnTopLeft || FCorner == cnBottomLeft;
+    const int width = ViewWidth();
+    FView->setGeometry(left ? this->width() - width : 0, 0, width, height());
 }
 
 void TPanelScroller::SetMax(int Value)
@@ -132,6 +161,7 @@ void TPanelScroller::SetCorner(TCorner Value)
         return;
     FCorner = Value;
     PlaceArrows();
+    PlaceView();
 }
 
 void TPanelScroller::PlaceArrows()

@@ -1,7 +1,9 @@
 #pragma once
 // A panel that scrolls one wide control sideways with a pair of arrow buttons in one of
 // its corners (the pages of the palettes use it). The arrows show only while there is
-// something to scroll.
+// something to scroll; then they have a column of their own beside the control, which
+// never lies under them (they covered the last button), and scrolled to its end the
+// control's last pixel stands beside them.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +32,11 @@ public:
     void SetIncrement(int Value) { FIncrement = Value; }
     void SetCorner(TCorner Value);
     bool ArrowsVisible() const;
+    // The width the control is seen in: the panel's, less the arrows' column while they
+    // show.
+    int ViewWidth() const;
+    // The width of the arrows' column.
+    static int ArrowsWidth();
 
     QToolButton *LeftArrow() const { return FLeft; }
     QToolButton *RightArrow() const { return FRight; }
@@ -37,6 +44,11 @@ public:
     // As high as the control, so that a layout gives it room; narrow, the arrows scroll.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The width the control is seen in changed (the panel was resized, or the arrows came
+    // or went).
+    void ViewResized();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -46,11 +58,14 @@ private:
     void UpdateRange();
     void PlaceArrows();
     void UpdateArrows();
+    // The view's place: the panel, less the arrows' column while they show.
+    void PlaceView();
 
     QPointer<QWidget> FControl;
     QPointer<QWidget> FCtlParent;
     QToolButton *FLeft;
     QToolButton *FRight;
+    QWidget *FView; // clips the control
     TCorner FCorner = cnTopLeft;
     int FIncrement = 1;
     int FMin = 0;

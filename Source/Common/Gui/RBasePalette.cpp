@@ -78,7 +78,16 @@ void TPaletteButton::FitCaption()
     QStyleOptionToolButton option;
     initStyleOption(&option);
     const QSize content(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
-    const int needed = style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, this).width();
+    int needed = style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, this).width();
+    // Never wider than the pane beside its scroll arrows: a caption longer than that ends
+    // in an ellipsis instead of being cut at the pane's edge after its first words.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *scroller = qobject_cast<TPanelScroller *>(w)) {
+            const int room = scroller->width() - TPanelScroller::ArrowsWidth();
+            if (room > TFrBasePalette::ButtonSize)
+                needed = std::min(needed, room);
+            break;
+        }
     const int width = std::max(TFrBasePalette::ButtonSize, needed);
     if (width == this->width() && minimumWidth() == width)
         return;
@@ -474,6 +483,11 @@ QWidget *TFrBasePalette::AddPage()
     UniqueName(*toolBar, QStringLiteral("ToolBar"));
     toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
     scroller->SetControl(toolBar);
+    // A narrower pane narrows the buttons of long captions (a wider one widens them again).
+    connect(scroller, &TPanelScroller::ViewResized, toolBar, [toolBar] {
+        for (TPaletteButton *button : toolBar->Buttons())
+            button->FitCaption();
+    });
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroller);

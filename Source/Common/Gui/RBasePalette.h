@@ -42,9 +42,10 @@ public:
     // no button is blank (empty: none).
     std::function<QString(QAction *)> OnFallbackCaption;
     void ApplyFallbackCaption();
-    // The button as wide as its caption (never narrower than a square button): a long
-    // caption ("Horizontale Lochreihe") shows whole, and the page scrolls when the row
-    // is wider than the pane.
+    // The button as wide as its caption (never narrower than a square button, nor wider
+    // than its pane beside the scroll arrows, where the caption ends in an ellipsis): a
+    // long caption ("Horizontale Lochreihe") shows whole, and the page scrolls when the
+    // row is wider than the pane.
     void FitCaption();
 
 protected:

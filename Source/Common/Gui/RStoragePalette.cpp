@@ -78,7 +78,8 @@ QString TFrStoragePalette::ShownPageCaption(int PageIndex)
     // The storage names a page without a caption "Page " and its index (a file's default,
     // never shown as it stands): the tab says so in the user's language, counted from 1.
     const QString caption = FStorage->GetPageCaption(PageIndex);
-    return caption == StoredUntitledCaption(PageIndex) ? UntitledPageCaption(PageIndex) : caption;
+    return caption == StoredUntitledCaption(PageIndex) ? UntitledPageCaption(PageIndex)
+                                                       : ShownStoredCaption(caption);
 }
 
 QString TFrStoragePalette::StoredUntitledCaption(int PageIndex)
@@ -105,7 +106,19 @@ void TFrStoragePalette::changeEvent(QEvent *Event)
         // A page the user renamed keeps the name.
         if (shown.isValid() && PageControl()->tabText(i) == shown.toString())
             ShowUntitledCaption(page, page->property("UntitledIndex").toInt());
+        const QVariant stored = page->property("StoredCaption");
+        if (stored.isValid()
+            && PageControl()->tabText(i) == page->property("ShownCaption").toString())
+            ShowStoredCaption(page, stored.toString());
     }
+}
+
+void TFrStoragePalette::ShowStoredCaption(QWidget *Page, const QString &Stored)
+{
+    const QString caption = ShownStoredCaption(Stored);
+    PageControl()->setTabText(PageControl()->indexOf(Page), caption);
+    Page->setProperty("StoredCaption", Stored);
+    Page->setProperty("ShownCaption", caption);
 }
 
 void TFrStoragePalette::BuildPage(int PageIndex)
@@ -114,7 +127,7 @@ void TFrStoragePalette::BuildPage(int PageIndex)
     if (FStorage->GetPageCaption(PageIndex) == StoredUntitledCaption(PageIndex))
         ShowUntitledCaption(page, PageIndex);
     else
-        PageControl()->setTabText(PageControl()->indexOf(page), ShownPageCaption(PageIndex));
+        ShowStoredCaption(page, FStorage->GetPageCaption(PageIndex));
     // The bar is fitted once when the page is built, not for every button.
     TPaletteToolBar *toolBar = GetToolBarOnPage(page);
     toolBar->HoldSize();
@@ -146,9 +159,13 @@ void TFrStoragePalette::WritePaletteItem(int PageIndex, int ItemIndex, QAction *
 void TFrStoragePalette::WritePage(QWidget *Page, int StoragePage)
 {
     QString caption = PageControl()->tabText(PageControl()->indexOf(Page));
-    // A page without a caption of its own stays without one in the file.
+    // A page without a caption of its own stays without one in the file, and a caption
+    // shown in the language's words keeps the words stored.
     if (caption == UntitledPageCaption(StoragePage))
         caption = StoredUntitledCaption(StoragePage);
+    else if (Page->property("StoredCaption").isValid()
+        && caption == Page->property("ShownCaption").toString())
+        caption = Page->property("StoredCaption").toString();
     FStorage->SetPageCaption(StoragePage, caption);
     const QList<TPaletteButton *> &buttons = GetToolBarOnPage(Page)->Buttons();
     FStorage->SetPageItemCount(StoragePage, int(buttons.size()));

@@ -49,8 +49,13 @@ public:
     void ApplyOnePageRule();
 
 protected:
-    // The pages without a caption of their own are named in the new language.
+    // The pages without a caption of their own, and those whose caption the language
+    // shows in its own words (ShownStoredCaption), are named in the new language.
     void changeEvent(QEvent *Event) override;
+    // How a page caption stored in the palette is shown: as it stands, unless the palette
+    // knows it in the language in force (a palette of the program's own words). The
+    // storage keeps the caption stored.
+    virtual QString ShownStoredCaption(const QString &Stored) const { return Stored; }
     void InitPalette() override;
     void DeletePage() override;
     virtual void DoLoadPalette(const QString &FileName);
@@ -78,6 +83,9 @@ private:
     void TellLoadNotes();
     // What a page without a caption of its own shows, and what the storage reads for it.
     static QString UntitledPageCaption(int PageIndex);
+    // Shows Stored as ShownStoredCaption gives it, remembering both for a switch of the
+    // language and for writing the page back.
+    void ShowStoredCaption(QWidget *Page, const QString &Stored);
     static QString StoredUntitledCaption(int PageIndex);
     QString ShownPageCaption(int PageIndex);
     // Shows the caption of a page without one of its own, and remembers it so that a

@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/EkChooseFolder.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -232,8 +233,13 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
     connect(FStart, &QPushButton::clicked, this, &TFormBackup::Start);
     connect(FExit, &QPushButton::clicked, this, &TFormBackup::reject);
 
-    FFolder->setText(FPathes->FullBackupDir());
-    FTarget[0]->setChecked(true);
+    // An installation whose backup folder the user may not write (installed for all
+    // users): the user's own documents folder is offered instead.
+    const QString backupDir = FPathes->FullBackupDir();
+    const bool writable = QDir().mkpath(backupDir) && QFileInfo(backupDir).isWritable();
+    FFolder->setText(
+        writable ? backupDir : QDir(UserDocumentsDir()).filePath(QStringLiteral("Backup")));
+    FTarget[writable ? 0 : 1]->setChecked(true);
     FSource[0]->setChecked(true);
     FBackupTime = QDateTime::currentDateTime();
     UpdateState();
@@ -579,6 +585,9 @@ void TFormRestore::RunRestore()
         TFormReporter reporter(FProgressLabel, FProgress, AskUser);
         FResult = RestoreBackup(SelectedFile(), TBackupFolders::FromPathes(*FPathes), reporter);
         if (FResult.Aborted) {
+            // Cancelled at a question: nothing was replaced, whatever the extraction
+            // had shown.
+            FProgress->setValue(0);
             Finish(tr("Abbruch durch Benutzer"), QMessageBox::Warning);
         } else if (FResult.Kind == bkNone) {
             // Restoring nothing is no success.
@@ -599,10 +608,21 @@ void TFormRestore::RunRestore()
             if (!unread.isEmpty())
                 refused += u'\n' + tr("Nach der Rücksicherung nicht lesbar:") + u'\n'
                     + RefusedList(unread);
+            // What the restore changed: the files it added and replaced, and how many
+            // already held what the archive holds.
+            QString done;
+            if (!FResult.Added.isEmpty())
+                done += u'\n' + tr("Neu:") + u'\n' + RefusedList(FResult.Added);
+            if (!FResult.Changed.isEmpty())
+                done += u'\n' + tr("Geändert:") + u'\n' + RefusedList(FResult.Changed);
+            if (!FResult.Unchanged.isEmpty())
+                done += u'\n'
+                    + tr("Unverändert: %n Datei(en)", nullptr, int(FResult.Unchanged.size()));
             if (FResult.HasErrors || !FResult.Refused.isEmpty() || !unread.isEmpty())
-                Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused, QMessageBox::Warning);
+                Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused + done,
+                    QMessageBox::Warning);
             else
-                Finish(tr("Datenrücksicherung war erfolgreich!"), QMessageBox::Information);
+                Finish(tr("Datenrücksicherung war erfolgreich!") + done, QMessageBox::Information);
         }
     } catch (const Exception &e) {
         // A refused archive restored nothing: no bar at 100 %.

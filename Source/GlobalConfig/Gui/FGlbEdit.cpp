@@ -6,6 +6,7 @@
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "GlobalConfig/OvOwnSettingsFile.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ TFormGlbEdit::TFormGlbEdit(
 {
     setObjectName(QStringLiteral("TFormGlbEdit"));
     TellUser = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
+    TellDone = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
 
     FGroups = new QToolBox(this);
     FGroups->setMinimumWidth(170);
@@ -80,6 +82,10 @@ TFormGlbEdit::TFormGlbEdit(
     FReadOnlyNote->setObjectName(QStringLiteral("lblReadOnly"));
     FReadOnlyNote->setWordWrap(true);
     FReadOnlyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FOwnSettings = new QPushButton(this);
+    FOwnSettings->setObjectName(QStringLiteral("btnOwnSettings"));
+    FOwnSettings->setAutoDefault(false);
+    connect(FOwnSettings, &QPushButton::clicked, this, &TFormGlbEdit::ActOwnSettingsExecute);
     FData = new TPageStack(this);
 
     FOk = new QPushButton(this);
@@ -110,7 +116,10 @@ TFormGlbEdit::TFormGlbEdit(
     buttons->addWidget(FApply);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(FReadOnlyNote);
+    auto *note = new QHBoxLayout;
+    note->addWidget(FReadOnlyNote, 1);
+    note->addWidget(FOwnSettings, 0, Qt::AlignTop);
+    layout->addLayout(note);
     layout->addLayout(buttons);
 
     BuildPages();
@@ -183,6 +192,7 @@ void TFormGlbEdit::RetranslateUi()
     FOk->setText(tr("OK"));
     FCancel->setText(tr("Abbruch"));
     FApply->setText(tr("Anwenden"));
+    FOwnSettings->setText(tr("Eigene Einstellungen anlegen"));
     for (int g = 0; g < 3; ++g) {
         if (FGroupIndex[g] >= 0)
             FGroups->setItemText(FGroupIndex[g], tr(GroupNames[g]));
@@ -273,6 +283,30 @@ bool TFormGlbEdit::RefuseOutOfRange()
     return true;
 }
 
+void TFormGlbEdit::ActOwnSettingsExecute()
+{
+    if (!FList || !GlbCfgPathes() || RefusedNow() || RefuseOutOfRange())
+        return;
+    // What OK would take: every page valid, then copied into the settings.
+    for (size_t i = 0; i < FCfgFrames.size(); ++i)
+        if (!FCfgFrames[i]->Validate()) {
+            SetSelectedFrame(int(i));
+            return;
+        }
+    for (TFrGlbCfgBase *frame : FCfgFrames)
+        frame->SaveData();
+    try {
+        FOwnSettingsFile = MakeOwnSettingsFile(*FList, *GlbCfgPathes());
+    } catch (const Exception &e) {
+        TellUser(tr("Die Einstellungen wurden nicht gespeichert.") + u'\n' + e.Message());
+        return;
+    }
+    UpdateOk();
+    TellDone(tr("Die Einstellungen wurden als %1 gespeichert. Sie gelten nach einem Neustart des "
+                "Programms.")
+                 .arg(QDir::toNativeSeparators(FOwnSettingsFile)));
+}
+
 void TFormGlbEdit::ActApplyExecute()
 {
     if (!RefusedNow() && !RefuseOutOfRange())
@@ -355,6 +389,10 @@ void TFormGlbEdit::UpdateOk()
     FOk->setEnabled(!readOnly && !waiting);
     FApply->setEnabled(!waiting);
     FReadOnlyNote->setVisible(readOnly || waiting);
+    // The program's own settings file can be made where the user may write: only while
+    // the read-only default is in use, and once.
+    FOwnSettings->setVisible(
+        !waiting && readOnly && FList->ReadOnly() && GlbCfgPathes() && FOwnSettingsFile.isEmpty());
     if (waiting)
         FReadOnlyNote->setText(tr("Die Einstellungen sind gesperrt: %1 Abbruch schließt das Fenster, ohne etwas "
                                   "zu ändern.")
@@ -365,13 +403,22 @@ void TFormGlbEdit::UpdateOk()
             tr("Die Einstellungen sind schreibgeschützt: %1 kann nicht geschrieben werden (%2). "
                "Anwenden gilt nur bis zum Programmende.")
                 .arg(QDir::toNativeSeparators(FList->FileName()), refusal));
-    else if (readOnly)
+    else if (readOnly && !FOwnSettingsFile.isEmpty())
         FReadOnlyNote->setText(
-            tr("Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
-               "gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder "
-               "schreibbar machen und das Programm neu starten.")
-                .arg(QDir::toNativeSeparators(FList->FileName()),
-                    QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(FList->ProgramFileName()))));
+            tr("Die Einstellungen sind als %1 gespeichert und gelten nach einem Neustart des "
+               "Programms; bis dahin wird %2 nicht geschrieben.")
+                .arg(QDir::toNativeSeparators(FOwnSettingsFile),
+                    QDir::toNativeSeparators(FList->FileName())));
+    else if (readOnly)
+        // A copy of the file made by hand in that folder would leave this installation's
+        // folders at the next start; the button keeps them.
+        FReadOnlyNote->setText(tr(
+            "Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
+            "gilt nur bis zum Programmende. \"Eigene Einstellungen anlegen\" speichert sie als %2, "
+            "mit den Ordnern dieser Installation; sie gelten nach einem Neustart des Programms.")
+                                   .arg(QDir::toNativeSeparators(FList->FileName()),
+                                       QDir::toNativeSeparators(TGlbCfgList::WritableOwnIniFileName(
+                                           FList->ProgramFileName()))));
 }
 
 QString TFormGlbEdit::ReadOnlyNote() const

@@ -38,6 +38,9 @@ public:
     // How the dialog tells the user that the settings were not written (the text); a
     // warning box unless replaced (tests record it).
     std::function<void(const QString &)> TellUser;
+    // How the dialog tells that the settings were made where the user may write them; an
+    // information box unless replaced.
+    std::function<void(const QString &)> TellDone;
 
     const std::vector<TFrGlbCfgBase *> &CfgFrames() const { return FCfgFrames; }
     int SelectedFrame() const { return FSelectedFrame; }
@@ -47,6 +50,10 @@ public:
     QPushButton *OkButton() const { return FOk; }
     QPushButton *ApplyButton() const { return FApply; }
     QPushButton *CancelButton() const { return FCancel; }
+    // "Eigene Einstellungen anlegen": shown while the read-only default settings are in
+    // use; makes the program's own settings file where the user may write it, keeping
+    // this installation's folders (MakeOwnSettingsFile).
+    QPushButton *OwnSettingsButton() const { return FOwnSettings; }
     QString CaptionStrip() const;
     // Why OK is disabled: shown while the settings cannot be written or wait for the
     // access level (empty otherwise).
@@ -57,6 +64,7 @@ public:
 
 public Q_SLOTS:
     void ActApplyExecute();
+    void ActOwnSettingsExecute();
     void ActOKExecute();
     void done(int r) override;
 
@@ -97,6 +105,8 @@ private:
     QPushButton *FOk;
     QPushButton *FCancel;
     QPushButton *FApply;
+    QPushButton *FOwnSettings;
+    QString FOwnSettingsFile; // made by FOwnSettings, empty before
     TSettingsEditGate *FGate;
     QString FEditRefusal; // why the pages are greyed, as of the last UpdateOk
 };

@@ -30,3 +30,19 @@ void TBoundedSpinBox::focusOutEvent(QFocusEvent *Event)
     else
         QSpinBox::focusOutEvent(Event);
 }
+
+void TBoundedSpinBox::hideEvent(QHideEvent *Event)
+{
+    if (KeepRefusedOnHideOrShow(*this))
+        QWidget::hideEvent(Event);
+    else
+        QSpinBox::hideEvent(Event);
+}
+
+void TBoundedSpinBox::showEvent(QShowEvent *Event)
+{
+    if (KeepRefusedOnHideOrShow(*this))
+        QWidget::showEvent(Event);
+    else
+        QSpinBox::showEvent(Event);
+}

@@ -1,8 +1,8 @@
 #pragma once
-// A whole-number field that keeps a number typed beyond its range as typed and says why
-// it is refused: a plain spin box drops a keystroke that would leave its range without a
-// word, so "25" typed into a field of 0 to 10 silently became 2. The settings dialog
-// refuses OK while such a number stands (see OvRangeEntry.h).
+// A whole-number field that keeps what is typed and says why it is refused: a plain spin
+// box drops a keystroke that would leave its range or is no digit without a word, so
+// "25" typed into a field of 0 to 10 silently became 2 and "-1" became 1. The settings
+// dialog refuses OK and Apply while such a text stands (see OvRangeEntry.h).
 
 #include <QSpinBox>
 
@@ -19,6 +19,8 @@ protected:
     QValidator::State validate(QString &Input, int &Pos) const override;
     void keyPressEvent(QKeyEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     mutable QString FLastRefusal;

@@ -41,28 +41,30 @@ QString RefusalOf(const QAbstractSpinBox &Box, const QString &Typed)
 {
     const QString number = Bare(Box, Typed);
     const QString text = RangeText(QT_TRANSLATE_NOOP("TBoundedSpinBox", "%1 ist nicht erlaubt: %2 bis %3"));
+    // What was typed, as typed: a field left empty says so.
+    const QString typed = number.isEmpty() ? QStringLiteral("\"\"") : number;
     const QLocale locale = Box.locale();
     if (const auto *spin = qobject_cast<const QSpinBox *>(&Box)) {
+        if (!spin->specialValueText().isEmpty() && Typed == spin->specialValueText())
+            return QString();
         bool ok = false;
         const qlonglong value = locale.toLongLong(number, &ok);
-        if (!ok)
+        if (ok && value >= spin->minimum() && value <= spin->maximum())
             return QString();
-        return value < spin->minimum() || value > spin->maximum()
-            ? text.arg(number).arg(spin->minimum()).arg(spin->maximum())
-            : QString();
+        return text.arg(typed).arg(spin->minimum()).arg(spin->maximum());
     }
     if (const auto *spin = qobject_cast<const QDoubleSpinBox *>(&Box)) {
+        if (!spin->specialValueText().isEmpty() && Typed == spin->specialValueText())
+            return QString();
         bool ok = false;
         const double value = locale.toDouble(number, &ok);
-        if (!ok)
+        if (ok && value >= spin->minimum() && value <= spin->maximum())
             return QString();
         const auto shown = [&locale](double V) {
             QString s = locale.toString(V, 'f', QLocale::FloatingPointShortest);
             return s.remove(locale.groupSeparator());
         };
-        return value < spin->minimum() || value > spin->maximum()
-            ? text.arg(number, shown(spin->minimum()), shown(spin->maximum()))
-            : QString();
+        return text.arg(typed, shown(spin->minimum()), shown(spin->maximum()));
     }
     return QString();
 }
@@ -135,6 +137,13 @@ bool KeepRefusedOnFocusOut(QAbstractSpinBox &Box, QFocusEvent *Event)
     if (QLineEdit *edit = Box.findChild<QLineEdit *>())
         QCoreApplication::sendEvent(edit, Event);
     return true;
+}
+
+bool KeepRefusedOnHideOrShow(const QAbstractSpinBox &Box)
+{
+    // Hidden with its page, the box would take the text as its value or, refused, put its
+    // last value back; shown again, it would write its value into the field.
+    return !RangeRefusal(Box).isEmpty();
 }
 
 QString FieldCaption(const QWidget &Field)

@@ -69,3 +69,19 @@ void TGlbCfgFloatEdit::focusOutEvent(QFocusEvent *Event)
     else
         QDoubleSpinBox::focusOutEvent(Event);
 }
+
+void TGlbCfgFloatEdit::hideEvent(QHideEvent *Event)
+{
+    if (KeepRefusedOnHideOrShow(*this))
+        QWidget::hideEvent(Event);
+    else
+        QDoubleSpinBox::hideEvent(Event);
+}
+
+void TGlbCfgFloatEdit::showEvent(QShowEvent *Event)
+{
+    if (KeepRefusedOnHideOrShow(*this))
+        QWidget::showEvent(Event);
+    else
+        QDoubleSpinBox::showEvent(Event);
+}

@@ -26,6 +26,8 @@ protected:
     QValidator::State validate(QString &Input, int &Pos) const override;
     void keyPressEvent(QKeyEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     int FMinDecimals;

@@ -2,6 +2,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLengUnit.h"
+#include "GlobalConfig/Gui/OvBoundedSpinBox.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgWorkListManager.h"
 
@@ -206,7 +207,7 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     FDiameter = NumberField(FSettings, false);
     form->addRow(
         TextLabel(FSettings, [] { return tr("Werkzeugdurchmesser"); }), withUnit(FDiameter, 0));
-    FPriority = new QSpinBox(FSettings);
+    FPriority = new TBoundedSpinBox(FSettings);
     FPriority->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     form->addRow(TextLabel(FSettings, [] { return tr("Priorität"); }), FPriority);
     FStop[0] = new QCheckBox(FSettings);

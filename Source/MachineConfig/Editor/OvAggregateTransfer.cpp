@@ -1,13 +1,13 @@
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
 
+#include "Common/EkComponentRegistry.h"
+#include "Common/EkComponentStream.h"
+#include "Common/EkStreamText.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
-#include "Common/EkComponentRegistry.h"
-#include "Common/EkComponentStream.h"
-#include "Common/EkStreamText.h"
-
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QSet>
 
@@ -35,7 +35,7 @@ public:
     {
         try {
             if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray("TPF0", 4))
-                return { 0, -1, QStringLiteral("Invalid stream format") };
+                return { 0, -1, QCoreApplication::translate("EkStream", "ungültiges Datenformat") };
             WalkObject(0);
             if (!FFault.Message.isEmpty())
                 return FFault;

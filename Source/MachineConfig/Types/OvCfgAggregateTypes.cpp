@@ -27,7 +27,7 @@ void CheckAggregateStreamCount(TEkReader &Reader, qint64 Count)
     if (Count > cMaxRepeatCount)
         throw EReadError(RepeatCountTooLargeText(Count));
     if (Count < 0 || Count > Reader.Binary().Remaining() / 2)
-        throw EReadError(QStringLiteral("Invalid property value"));
+        throw EReadError(QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
 }
 
 // Moves the host's links from Old to New: hosts, notification registration and the

@@ -1229,6 +1229,7 @@ public:
     ~TMagazinePlace() override;
 
     QString StoredDisplayName() const override;
+    QString FriendlyName() const override { return QStringLiteral("Magazinplatz"); }
     QString GetIdentifier() override;
     QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
     // The empty-place circle while empty, null while it holds something.

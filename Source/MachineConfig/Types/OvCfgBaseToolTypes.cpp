@@ -7,6 +7,7 @@
 #include "Geometry/EkKardanik.h"
 #include "Geometry/EkPlaneGeometry.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 // --- Proxies ------------------------------------------------------------------------------------
@@ -240,7 +241,8 @@ void TAbstractTool::DefineProperties(TEkFiler &Filer)
         if (Count > cMaxRepeatCount)
             throw EReadError(RepeatCountTooLargeText(Count));
         if (Count < 0 || Count > Reader.Binary().Remaining() / 2)
-            throw EReadError(QStringLiteral("Invalid property value"));
+            throw EReadError(
+                QCoreApplication::translate("EkStream", "ungültiger Eigenschaftswert"));
     };
     const bool hasUser = std::any_of(FUserData.begin(), FUserData.end(), [](double v) { return v != 0; });
     Filer.DefineProperty(

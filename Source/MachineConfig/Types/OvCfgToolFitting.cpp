@@ -1,9 +1,13 @@
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 
+#include "Common/EkCodePage.h"
+#include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 
-#include "Common/EkCodePage.h"
-
+#include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QSet>
 
@@ -122,7 +126,25 @@ void RenewDuplicatePlaceIdentifiers(IInterface *Root)
     });
 }
 
-QStringList ToolFittingLines(const QByteArray &Data)
+QStringList ToolFittingLines(const QByteArray &Data, const QString &FileName)
 {
-    return SplitTextLines(DecodeAnsiText(Data));
+    const QStringList lines = SplitTextLines(DecodeAnsiText(Data));
+    if (const QString refusal = TextFileRefusal(FileName, lines); !refusal.isEmpty())
+        throw EInOutError(refusal);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        // A line of the end mark of old editors (Ctrl-Z) is blank.
+        if (QString(line).remove(QChar(0x1A)).trimmed().isEmpty()
+            || line.indexOf(QLatin1Char('=')) > 0)
+            continue;
+        constexpr qsizetype shown = 40;
+        throw EInOutError(
+            QCoreApplication::translate("ToolFitting",
+                "Datei \"%1\", Zeile %2: \"%3\" ist keine Zeile einer Werkzeugbestückung "
+                "(Platz=Werkzeug)")
+                .arg(QDir::toNativeSeparators(FileName))
+                .arg(i + 1)
+                .arg(line.size() > shown ? line.left(shown) + QStringLiteral("...") : line));
+    }
+    return lines;
 }

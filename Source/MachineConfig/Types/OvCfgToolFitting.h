@@ -28,5 +28,9 @@ void ClearToolFitting(IInterface *Root);
 // inserted.
 void RenewDuplicatePlaceIdentifiers(IInterface *Root);
 
-// The lines of a fitting file's content (Windows-1252 unless it has a BOM).
-QStringList ToolFittingLines(const QByteArray &Data);
+// The lines of the fitting file FileName from its content Data (Windows-1252 unless it
+// has a BOM). Every line is blank or "place=tool": a file with another line (no fitting
+// file, or one cut inside a line) or with a control character (zeros, random bytes) is
+// refused with an EInOutError naming the file and the line, as a fitting that is read
+// would otherwise empty every place without a word.
+QStringList ToolFittingLines(const QByteArray &Data, const QString &FileName);

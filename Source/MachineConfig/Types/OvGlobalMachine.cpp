@@ -55,14 +55,16 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
         root = reader.ReadRootComponent();
     } catch (Exception &error) {
         if (format == TStreamOriginalFormat::sofBinary)
-            error.SetMessage(error.Message()
-                + QStringLiteral(" (at byte %1)").arg(reader.Binary().Position()));
+            error.SetMessage(error.Message() + QStringLiteral(" ")
+                + QCoreApplication::translate("EkStream", "(bei Byte %1)")
+                      .arg(reader.Binary().Position()));
         throw;
     }
     auto *machine = dynamic_cast<TAbstractMachine *>(root.get());
     if (!machine)
-        throw EStreamError(QStringLiteral("%1: not a machine file (root object %2)")
-                               .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
+        throw EStreamError(
+            QCoreApplication::translate("EkStream", "%1: keine Maschinendatei (Wurzelobjekt %2)")
+                .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
     (void)root.release();
     // Places of one identifier would share their fitting line; the later ones get new
     // identifiers now, so that writing the fitting changes nothing later.
@@ -93,21 +95,27 @@ bool MachineFileIsText(const QString &FileName)
 
 QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
 {
-    ClearToolFitting(Root);
-    if (FileName.isEmpty())
+    if (FileName.isEmpty()) {
+        ClearToolFitting(Root);
         return {};
+    }
     const QFileInfo info(FileName);
     const QString name = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".OvTCF");
+    // Read whole before a place is emptied: a file that does not read leaves the fitting.
+    QStringList lines;
     if (QFile::exists(name))
-        ReadToolFitting(ToolFittingLines(ReadFileContentOrThrow(name, cMaxTextFileSize)), Root);
+        lines = ToolFittingLines(ReadFileContentOrThrow(name, cMaxTextFileSize), name);
+    ClearToolFitting(Root);
+    ReadToolFitting(lines, Root);
     return name;
 }
 
 void AddMachineRestoreReaders(TRestoreReaders &Readers)
 {
     Readers.Add({ QStringLiteral(".OvMDF") }, [](const QString &File) { LoadMachineFile(File); });
-    Readers.Add({ QStringLiteral(".OvTCF") },
-        [](const QString &File) { static_cast<void>(ToolFittingLines(ReadFileContentOrThrow(File, cMaxTextFileSize))); });
+    Readers.Add({ QStringLiteral(".OvTCF") }, [](const QString &File) {
+        static_cast<void>(ToolFittingLines(ReadFileContentOrThrow(File, cMaxTextFileSize), File));
+    });
 }
 
 QByteArray ToolFittingFileData(const QStringList &Lines)
@@ -437,6 +445,23 @@ void TGlobalMachine::SaveConfiguration(bool ForceDialog)
         }
     }
     SaveSetConfigFileName(FAktConfiguration);
+}
+
+bool TGlobalMachine::FittingFileLost() const
+{
+    return FSettings.LostAtEnd && !FAktConfiguration.isEmpty()
+        && FSettings.LostAtEnd(FAktConfiguration);
+}
+
+bool TGlobalMachine::ChooseFittingFile()
+{
+    if (!FSettings.SaveDialog)
+        return false;
+    const QString chosen = FSettings.SaveDialog(FAktConfiguration);
+    if (chosen.isEmpty())
+        return false;
+    FAktConfiguration = chosen;
+    return true;
 }
 
 void TGlobalMachine::SaveMachine(bool SaveAs)

@@ -41,7 +41,8 @@ void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool As
 bool MachineFileIsText(const QString &FileName);
 // Empties and enables every place of Root, then fits the tools the fitting file names
 // (its extension forced to ".OvTCF"). Answers that name, empty for an empty name; a
-// missing file is no error.
+// missing file is no error. A file that does not read raises (see ToolFittingLines)
+// before any place changes.
 QString ReadToolFittingFile(const QString &FileName, IInterface *Root);
 // Adds to Readers the machine files (".OvMDF", either form) and the fitting files
 // (".OvTCF"), read as a reload after a restore reads them, so that a restore refuses an
@@ -65,6 +66,10 @@ public:
         // File dialogs for the fitting: the chosen name, empty for cancel.
         std::function<QString(const QString &Initial)> SaveDialog;
         std::function<QString(const QString &Initial)> OpenDialog;
+        // Whether a fitting file of that name is lost when the program ends (a file in
+        // the configuration editor's temporary copy); such a file is never saved to
+        // without asking where (FittingFileLost).
+        std::function<bool(const QString &FileName)> LostAtEnd;
     };
 
     // Registers with the machine list, which loads the selected machine and fitting.
@@ -81,6 +86,15 @@ public:
         FSettings.SaveDialog = std::move(SaveDialog);
         FSettings.OpenDialog = std::move(OpenDialog);
     }
+    void SetLostAtEnd(std::function<bool(const QString &FileName)> LostAtEnd)
+    {
+        FSettings.LostAtEnd = std::move(LostAtEnd);
+    }
+    // The fitting would be saved to a file that is lost when the program ends.
+    bool FittingFileLost() const;
+    // Asks where the fitting goes (the save dialog); true once a file was chosen, which
+    // the next save writes; false when the user cancelled (or no dialog is set).
+    bool ChooseFittingFile();
     void SetMachine(std::unique_ptr<TAbstractMachine> Value);
     QString AktConfiguration() const { return FAktConfiguration; }
     void SetAktConfiguration(const QString &Value) { FAktConfiguration = Value; }

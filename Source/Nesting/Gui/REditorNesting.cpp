@@ -1130,6 +1130,34 @@ void TFrEditorNesting::SaveState(TCustomIniFile &Ini) const
         Ini.WriteInteger(section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c));
 }
 
+namespace
+{
+
+// The material database the panel data pane offers, following every change of the file
+// (a save of the settings' nesting page, a restore, another configured name) while the
+// pane is shown; it goes with the pane.
+class TPanelMaterials : public QObject
+{
+public:
+    explicit TPanelMaterials(TFrEditorPanel *Panel)
+        : QObject(Panel)
+        , FList(GlbCfgPathes(), GlbCfgNesting(), GlbCfgBackup())
+    {
+        FList.OnChanged = [Panel](TMaterialList *) { Panel->RefreshMaterials(); };
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        FList.LoadNames(names);
+        return names;
+    }
+
+private:
+    TMaterialList FList;
+};
+
+} // namespace
+
 void RegisterNestingEditorPane()
 {
     TEditorPaneFactories &f = EditorPaneFactories();
@@ -1141,11 +1169,8 @@ void RegisterNestingEditorPane()
         QWidget *pane = panelData ? panelData(Window) : nullptr;
         if (auto *panel = dynamic_cast<TFrEditorPanel *>(pane)) {
             panel->NestingAvailable = [] { return Optimizer2DXAvailable; };
-            panel->MaterialNames = [] {
-                QStringList names;
-                TMaterialList(GlbCfgPathes(), GlbCfgNesting()).LoadNames(names);
-                return names;
-            };
+            const auto *materials = new TPanelMaterials(panel);
+            panel->MaterialNames = [materials] { return materials->Names(); };
             panel->RefreshMaterials();
         }
         return pane;

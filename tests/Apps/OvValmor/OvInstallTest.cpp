@@ -6,9 +6,12 @@
 // up and the main program stays at access level 7 while nobody logged in. Installed for
 // all users, where its user may not write, it works read-only and says so.
 
-#include "Platform/Opc/OvDBusNames.h"
-
+#include "Common/EkAppUtils.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvOwnSettingsFile.h"
 #include "OvAsOtherUser.h"
+#include "Platform/Opc/OvDBusNames.h"
 #include "TTestBus.h"
 
 #include <QDBusConnectionInterface>
@@ -20,13 +23,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+// The version block of the programs: the user's folders are named after it.
+extern const char OvVersionResource[];
 
 namespace
 {
@@ -141,12 +147,8 @@ protected:
             ::chmod(QFile::encodeName(Home + u'/' + QLatin1String(dir)).constData(), 0700);
         }
         QProcessEnvironment env = Bus->Environment();
-        env.insert(QStringLiteral("HOME"), Home + QStringLiteral("/home"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/home/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/home/.local/share"));
-        env.insert(QStringLiteral("XDG_DATA_DIRS"), Home + QStringLiteral("/home"));
-        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), Home + QStringLiteral("/home/xdg"));
+        for (const auto &[name, value] : UserFolders(Home))
+            env.insert(name, value);
         Start.setProcessEnvironment(env);
         LogFile = Home + QStringLiteral("/stderr.txt");
         Start.setStandardErrorFile(LogFile);
@@ -154,6 +156,32 @@ protected:
         Start.setWorkingDirectory(Home + QStringLiteral("/home"));
         Start.start(Installation + QStringLiteral("/OvStart/OvStart"), {});
         return Start.waitForStarted(30000) && TTestBus::WaitForName(Client, OvDBus::MainProgramName(), 180000);
+    }
+
+    // The user's own folders of a start with the user's files in Home.
+    static std::vector<std::pair<QString, QString>> UserFolders(const QString &Home)
+    {
+        return { { QStringLiteral("HOME"), Home + QStringLiteral("/home") },
+            { QStringLiteral("XDG_RUNTIME_DIR"), Home + QStringLiteral("/run") },
+            { QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/home/.config") },
+            { QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/home/.local/share") },
+            { QStringLiteral("XDG_DATA_DIRS"), Home + QStringLiteral("/home") },
+            { QStringLiteral("XDG_CONFIG_DIRS"), Home + QStringLiteral("/home/xdg") } };
+    }
+
+    // Ends what a start left running on its bus (the start program, the OPC server and
+    // the simulated control), so that the installation can be started again.
+    void EndSession()
+    {
+        if (Bus)
+            for (const QString &name :
+                { OvDBus::MainProgramName(), OvDBus::OpcServerName(), OvDBus::ControlSimName() })
+                if (const uint pid = Pid(name))
+                    ::kill(pid_t(pid), SIGKILL);
+        if (Start.state() != QProcess::NotRunning) {
+            Start.kill();
+            Start.waitForFinished(10000);
+        }
     }
 
     // Ends the main program as a logout does; its last words name the access level.
@@ -351,6 +379,44 @@ TEST_F(OvInstallation, InstalledForAllUsersItWorksReadOnlyAndSaysSo)
     EXPECT_EQ(said.count(told), 1) << said.toStdString();
     EXPECT_TRUE(said.contains(copy + QStringLiteral("/Conf"))) << said.toStdString();
     EXPECT_TRUE(said.contains(copy + QStringLiteral("/Data"))) << said.toStdString();
+    EXPECT_EQ(FolderDigests(copy), installed);
+
+    // The settings' advice followed as the settings dialog's "Eigene Einstellungen
+    // anlegen" follows it, in the user's folders, and the program started again: it
+    // reads the user's own settings file and keeps the installation's configuration with
+    // its machine and tables, and its documents (still protected, so named again; a
+    // plain copy of the default there took the standard folders, which hold nothing, and
+    // the program said nothing).
+    QString own;
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> saved;
+        for (const auto &[name, value] : UserFolders(user.path())) {
+            saved.emplace_back(name.toLatin1(), qgetenv(name.toLatin1().constData()));
+            qputenv(name.toLatin1().constData(), QFile::encodeName(value));
+        }
+        SetOwnVersionResource(OvVersionResource); // the program's folders are named from it
+        GlobalConfigInitialize(copy + QStringLiteral("/OvValmor/OvValmor"));
+        EXPECT_TRUE(GlbCfgList()->ReadOnly());
+        try {
+            own = MakeOwnSettingsFile(*GlbCfgList(), *GlbCfgPathes());
+        } catch (const Exception &error) {
+            ADD_FAILURE() << error.Message().toStdString();
+        }
+        GlobalConfigFinalize();
+        for (const auto &[name, value] : saved)
+            qputenv(name.constData(), value);
+    }
+    EXPECT_TRUE(own.startsWith(user.path() + QStringLiteral("/home/.config/")))
+        << own.toStdString();
+    const QByteArray ownBefore = ReadInstalled(own);
+    EndSession();
+    const QString again = RunLinkedAtLevelSeven(copy, user.path());
+    EXPECT_EQ(again.count(told), 1) << again.toStdString();
+    EXPECT_TRUE(again.contains(copy + QStringLiteral("/Conf"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(copy + QStringLiteral("/Data"))) << again.toStdString();
+    EXPECT_FALSE(again.contains(QStringLiteral("Sample.OvMDF")))
+        << again.toStdString(); // no machine file error
+    EXPECT_EQ(ReadInstalled(own), ownBefore); // read, and nothing in it changed
     EXPECT_EQ(FolderDigests(copy), installed);
     for (const QString &dir : protectedDirs)
         ::chmod(QFile::encodeName(dir).constData(), 0755);

@@ -110,7 +110,7 @@ TEST(OvMachineTool, ConvertRoundTripsAndDamageIsReported)
     const TOvMachineRun bad = RunOvMachine({ "dump", cut });
     EXPECT_EQ(bad.Code, 1);
     EXPECT_TRUE(bad.Err.contains(cut)) << bad.Err.toStdString();
-    EXPECT_TRUE(bad.Err.contains("at byte")) << bad.Err.toStdString();
+    EXPECT_TRUE(bad.Err.contains("bei Byte")) << bad.Err.toStdString();
 
     QFile f(dir.filePath("bad.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -178,9 +178,9 @@ TEST(OvMachineTool, AFileOfAnotherKindIsNamed)
     for (const auto &c : cases) {
         const TOvMachineRun run = RunOvMachine(c.Args);
         EXPECT_EQ(run.Code, 1) << c.Name;
-        EXPECT_TRUE(run.Err.contains("ovmachine: " + other + ": invalid stream format\n"))
+        EXPECT_TRUE(run.Err.contains("ovmachine: " + other + ": ungültiges Datenformat\n"))
             << c.Name << ": " << run.Err.toStdString();
-        EXPECT_FALSE(run.Err.contains("Invalid stream format")) << c.Name;
+        EXPECT_EQ(run.Err.count("ungültiges Datenformat"), 1) << c.Name; // said once, for the file
         EXPECT_FALSE(QFile::exists(out)) << c.Name;
     }
 }

@@ -174,16 +174,16 @@ const TNumberRoad cNumberRoads[] = {
     { "tool palette", OVMACHINE_EXE, { "dump", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF", "--fitting", "BESIDE" },
         "OvTLS", ToolPalette,
         [](const QByteArray &V) {
-            return QStringLiteral("Error reading TDrillTool.Diameter: Invalid property value %1")
+            return QStringLiteral("Fehler beim Lesen von TDrillTool.Diameter: ungültiger Eigenschaftswert %1")
                 .arg(V == "Breite" ? QStringLiteral("'Breite'") : QLatin1String(V).toString());
         },
-        TNumberOutcome::Refused, TNumberOutcome::Refused, "OvTCF", SampleFitting, "on line 13" },
+        TNumberOutcome::Refused, TNumberOutcome::Refused, "OvTCF", SampleFitting, "in Zeile 13" },
     { "machine file, text", OVMACHINE_EXE, { "dump", "FILE" }, "OvMDF", MachineText,
-        [](const QByteArray &V) { return QStringLiteral("Invalid property value %1").arg(QLatin1String(V)); },
-        TNumberOutcome::Refused, TNumberOutcome::Refused, nullptr, nullptr, "on line 7" },
+        [](const QByteArray &V) { return QStringLiteral("ungültiger Eigenschaftswert %1").arg(QLatin1String(V)); },
+        TNumberOutcome::Refused, TNumberOutcome::Refused, nullptr, nullptr, "in Zeile 7" },
     { "machine file, binary", OVMACHINE_EXE, { "dump", "FILE" }, "OvMDF", MachineBinary,
         [](const QByteArray &V) {
-            return QStringLiteral("Error reading TMachineAxis.MaxPos: Invalid property value %1")
+            return QStringLiteral("Fehler beim Lesen von TMachineAxis.MaxPos: ungültiger Eigenschaftswert %1")
                 .arg(V == "1e400" ? QStringLiteral("1e+400") : V == "1e308" ? QStringLiteral("1e+308") : QLatin1String(V).toString());
         },
         TNumberOutcome::Refused, TNumberOutcome::Refused },
@@ -271,6 +271,6 @@ TEST(ToolNumbers, ANegativeToolDiameterIsRefused)
         { QStringLiteral("dump"), QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"), QStringLiteral("--fitting"), fitting });
     EXPECT_EQ(run.Code, 1) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(palette)) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Error reading TDrillTool.Diameter: Invalid property value -5: Wert außerhalb von 0 bis 1e9")))
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Fehler beim Lesen von TDrillTool.Diameter: ungültiger Eigenschaftswert -5: Wert außerhalb von 0 bis 1e9")))
         << run.Err.toStdString();
 }

@@ -2,13 +2,15 @@
 // program's language (German, or English with the English language file), never in the
 // system's: no MIME description ("plain text document", "Folder"), no "bytes" in German.
 
+#include "Common/Gui/EkFileDialogTexts.h"
+
 #include "Common/Gui/EkChooseFile.h"
 #include "Common/Gui/EkChooseFolder.h"
 #include "Common/Gui/EkFileDialogSize.h"
-#include "Common/Gui/EkFileDialogTexts.h"
 #include "Common/Gui/EkFileTypeNames.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,11 +21,11 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -42,6 +44,9 @@ void WriteFile(const QString &Name, qint64 Size)
     QFile file(Name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << Name.toStdString();
     file.write(QByteArray(Size, 'x'));
+    // Changed on 17 December 2026 at 14:05, local time.
+    ASSERT_TRUE(file.setFileTime(
+        QDateTime(QDate(2026, 12, 17), QTime(14, 5)), QFileDevice::FileModificationTime));
 }
 
 // The folder a user opens: a workpiece, a text file and a subfolder.
@@ -52,6 +57,13 @@ struct TSampleFolder {
         WriteFile(Dir.filePath(QStringLiteral("Platte.ldf")), 10);
         WriteFile(Dir.filePath(QStringLiteral("Notiz.txt")), 1536);
         EXPECT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Teile")));
+        // The files' time of change as the rows expect it.
+        const QDateTime changed(QDate(2026, 12, 17), QTime(14, 5));
+        for (const char *name : { "Platte.ldf", "Notiz.txt" }) {
+            QFile file(Dir.filePath(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
     }
     QTemporaryDir Dir;
 };
@@ -59,6 +71,7 @@ struct TSampleFolder {
 struct TListedFile {
     QString Size;
     QString Type;
+    QString Date;
 };
 
 // The rows of the dialog's detail list as it shows them, once its model has read the
@@ -78,7 +91,8 @@ std::map<QString, TListedFile> ListedFiles(QFileDialog &Dialog, int Count)
             if (type.isEmpty())
                 return false; // not read yet
             listed[model->index(row, 0, root).data().toString()]
-                = { model->index(row, 1, root).data().toString(), type };
+                = { model->index(row, 1, root).data().toString(), type,
+                      model->index(row, 3, root).data().toString() };
         }
         return int(listed.size()) == Count;
     };
@@ -149,25 +163,27 @@ TEST(FileDialogTexts, TypesAreTheProgramsNames)
     EXPECT_EQ(names.type(QFileInfo(QStringLiteral("/"))).toStdString(), "Laufwerk");
 }
 
+// The list's sizes, types and dates of change in the program's language: German dates
+// were written in the system's format ("17 Dec 2026").
 TEST(FileDialogTexts, TheDialogListsTypesAndSizesInTheProgramsLanguage)
 {
     const TGermanNumbers german;
     TSampleFolder folder;
-    // Each row: the file, then its size and type as the list shows them.
-    using TRows = std::map<std::string, std::pair<std::string, std::string>>;
+    // Each row: the file, then its size, type and date of change as the list shows them.
+    using TRows = std::map<std::string, std::tuple<std::string, std::string, std::string>>;
     const struct {
         const char *Language; // the language file, none for German
         TRows Rows;
     } languages[] = {
         { nullptr,
-            { { "Platte.ldf", { "10 Byte", "LDF-Werkstück" } },
-                { "Notiz.txt", { "1,5 KB", "Textdatei" } },
-                { "Teile", { "", "Ordner" } } } },
+            { { "Platte.ldf", { "10 Byte", "LDF-Werkstück", "17.12.2026 14:05" } },
+                { "Notiz.txt", { "1,5 KB", "Textdatei", "17.12.2026 14:05" } },
+                { "Teile", { "", "Ordner", "" } } } },
 #ifdef OV_LANGUAGE_DIR
         { OV_LANGUAGE_DIR "/OvValmor.EN.qm",
-            { { "Platte.ldf", { "10 bytes", "LDF workpiece" } },
-                { "Notiz.txt", { "1,5 KB", "Text file" } },
-                { "Teile", { "", "Folder" } } } },
+            { { "Platte.ldf", { "10 bytes", "LDF workpiece", "17/12/2026 14:05" } },
+                { "Notiz.txt", { "1,5 KB", "Text file", "17/12/2026 14:05" } },
+                { "Teile", { "", "Folder", "" } } } },
 #endif
     };
     for (const auto &language : languages) {
@@ -184,9 +200,15 @@ TEST(FileDialogTexts, TheDialogListsTypesAndSizesInTheProgramsLanguage)
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dialog.findChildren<TFileDialogTexts *>().size(), 1);
         TRows shown;
+        // The folder's own date is the time the test made it.
         for (const auto &[name, file] : ListedFiles(dialog, 3))
-            shown[name.toStdString()] = { file.Size.toStdString(), file.Type.toStdString() };
+            shown[name.toStdString()] = { file.Size.toStdString(), file.Type.toStdString(),
+                name == QLatin1String("Teile") ? std::string() : file.Date.toStdString() };
         EXPECT_EQ(shown, language.Rows);
+        dialog.show();
+        if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dialog.grab().save(QString::fromLocal8Bit(dir)
+                + QStringLiteral("/filedialog-dates%1.png").arg(language.Language ? "-en" : ""));
         // The type column is as wide as the program's longest name in the language.
         auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_TRUE(view);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -834,8 +835,37 @@ TEST_F(PaletteFrameTest, EveryCaptionShowsWholeAndARowWiderThanThePaneScrolls)
     TPanelScroller *scroller = FPalette->GetScrollerOnPage(FPalette->Page(0));
     ASSERT_NE(scroller, nullptr);
     EXPECT_LE(right, FPalette->GetToolBarOnPage(FPalette->Page(0))->width());
-    // Scrolled to its end, the last button's right edge lies inside the pane.
+    // Scrolled to its end, the last button's right edge lies inside the pane, beside the
+    // scroll arrows (they covered it), and no button is drawn beneath them.
     scroller->SetPosition(scroller->Max());
-    EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(), scroller->width());
     EXPECT_GT(scroller->Max(), 0);
+    ASSERT_TRUE(scroller->ArrowsVisible());
+    const int arrows = scroller->LeftArrow()->geometry().left();
+    EXPECT_EQ(arrows, scroller->width() - TPanelScroller::ArrowsWidth());
+    EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(), arrows);
+    for (TPaletteButton *b : buttons) {
+        const QRect shown
+            = b->visibleRegion().boundingRect().translated(b->mapTo(scroller, QPoint(0, 0)));
+        EXPECT_LE(shown.right(), arrows) << b->text().toStdString();
+    }
+
+    // A pane narrower than the long caption: its button fits beside the arrows, and the
+    // caption ends in an ellipsis (it showed its first word, cut at the pane's edge).
+    FPalette->resize(140, 160);
+    QApplication::processEvents();
+    EXPECT_LE(buttons[6]->width(), scroller->width() - TPanelScroller::ArrowsWidth());
+    EXPECT_EQ(buttons[0]->width(), TFrBasePalette::ButtonSize);
+    EXPECT_LT(buttons[6]->width(), buttons[6]->fontMetrics().horizontalAdvance(buttons[6]->text()));
+    // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+        (*FPalette).grab().save(
+            QString::fromLocal8Bit(dir) + QStringLiteral("/palette-narrow.png"));
+
+    scroller->SetPosition(scroller->Max());
+    EXPECT_LE(buttons[6]->mapTo(scroller, QPoint(buttons[6]->width(), 0)).x(),
+        scroller->width() - TPanelScroller::ArrowsWidth());
+    // Wide again: whole again.
+    FPalette->resize(600, 160);
+    QApplication::processEvents();
+    EXPECT_GE(buttons[6]->width(), buttons[6]->fontMetrics().horizontalAdvance(buttons[6]->text()));
 }

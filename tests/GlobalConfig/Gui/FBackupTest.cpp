@@ -1,24 +1,26 @@
 #include "GlobalConfig/Gui/FBackup.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvAsOtherUser.h"
 #include "OvLanguageTestKit.h"
 #include "OvOpenedFileDialog.h"
 #include "QStringPrintTo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <zip.h>
 
@@ -121,20 +123,65 @@ TEST_F(BackupFormTest, BackupThenRestoreThroughTheForms)
     restore.SelectFile(archive);
     ASSERT_TRUE(restore.CanStart());
 
-    // Cancel to the first overwrite question: nothing changes, nothing reloads.
+    // Cancel to the first overwrite question: nothing changes, nothing reloads, and the
+    // bar says so. Only the changed file is asked about: the settings file holds what
+    // the archive holds.
     script.Answer = QMessageBox::Cancel;
+    script.Told.clear();
     restore.StartButton()->click();
+    EXPECT_EQ(script.Told,
+        QStringList({ "Datei \"" + Path("A/Conf/Machine.OvMdf") + "\" überschreiben?",
+            "Abbruch durch Benutzer" }));
     EXPECT_EQ(restore.ProgressText(), "Abbruch durch Benutzer");
+    EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
     EXPECT_FALSE(restore.HasRestored());
     EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "changed");
 
+    // The result says what was added and what was changed.
+    const QByteArray settings = ReadFile(Path("A/bin/Prog.ini"));
+    ASSERT_TRUE(QFile::remove(Path("A/bin/Prog.ini")));
     script.Answer = QMessageBox::YesToAll;
     restore.StartButton()->click();
-    EXPECT_EQ(restore.ProgressText(), "Datenrücksicherung war erfolgreich!");
+    EXPECT_EQ(restore.ProgressText(),
+        "Datenrücksicherung war erfolgreich!\nNeu:\nbin/Prog.ini\nGeändert:\nConf/Machine.OvMdf");
+    EXPECT_EQ(ReadFile(Path("A/bin/Prog.ini")), settings);
+    // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+    if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+        restore.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/restore-result.png"));
+
     EXPECT_TRUE(restore.HasRestored());
     EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "machine");
     restore.reject(); // Exit after a restore closes with OK
     EXPECT_EQ(restore.result(), QDialog::Accepted);
+}
+
+// An installation whose backup folder the user may not write (installed for all users):
+// the backup offers the user's own documents folder, and the archive is written there.
+TEST_F(BackupFormTest, AProtectedInstallationsBackupGoesToTheUsersDocuments)
+{
+    if (RanAsOtherUser())
+        return;
+    ASSERT_TRUE(QFile::setPermissions(Path("A"), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        TScript script;
+        TFormBackup backup;
+        backup.AskUser = script.Asker();
+        const QString offered = QDir(UserDocumentsDir()).filePath("Backup");
+        EXPECT_TRUE(backup.TargetItem(1)->isChecked());
+        EXPECT_EQ(backup.FolderField()->text(), offered);
+        backup.show();
+        // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+        if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+            backup.grab().save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/backup-protected-installation.png"));
+
+        backup.StartButton()->click();
+        EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!")
+            << script.Told.join('|').toStdString();
+        EXPECT_EQ(QFileInfo(backup.ArchiveName()).absolutePath(), offered);
+        EXPECT_TRUE(QFileInfo::exists(backup.ArchiveName()));
+    }
+    QFile::setPermissions(Path("A"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(BackupFormTest, StartNeedsAnExistingZipArchive)
@@ -240,7 +287,8 @@ TEST_F(BackupFormTest, TheRestoreNamesWhatItLeftOutAndStartsFreshWhenShownAgain)
     ASSERT_EQ(script.Told.size(), 2) << script.Told.join('|').toStdString();
     EXPECT_EQ(script.Told[0], "Fehler aufgetreten\nDocs/Bad.ldf\nPrüfsummenfehler (CRC) (#7)");
     EXPECT_EQ(script.Told[1],
-        "Datenrücksicherung mit Fehlern beendet!\nNicht zurückgesichert:\n../../x");
+        "Datenrücksicherung mit Fehlern beendet!\nNicht "
+        "zurückgesichert:\n../../x\nNeu:\nDocs/Good.ldf");
     EXPECT_EQ(restore.ProgressText(), script.Told[1]);
     EXPECT_EQ(restore.LastResult().Refused, QStringList({ "../../x" }));
     EXPECT_EQ(ReadFile(GlbCfgPathes()->CommonBaseDir() + "/Docs/Good.ldf"), text);
@@ -405,8 +453,11 @@ TEST_F(BackupFormTest, ARestoreIsASuccessOnlyWhenEverythingItPutBackReads)
     restore.StartButton()->click();
     GlbCfgMachine()->DeregisterNotify(&holder);
     EXPECT_EQ(holder.Reloaded, 1);
-    ASSERT_EQ(script.Told.size(), 2) << script.Told.join('|').toStdString(); // overwrite, result
-    EXPECT_EQ(script.Told[1],
-        "Datenrücksicherung mit Fehlern beendet!\nNach der Rücksicherung nicht lesbar:\n" + holder.Failure);
+    // The archive holds what the installation holds: nothing is asked, and the result
+    // says so.
+    ASSERT_EQ(script.Told.size(), 1) << script.Told.join('|').toStdString();
+    EXPECT_EQ(script.Told[0],
+        "Datenrücksicherung mit Fehlern beendet!\nNach der Rücksicherung nicht lesbar:\n"
+            + holder.Failure + "\nUnverändert: 3 Datei(en)");
     EXPECT_TRUE(restore.HasRestored());
 }

@@ -313,6 +313,89 @@ TEST_F(GlbEditTest, ANumberBeyondAnyFieldsRangeIsRefusedOnOkNamingFieldAndRange)
     EXPECT_GE(checked, 10);
 }
 
+// What is typed into a number field, key by key, stays as typed: a sign ("-1" became 1), an
+// exponent ("1e9" became 19) and letters (they vanished) as well as a number beyond the
+// range. "Anwenden" and OK refuse it naming the field, the value and the range, and save
+// nothing; a page change leaves it in its field. A number within the range is saved.
+TEST_F(GlbEditTest, WhatIsTypedIntoANumberFieldStaysAndIsRefusedOrSavedAsTyped)
+{
+    Open("[System]\r\nMaxUndoCount=5\r\n[Panel]\r\nSafe2=20\r\n");
+    TFormGlbEdit dlg;
+    CreateFolders(dlg);
+    QStringList told;
+    dlg.TellUser = [&told](const QString &Text) { told << Text; };
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    const auto pageOf = [&dlg](QWidget *Field) {
+        for (size_t i = 0; i < dlg.CfgFrames().size(); ++i)
+            if (dlg.CfgFrames()[i]->isAncestorOf(Field))
+                return int(i);
+        return -1;
+    };
+    struct TCase {
+        const char *Field; // "undo": the undo count (0 to 10); "safe": the safety distance in front
+                           // (0 to 1000)
+        const char *Typed;
+        const char *Range; // empty: taken
+        const char *Saved; // the line the file then holds
+    };
+    const TCase cases[] = {
+        { "undo", "-1", "0 bis 10", "MaxUndoCount=5" },
+        { "undo", "1e9", "0 bis 10", "MaxUndoCount=5" },
+        { "undo", "abc", "0 bis 10", "MaxUndoCount=5" },
+        { "undo", "25", "0 bis 10", "MaxUndoCount=5" },
+        { "undo", "7", "", "MaxUndoCount=7" },
+        { "safe", "-1", "0 bis 1000", "Safe2=20" },
+        { "safe", "1e9", "0 bis 1000", "Safe2=20" },
+        { "safe", "abc", "0 bis 1000", "Safe2=20" },
+        { "safe", "25", "", "Safe2=25" },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+        QAbstractSpinBox *box = QString::fromLatin1(c.Field) == QLatin1String("undo")
+            ? static_cast<QAbstractSpinBox *>(Page<TFrGlbCfgSystem>(dlg)->Spin("MaxUndoCount"))
+            : Page<TFrGlbCfgPanel>(dlg)->SafetyDist(2);
+        ASSERT_NE(box, nullptr);
+        const int page = pageOf(box);
+        dlg.SetSelectedFrame(page);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(c.Typed));
+        const QByteArray before = ReadFile(IniName());
+        told.clear();
+        QTest::mouseClick(dlg.ApplyButton(), Qt::LeftButton);
+        const QString typed = QString::fromLatin1(c.Typed);
+        if (*c.Range) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].endsWith(
+                FieldCaption(*box) + ": " + typed + " ist nicht erlaubt: " + c.Range))
+                << told[0].toStdString();
+            EXPECT_EQ(ReadFile(IniName()), before);
+            // Another page and back: the text is where it was.
+            dlg.SetSelectedFrame(page == 0 ? 1 : 0);
+            QApplication::processEvents();
+            dlg.SetSelectedFrame(page);
+            EXPECT_TRUE(box->text().contains(typed)) << box->text().toStdString();
+            if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+                dlg.grab().save(QString::fromLocal8Bit(dir)
+                    + QStringLiteral("/settings-typed-%1-%2.png")
+                          .arg(c.Field, QString::fromLatin1(c.Typed)));
+            told.clear();
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(typed + " ist nicht erlaubt: ")) << told[0].toStdString();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(ReadFile(IniName()), before);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        }
+        EXPECT_TRUE(box->text().contains(typed)) << box->text().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(IniName())).contains(QString::fromLatin1(c.Saved)))
+            << ReadFile(IniName()).toStdString();
+    }
+}
+
 TEST_F(GlbEditTest, EveryPageRoundTripsThroughTheIniFile)
 {
     Open("[System]\r\nFileVersionStore=55\r\n");
@@ -575,6 +658,91 @@ TEST_F(GlbEditTest, ReadOnlySettingsNameAFolderTheUserCanWrite)
     EXPECT_EQ(TGlbCfgList::LocateIniFile(Path("A/bin/Prog.ini")), suggested);
     QFile::remove(suggested);
     GlobalConfigFinalize();
+    QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The notice's advice followed, as a user who may not write the installation: "Eigene
+// Einstellungen anlegen" makes the program's own settings file in the user's folder,
+// with what was applied; after a restart the program reads it, writes it, and keeps the
+// installation's folders (the configuration with its machine, the documents, the
+// pictures): a plain copy there put them below the standard folders, which hold nothing.
+// Backups go where the user may write.
+TEST_F(GlbEditTest, TheOwnSettingsTheNoticeOffersKeepTheInstallationsFolders)
+{
+    if (RanAsOtherUser())
+        return;
+    WriteFile(Path("A/bin/Orvano.ini"),
+        "; Default configuration, used "
+        "read-only.\r\n[System]\r\nScaling=80\r\n[Machines]\r\nList=Sample\r\n"
+        "Selected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\nConfig=Sample.OvTCF\r\n");
+    WriteFile(Path("A/Conf/Sample.OvMDF"), "machine");
+    // Every folder of the settings is there, as an installation makes them.
+    for (const char *folder : { "Backup", "Conf/DXF", "Bitmap/Wkz", "Bitmap/Pal", "Bitmap/Prg",
+             "Data/Group", "Scripts", "Temp", "Help", "Language" })
+        ASSERT_TRUE(QDir().mkpath(Path("A/" + QString::fromLatin1(folder))));
+    ASSERT_TRUE(QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::ExeOwner));
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    ASSERT_TRUE(GlbCfgList()->ReadOnly());
+    const auto folders = [] {
+        const TGlbCfgPathes &pathes = *GlbCfgPathes();
+        return QStringList { pathes.FullConfDir(), pathes.FullConfDxfDir(), pathes.FullWkzBmpDir(),
+            pathes.FullPalBmpDir(), pathes.FullPrgBmpDir(), pathes.FullLdfDir(),
+            pathes.FullMacroDir(), pathes.FullGroupDir(), pathes.FullSplashFile(),
+            pathes.FullCutStockFileName() };
+    };
+    const QStringList installed = folders();
+    EXPECT_EQ(QDir::cleanPath(installed[0]), Path("A/Conf"));
+    const QString own = TGlbCfgList::WritableOwnIniFileName(Path("A/bin/Prog"));
+    {
+        TFormGlbEdit dlg;
+        QStringList done;
+        dlg.TellDone = [&done](const QString &Text) { done << Text; };
+        dlg.TellUser = [](const QString &Text) { ADD_FAILURE() << Text.toStdString(); };
+        Page<TFrGlbCfgPathes>(dlg)->ConfirmCreate = [](const QString &, const QString &Text) {
+            ADD_FAILURE() << Text.toStdString();
+            return false;
+        };
+        dlg.show();
+        EXPECT_TRUE(dlg.OwnSettingsButton()->isVisible());
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(own)))
+            << dlg.ReadOnlyNote().toStdString();
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(dlg.OwnSettingsButton()->text()))
+            << dlg.ReadOnlyNote().toStdString();
+        // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+        if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dlg.grab().save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/settings-readonly-notice.png"));
+        Page<TFrGlbCfgSystem>(dlg)->Spin("Scaling")->setValue(90);
+        dlg.OwnSettingsButton()->click();
+        ASSERT_EQ(done.size(), 1);
+        EXPECT_TRUE(done[0].contains(QDir::toNativeSeparators(own))) << done[0].toStdString();
+        EXPECT_FALSE(dlg.OwnSettingsButton()->isVisible());
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains("Neustart")) << dlg.ReadOnlyNote().toStdString();
+        // OV_SCREENSHOT_DIR receives a picture (run under Xvfb with xcb to look).
+        if (const QByteArray dir = qgetenv("OV_SCREENSHOT_DIR"); !dir.isEmpty())
+            dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/settings-own-made.png"));
+
+        dlg.CancelButton()->click();
+    }
+    EXPECT_FALSE(ReadFile(own).startsWith(";")) << ReadFile(own).toStdString();
+    GlobalConfigFinalize();
+
+    // Restarted.
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    EXPECT_EQ(GlbCfgList()->FileName(), own);
+    EXPECT_TRUE(GlbCfgList()->WriteRefusal().isEmpty())
+        << GlbCfgList()->WriteRefusal().toStdString();
+    EXPECT_TRUE(GlbCfgPathes()->ForceStandard());
+    const QStringList now = folders();
+    for (int i = 0; i < installed.size(); ++i)
+        EXPECT_EQ(QDir::cleanPath(now[i]), QDir::cleanPath(installed[i]));
+    EXPECT_EQ(QDir::cleanPath(GlbCfgMachine()->MachineFileName()), Path("A/Conf/Sample.OvMDF"));
+    EXPECT_EQ(GlbCfgSystem()->Scaling(), 90);
+    EXPECT_TRUE(QDir().mkpath(GlbCfgPathes()->FullBackupDir()));
+    EXPECT_TRUE(QFileInfo(GlbCfgPathes()->FullBackupDir()).isWritable())
+        << GlbCfgPathes()->FullBackupDir().toStdString();
+    GlobalConfigFinalize();
+    QFile::remove(own);
     QFile::setPermissions(Path("A/bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

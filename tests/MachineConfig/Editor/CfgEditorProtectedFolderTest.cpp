@@ -4,28 +4,26 @@
 // says, whole, that nothing can be saved, as do the edit dialogs opened over it. And
 // "Abbruch" in the tool dialog of the palette keeps the entry's button as it was.
 
+#include "Common/Gui/FEditActionBase.h"
+#include "Common/Gui/RBasePalette.h"
+#include "Common/Gui/RPaletteActionEdit.h"
 #include "EditorWindowFixture.h"
-
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
-#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/OvCfgWriteRefusalNotice.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 
-#include "Common/Gui/FEditActionBase.h"
-#include "Common/Gui/RBasePalette.h"
-#include "Common/Gui/RPaletteActionEdit.h"
-
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -264,4 +262,59 @@ TEST_F(TEditorPaletteFixture, CancelInTheToolDialogKeepsTheButtonCaption)
         EXPECT_FALSE(Window->IsModified());
     }
     Answer = QMessageBox::No;
+}
+
+// The close question's "Ja" on a configuration that cannot be written says why and keeps
+// the window with its changes, whatever changed (the machine, the fitting); "Nein" then
+// leaves, and the folder holds what it held.
+TEST_F(
+    TEditorPaletteFixture, YesToTheCloseQuestionOnAProtectedConfigurationSaysWhyAndKeepsTheChanges)
+{
+    Window.reset();
+    const QMap<QString, QByteArray> before = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(Dir.filePath("A/Conf")).entryList(QDir::Files)) {
+            QFile file(Conf(name));
+            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return files;
+    }();
+    const TProtectedFolder folder(Dir.filePath("A/Conf"));
+    if (!folder.Protected())
+        GTEST_SKIP() << "this system cannot protect a folder";
+    const struct {
+        const char *What;
+        std::function<void()> Change;
+    } cases[] = {
+        { "the machine",
+            [this] { Global->Machine()->SetMachineName(QStringLiteral("Nicht speicherbar")); } },
+        { "the fitting", [this] { FittedPlace()->SetAbstractTool(nullptr); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        OpenWindow();
+        QStringList errors;
+        Window->ShowError = [&errors](const QString &Text) { errors << Text; };
+        Window->show();
+        c.Change();
+        ASSERT_TRUE(Window->IsModified());
+        Answer = QMessageBox::Yes;
+        Asked.clear();
+        EXPECT_FALSE(Window->close());
+        EXPECT_EQ(Asked.size(), 1);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], Window->WriteRefusal());
+        EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(Dir.filePath("A/Conf"))))
+            << errors[0].toStdString();
+        EXPECT_TRUE(Window->InEditMode());
+        EXPECT_TRUE(Window->IsModified());
+        Answer = QMessageBox::No;
+        EXPECT_TRUE(Window->close());
+        Window.reset();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(Conf(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+    }
 }

@@ -57,7 +57,8 @@ protected:
         List->Reload();
         // The palette first: the fitting names its tools.
         Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
-        Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+        Global = std::make_unique<TGlobalMachine>(
+            TGlobalMachine::TSettings { Machines.get(), {}, {}, {}, {} });
         ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
         OpenWindow();
     }

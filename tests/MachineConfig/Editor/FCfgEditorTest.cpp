@@ -98,7 +98,7 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     // the renamed machine, and the palette.
     QFile fittingFile(Conf("Sample.OvTCF"));
     ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
-    const QStringList lines = ToolFittingLines(fittingFile.readAll());
+    const QStringList lines = ToolFittingLines(fittingFile.readAll(), fittingFile.fileName());
     EXPECT_EQ(lines, Fitting());
     EXPECT_TRUE(lines.filter(QRegularExpression("^" + QRegularExpression::escape(placeId) + "=")).isEmpty())
         << lines.join('\n').toStdString();
@@ -312,7 +312,8 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")), original);
     Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
     Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
-    Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+    Global = std::make_unique<TGlobalMachine>(
+        TGlobalMachine::TSettings { Machines.get(), {}, {}, {}, {} });
     ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
     Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
     EXPECT_EQ(RegisteredToolIds(), ids);
@@ -321,7 +322,7 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     QFile fittingFile(Conf("Sample.OvTCF"));
     ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ToolFittingLines(fittingFile.readAll()), fitting);
+    EXPECT_EQ(ToolFittingLines(fittingFile.readAll(), fittingFile.fileName()), fitting);
 }
 
 TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowThree)

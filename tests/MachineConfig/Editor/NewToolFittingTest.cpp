@@ -91,7 +91,8 @@ TEST_F(TEditorWindowFixture, ANewToolIsFittedToAMagazinePlaceAndGeneratedWith)
     Global.reset();
     Tools.reset();
     Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
-    Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+    Global = std::make_unique<TGlobalMachine>(
+        TGlobalMachine::TSettings { Machines.get(), {}, {}, {}, {} });
     ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
     TMagazinePlace *again = MagazinePlace(Global->Machine(), placeId);
     ASSERT_NE(again, nullptr);

@@ -227,6 +227,33 @@ TEST_F(TTreeEditFixture, RenameInPlaceSetsTheCaption)
     EXPECT_EQ(Tree->TreeView()->currentItem()->text(0), "Bohrkopf links");
 }
 
+// Every node that can be renamed names its kind in the menu as the user knows it: a
+// magazine's place read "TMagazinePlace umbenennen".
+TEST_F(TTreeEditFixture, TheRenameCommandNamesTheKindOfEveryNode)
+{
+    Window->show();
+    Tree->SetConfigMode(true);
+    int checked = 0;
+    int places = 0;
+    ForEachInTree(dynamic_cast<IInterface *>(Machine), [&](IInterface *Obj) {
+        if (!Supports<IEditCaption>(Obj))
+            return;
+        Tree->SetFocusedIntf(Obj);
+        Tree->UpdateActions();
+        if (!Tree->RenameAction()->isVisible())
+            return;
+        ++checked;
+        const QString text = Tree->RenameAction()->text();
+        EXPECT_FALSE(text.startsWith(u'T') && text.at(1).isUpper()) << text.toStdString();
+        if (dynamic_cast<TMagazinePlace *>(Obj)) {
+            ++places;
+            EXPECT_EQ(text.toStdString(), "Magazinplatz umbenennen");
+        }
+    });
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(places, 12); // the sample's magazine
+}
+
 TEST_F(TTreeEditFixture, CheckBoxesSwitchUnitsInSetupMode)
 {
     Tree->SetConfigMode(true);

@@ -208,7 +208,7 @@ TEST_F(TDrawingFixture, SaveKeepsTheMovedToolAndTheRenamedTable)
     EXPECT_EQ(saved->Tables()->Items(0)->GetDisplayCaption(), "Links");
     QFile fitting(Conf("Sample.OvTCF"));
     ASSERT_TRUE(fitting.open(QIODevice::ReadOnly));
-    const QStringList lines = ToolFittingLines(fitting.readAll());
+    const QStringList lines = ToolFittingLines(fitting.readAll(), fitting.fileName());
     EXPECT_TRUE(lines.contains(bId + "=" + toolId)) << lines.join('\n').toStdString();
 }
 

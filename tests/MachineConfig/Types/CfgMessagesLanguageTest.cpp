@@ -1,13 +1,12 @@
 // The machine configuration's read errors and generation warnings come out in the chosen
 // language: English with the program's English language file loaded, German without it.
 
+#include "Common/EkStreamBinary.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
-
 #include "MachineConfigTestDoubles.h"
 #include "OvCfgUnitTestSupport.h"
-
-#include "Common/EkStreamBinary.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -73,6 +72,18 @@ TEST(CfgMessagesLanguage, ReadErrorsAndWarningsFollowTheChosenLanguage)
             "Tool FR_01 has no tool number and is left out of the generation" },
         { "horizontal spindle", SpindleReadError, "ungültige Daten bei Horizontalbohrspindel",
             "invalid data for a horizontal drilling spindle" },
+        { "fitting cut inside a line",
+            [] {
+                try {
+                    ToolFittingLines("BK_V01=BO_V01\r\nBK", QStringLiteral("a.OvTCF"));
+                } catch (const Exception &error) {
+                    return error.Message();
+                }
+                return QStringLiteral("<no error>");
+            },
+            "Datei \"a.OvTCF\", Zeile 2: \"BK\" ist keine Zeile einer Werkzeugbestückung "
+            "(Platz=Werkzeug)",
+            "File \"a.OvTCF\", line 2: \"BK\" is not a line of a tool fitting (place=tool)" },
     };
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm")));

@@ -1,5 +1,8 @@
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 
+#include "Common/EkCodePage.h"
+#include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
 #include "MachineConfigTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -136,29 +139,54 @@ TEST(ToolFitting, RoundTripThroughTheFileForm)
     f.C->SetEnabled(false);
     const QStringList lines = f.Write();
     ClearToolFitting(&f.Machine);
-    ReadToolFitting(ToolFittingLines(lines.join(QStringLiteral("\r\n")).toLatin1()), &f.Machine);
+    ReadToolFitting(
+        ToolFittingLines(lines.join(QStringLiteral("\r\n")).toLatin1(), QStringLiteral("a.OvTCF")),
+        &f.Machine);
     EXPECT_EQ(f.Write(), lines);
 }
 
-TEST(ToolFitting, DamagedInputsAreHarmless)
+// A fitting file is blank lines and "place=tool" lines: one that is not (no fitting file,
+// one cut inside a line, zeros, random bytes) is refused naming the file and the line, as
+// reading it would empty every place without a word. What reads is harmless however
+// odd, and so are the lines of a refused file given to the fitting directly.
+TEST(ToolFitting, AFileThatIsNoFittingIsRefusedNamingTheLineAndOddLinesAreHarmless)
 {
     TFittingFixture f;
-    const QByteArray cases[] = {
-        "",
-        "=",
-        "==/",
-        "no separator",
-        QByteArray("\0\0\0=\0", 5),
-        "\xEF\xBB\xBF" "=\xFF\xFE",
-        "\xFF\xFE=\x00",
-        QByteArray(100000, '='),
-        QByteArray(70000, 'A') + "=" + QByteArray(70000, '/'),
-        "\r\r\n\n=\r",
-        "ID_X=ID_Y=ID_Z/",
+    struct TCase {
+        QByteArray Data;
+        int RefusedLine; // 0: read
+        const char *Named = ""; // what the refusal quotes
     };
-    for (const QByteArray &data : cases) {
+    const TCase cases[] = {
+        { "", 0 }, { "\r\n\r\n", 0 }, { "==/", 1, "\"==/\"" },
+        { "ID_A=T1\r\nno separator\r\n", 2, "\"no separator\"" },
+        { "ID_A=T1\r\nID_B", 2, "\"ID_B\"" },
+        { QByteArray("\0\0\0=\0", 5), 1, "Steuerzeichen (0x00)" },
+        { QByteArray(433, '\0'), 1, "Steuerzeichen (0x00)" },
+        { "ID_A=T1\r\nID_B=\x01\x02", 2, "Steuerzeichen (0x01)" },
+        { "\xEF\xBB\xBF"
+          "=\xFF\xFE",
+            1, "\"=" },
+        { "\xFF\xFE=\x00", 0 }, // UTF-16 of half a character: nothing
+        { QByteArray(100000, '='), 1, "\"=====" },
+        { QByteArray(70000, 'A') + "=" + QByteArray(70000, '/'), 0 }, { "\r\r\n\n=\r", 4, "\"=\"" },
+        { "ID_X=ID_Y=ID_Z/", 0 }, { "ID_A=T1\r\n\x1A", 0 }, // the end mark of old editors
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Data.left(40).toStdString());
         ClearToolFitting(&f.Machine);
-        EXPECT_NO_THROW(ReadToolFitting(ToolFittingLines(data), &f.Machine));
+        try {
+            const QStringList lines = ToolFittingLines(c.Data, QStringLiteral("/c/a.OvTCF"));
+            EXPECT_EQ(c.RefusedLine, 0) << "read";
+            EXPECT_NO_THROW(ReadToolFitting(lines, &f.Machine));
+        } catch (const EInOutError &error) {
+            EXPECT_TRUE(error.Message().startsWith(
+                QStringLiteral("Datei \"/c/a.OvTCF\", Zeile %1: ").arg(c.RefusedLine)))
+                << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.Named)))
+                << error.Message().toStdString();
+        }
+        EXPECT_NO_THROW(ReadToolFitting(SplitTextLines(DecodeAnsiText(c.Data)), &f.Machine));
         EXPECT_EQ(f.A->GetAbstractTool(), nullptr);
         EXPECT_TRUE(f.A->GetEnabled());
     }

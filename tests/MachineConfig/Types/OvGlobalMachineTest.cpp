@@ -81,10 +81,10 @@ TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
         const char *Expect;
     };
     const TCase cases[] = {
-        { "bin.OvMDF", binary, "(at byte " },
-        { "txt.OvMDF", "object TStandardMachine\r\n  Axes = <\r\n  item\r\nend\r\n", "line" },
-        { "junk.OvMDF", "\x01\x02junk", "invalid stream format" },
-        { "other.OvMDF", "object TTestToolList\r\nend\r\n", "not a machine file" },
+        { "bin.OvMDF", binary, "(bei Byte " },
+        { "txt.OvMDF", "object TStandardMachine\r\n  Axes = <\r\n  item\r\nend\r\n", "Zeile" },
+        { "junk.OvMDF", "\x01\x02junk", "ungültiges Datenformat" },
+        { "other.OvMDF", "object TTestToolList\r\nend\r\n", "keine Maschinendatei" },
     };
     for (const TCase &c : cases) {
         WriteGlobalMachineFile(f.File(c.Name), c.Data);
@@ -93,7 +93,8 @@ TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
             ADD_FAILURE() << c.Name;
         } catch (const Exception &error) {
             EXPECT_TRUE(error.Message().contains(f.File(c.Name))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(QLatin1String(c.Expect))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.Expect)))
+                << error.Message().toStdString();
         }
         EXPECT_EQ(f.Global.Machine(), before);
     }
@@ -381,7 +382,7 @@ TEST(OvGlobalMachine, FollowsTheSelectedMachineAndKeepsItWhenAReloadFails)
     EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine A"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.at(0).contains(f.ConfFile(QStringLiteral("bad.OvMDF")))) << errors.at(0).toStdString();
-    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("line "))) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Zeile "))) << errors.at(0).toStdString();
     EXPECT_EQ(global.LastError(), errors.at(0));
 }
 

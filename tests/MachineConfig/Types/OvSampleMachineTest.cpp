@@ -78,7 +78,9 @@ TEST(OvSampleMachine, EveryToolOfTheFittingIsFitted)
     QStringList lines;
     const int fitted = WriteToolFitting(lines, sample.Loader.Machine());
     EXPECT_EQ(fitted, 28);
-    EXPECT_EQ(ToolFittingLines(SampleMachineRead(SampleMachineFile("Sample.OvTCF"))), lines);
+    EXPECT_EQ(ToolFittingLines(SampleMachineRead(SampleMachineFile("Sample.OvTCF")),
+                  SampleMachineFile("Sample.OvTCF")),
+        lines);
 }
 
 // The flat records generation reads: 28 tools (each state of the saw aggregate has a

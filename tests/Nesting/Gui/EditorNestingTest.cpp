@@ -5,20 +5,22 @@
 
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorPanel.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/OvPartListDialog.h"
 #include "Nesting/Gui/REditorNesting.h"
+#include "Nesting/Gui/RGlbCfgNesting.h"
 #include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvGlbCfgNesting.h"
 #include "Nesting/OvNestingHandler.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
-#include <QAction>
 #include <QAbstractItemDelegate>
-#include <QStyleOptionViewItem>
-#include <QLineEdit>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -29,8 +31,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
@@ -879,7 +883,9 @@ TEST_F(EditorNestingTest, HidingThePaneKeepsItsList)
     EXPECT_NE(ReadFile(Path("Jobs.csv")), saved);
 }
 
-// Where nesting is offered the panel data pane lists the material database's names.
+// Where nesting is offered the panel data pane lists the material database's names, and
+// a material added on the settings' nesting page is in the list at once, while the pane
+// stays shown (it came only when the pane was hidden and shown again).
 TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
 {
     const bool saved = Optimizer2DXAvailable;
@@ -887,6 +893,14 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
     EditorPaneFactories().PanelData
         = [](QWidget *Window) -> QWidget * { return new TFrEditorPanel(Window); };
     RegisterNestingEditorPane();
+    // The settings with their nesting page, as the program has them where nesting is.
+    if (!GlbCfgNesting()) {
+        Pane.reset(); // its material list follows the settings that go
+        GlobalConfigFinalize();
+        RegisterNestingPage();
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+    }
+    ASSERT_NE(GlbCfgNesting(), nullptr);
     for (const bool installed : { false, true }) {
         SCOPED_TRACE(installed);
         Optimizer2DXAvailable = installed;
@@ -895,6 +909,22 @@ TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->GrpMaterial()->isHidden(), !installed);
         EXPECT_GT(panel->CbxMaterial()->count(), 0); // the database's default lines
+        if (!installed)
+            continue;
+        window.show();
+        QApplication::processEvents();
+        const int before = panel->CbxMaterial()->count();
+        TFrGlbCfgNesting page(
+            *GlbCfgNesting(), [] { return GlbCfgPathes()->FullCutStockFileName(); });
+        page.LoadData();
+        QTableWidget *grid = page.MaterialGrid();
+        const int row = grid->rowCount() - 1; // the empty row
+        for (const auto &[column, text] : { std::pair { 0, "Zirbe" }, std::pair { 1, "2800" },
+                 std::pair { 2, "2070" }, std::pair { 3, "19" } })
+            grid->item(row, column)->setText(QString::fromLatin1(text));
+        page.SaveData();
+        EXPECT_EQ(panel->CbxMaterial()->count(), before + 1);
+        EXPECT_GE(panel->CbxMaterial()->findText(QStringLiteral("Zirbe")), 0);
     }
     Optimizer2DXAvailable = saved;
     EditorPaneFactories() = factories;

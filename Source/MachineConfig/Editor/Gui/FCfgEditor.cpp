@@ -228,15 +228,20 @@ QString TFormCfgEditor::Notice() const
     return FStatusNotice->text();
 }
 
-void TFormCfgEditor::UpdateWriteRefusal()
+QString TFormCfgEditor::CurrentWriteRefusal() const
 {
     const QString reason = FContext.Machines
         ? ConfigurationWriteRefusal({ FContext.Machines->MachineFileName(), FContext.Machines->ToolFileName(),
                                       FContext.Machines->ConfigFileName() })
         : QString();
-    FWriteRefusal = reason.isEmpty()
+    return reason.isEmpty()
         ? QString()
         : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
+}
+
+void TFormCfgEditor::UpdateWriteRefusal()
+{
+    FWriteRefusal = CurrentWriteRefusal();
     FStatusWriteRefusal->SetRefusal(FWriteRefusal);
     FEditRefusal = FGate->Refusal();
     const bool canEdit = FEditRefusal.isEmpty();
@@ -460,12 +465,21 @@ void TFormCfgEditor::OpenConfiguration()
     LoadMachine(true);
 }
 
-void TFormCfgEditor::SaveConfiguration(bool SaveAs)
+bool TFormCfgEditor::SaveConfiguration(bool SaveAs)
 {
     EK_ASSERT(FInEditMode);
+    // A fitting file that would be lost (the editor's temporary copy) is never written:
+    // where the fitting goes is asked first, as "Speichern unter..." does, and a
+    // question cancelled saves nothing.
+    if (FContext.Machine->FittingFileLost()) {
+        if (!FContext.Machine->ChooseFittingFile())
+            return false;
+        SaveAs = false;
+    }
     if (FPalette->Storage())
         FPalette->SaveData();
     FContext.Machine->SaveMachine(SaveAs);
+    return true;
 }
 
 bool TFormCfgEditor::RefuseSave()
@@ -484,16 +498,28 @@ bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
     // and the window goes on with its changes (the close question's "Ja" as well).
     if (RefuseSave())
         return false;
+    // A configuration that cannot be written is not tried: the reason is told, and the
+    // changes stay for "Nein" to drop (a save that wrote nothing would pass without a
+    // word, the close question's "Ja" closing nothing).
+    // The files as they are now (a mark lifted since the window looked counts).
+    if (const QString refusal = CurrentWriteRefusal(); !refusal.isEmpty()) {
+        if (ShowError)
+            ShowError(refusal);
+        return false;
+    }
     // The files are written with the transaction still open: each file written becomes
     // what undoing brings back, and a save that fails leaves the rest of the transaction
     // as it was, so "Nein" afterwards restores what the files hold.
     QString failure;
+    bool saved = false;
     try {
-        SaveConfiguration(SaveAs);
+        saved = SaveConfiguration(SaveAs);
     } catch (const Exception &error) {
         failure = error.Message();
     }
     if (failure.isEmpty()) {
+        if (!saved)
+            return false; // the user cancelled where to: nothing was written
         EndEdit();
         BeginEdit();
         // What is saved holds for the rest of the program at once (the job list places
@@ -556,22 +582,36 @@ bool TFormCfgEditor::QueryClose()
 
 void TFormCfgEditor::closeEvent(QCloseEvent *Event)
 {
-    if (!QueryClose()) {
+    if (!QueryClose() || !MayLeaveNow()) {
         Event->ignore();
         return;
     }
-    // The rest of the program picks up the edited configuration.
+    // The rest of the program picks up the edited configuration. QDialog's own close
+    // rejects the dialog: what was asked here is not asked again.
     TellMachineChanged();
+    FLeaving = true;
     QDialog::closeEvent(Event);
+    FLeaving = false;
 }
 
 void TFormCfgEditor::reject()
 {
     // Esc and the window's close box go through the close query as well.
-    if (!QueryClose())
-        return;
-    TellMachineChanged();
+    if (!FLeaving) {
+        if (!QueryClose() || !MayLeaveNow())
+            return;
+        TellMachineChanged();
+    }
     QDialog::reject();
+}
+
+bool TFormCfgEditor::MayLeaveNow()
+{
+    if (!MayLeave || MayLeave())
+        return true;
+    // Staying: the edit goes on in a new transaction.
+    BeginEdit();
+    return false;
 }
 
 void TFormCfgEditor::TellMachineChanged()

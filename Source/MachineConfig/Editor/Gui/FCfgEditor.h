@@ -64,8 +64,10 @@ public:
     void ClearConfiguration();
     void OpenConfiguration();
     // Writes the palette, the fitting and the machine inside the open transaction; each
-    // file written becomes what CancelEdit brings back. Raises when a file fails.
-    void SaveConfiguration(bool SaveAs);
+    // file written becomes what CancelEdit brings back. Raises when a file fails. False,
+    // with nothing written, when the fitting would go to a file that is lost at the end
+    // and the user cancelled the question where to.
+    bool SaveConfiguration(bool SaveAs);
     // Whether the window may close (also asked before "Neu" and "Öffnen...").
     bool QueryClose();
 
@@ -80,6 +82,10 @@ public:
     // Tells why a command failed (a file that cannot be written or read); replaceable
     // for tests.
     std::function<void(const QString &Text)> ShowError;
+    // Asked once the close query let the window go (the configuration editor on its
+    // temporary copy asks about changes that only the copy holds); false keeps the
+    // window open and editing.
+    std::function<bool()> MayLeave;
 
     TFrCfgBaseTree *MachineTree() const { return FTree; }
     TFrCfgMachineDrawing *MachineDrawing() const { return FDrawing; }
@@ -146,10 +152,16 @@ private:
     // A save asked for while the window is locked: told why, and nothing is written. True
     // when it was refused.
     bool RefuseSave();
+    // Why the configuration's files cannot be written now (empty: they can).
+    QString CurrentWriteRefusal() const;
     // Saves and starts a new transaction; a save that fails is told, and the window goes
     // on editing in the same transaction, its unsaved changes still undoable. False when
-    // it failed.
+    // it failed or was cancelled.
     bool SaveAndContinue(bool SaveAs);
+    // MayLeave after a close query that let the window go; a window that stays starts a
+    // new transaction.
+    bool MayLeaveNow();
+    bool FLeaving = false; // a close that was asked and let go: reject asks nothing
     // The current machine tells its clients (the job list, the drawing of the tables)
     // that its data changed.
     void TellMachineChanged();
