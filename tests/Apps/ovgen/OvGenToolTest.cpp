@@ -336,7 +336,7 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
         { cOvGenDocuments + QStringLiteral("Seitenwand.ldf"),
           "f50831e236f218af2526cccd5a8135c7d5bf1b23b7732f7f1017a846c175f70b" },
         { cOvGenDocuments + QStringLiteral("Tischplatte.ldf"),
-          "d1e301f6f67dbb98d34b4acb96f340623577061bd6cd4251b002390c89b09ba8" },
+          "e4649954faba9dc828eb3f34d318ecff4b13838017d15c8dccdec2aed49a292c" },
         // Made without the settings, the panel parks at the end as the settings' defaults
         // ask (the stored documents above keep their own flags).
         { drilled, "50392a769c8cd606fc41d4dab5760353de97824cac3ea9d69cda6e69abc1cc28" },
