@@ -207,8 +207,8 @@ private:
     // The best free piece of Owner (or loose: -1) with an end at P, by Rank; exact: at
     // the depth Z too. Taken pieces are dropped from the cells looked at, so that each
     // is passed over once.
-    void Search(TCandidate &Best, int Rank, int Group, int Owner, const TVektor &P, Extended Z, bool Exact,
-        bool Forward = false)
+    void Search(TCandidate &Best, int Rank, int Group, int Owner, const TVektor &P, Extended Z,
+        bool Exact, bool Forward = false)
     {
         // A head whose own pieces are all taken has none to offer.
         if ((Owner >= 0 && FOwnLeft[size_t(Owner)] == 0) || !Best.Better(Rank, -1))

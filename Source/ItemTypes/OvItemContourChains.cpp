@@ -125,7 +125,8 @@ TItemChains ChainItemContours(const std::vector<TItemBase *> &Items, const TItem
                 const bool isOwn = pieces[size_t(l.Piece)].Owner >= 0;
                 const auto &elements = pieceElements[size_t(l.Piece)];
                 const auto add = [&](TItemKonturElement *E) {
-                    (isOwn ? own.Links : out.Taken[h]).push_back({ E, l.Reversed, pieceCurve[size_t(l.Piece)] });
+                    (isOwn ? own.Links : out.Taken[h])
+                        .push_back({ E, l.Reversed, pieceCurve[size_t(l.Piece)] });
                 };
                 if (l.Reversed)
                     std::for_each(elements.rbegin(), elements.rend(), add);
