@@ -1608,10 +1608,11 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         drilled = drilled || (std::abs(m.X - 410) <= 0.002 && std::abs(m.Y - 195) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
     EXPECT_TRUE(drilled) << nc.toStdString();
 
-    // An arc of the underside inside a contour on the top is not milled from the top, nor
-    // after a round trip through a drawing, which keeps it in the contour (the line before
-    // it would be milled alone); nor is a contour of the underside on a machine that mills
-    // from above only.
+    // An arc of the underside drawn behind a contour of the top does not continue that
+    // contour (it lies on another face, 10 mm from the line's end in depth): the contour's
+    // line is milled, the arc is named and not milled from the top, also after a round
+    // trip through a drawing; nor is a contour of the underside milled on a machine that
+    // mills from above only.
     {
         const QString drawn = cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-arc.dxf");
         const QString ldf = Path(QStringLiteral("underside-arc-once.ldf"));
@@ -1625,10 +1626,10 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
             const char *Message;
             double X0, Y0, X1, Y1; // the region nothing is cut in
         } undersides[] = {
-            { drawn, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
-                149.99, 500.01, 250.01 },
-            { back, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
-                149.99, 500.01, 250.01 },
+            { drawn, "Fräsbogen bei X 400, Y 200: gehört zu keinem Konturanfang: nicht bearbeitet", 400.01, 149.99,
+                500.01, 250.01 },
+            { back, "Fräsbogen bei X 400, Y 200: gehört zu keinem Konturanfang: nicht bearbeitet", 400.01, 149.99,
+                500.01, 250.01 },
             { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-contour.dxf"), "Konturstartpunkt bei X 100, Y 100: Richtung (kein Werkzeug für Seite 5)",
                 94.99, 94.99, 255.01, 205.01 },
         };
