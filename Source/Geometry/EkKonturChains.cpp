@@ -207,7 +207,8 @@ private:
     // The best free piece of Owner (or loose: -1) with an end at P, by Rank; exact: at
     // the depth Z too. Taken pieces are dropped from the cells looked at, so that each
     // is passed over once.
-    void Search(TCandidate &Best, int Rank, int Group, int Owner, const TVektor &P, Extended Z, bool Exact)
+    void Search(TCandidate &Best, int Rank, int Group, int Owner, const TVektor &P, Extended Z,
+        bool Exact, bool Forward = false)
     {
         // A head whose own pieces are all taken has none to offer.
         if ((Owner >= 0 && FOwnLeft[size_t(Owner)] == 0) || !Best.Better(Rank, -1))
@@ -235,6 +236,8 @@ private:
                     continue;
                 // Both ends there (a whole circle): taken as drawn.
                 const bool atEnd = e.AtEnd && !SameInPlane(EndOf(e.Index, false), P);
+                if (Forward && atEnd)
+                    continue;
                 Best = { e.Index, atEnd, Rank };
                 return;
             }
@@ -316,9 +319,17 @@ private:
         const TVektor s = head.Start;
         TCandidate best;
         const int group = head.Key;
-        // Its own pieces first, at its depth, then in its plane.
-        Search(best, 0, group, Head, s, s.z, true);
-        Search(best, 1, group, Head, s, s.z, false);
+        // Its own pieces first, at its depth, then in its plane. At its start a contour
+        // runs the way its elements are drawn where one of them begins there: one that
+        // only ends there is taken turned round.
+        const auto searchStart = [&](int Rank, int Owner, bool Exact) {
+            const int before = best.Piece;
+            Search(best, Rank, group, Owner, s, s.z, Exact, true);
+            if (best.Piece == before)
+                Search(best, Rank, group, Owner, s, s.z, Exact);
+        };
+        searchStart(0, Head, true);
+        searchStart(1, Head, false);
         const int behind = head.Fallback >= 0 && size_t(head.Fallback) < FPieces.size()
                 && FFree[size_t(head.Fallback)] && FOwner[size_t(head.Fallback)] < 0
                 && FKey[size_t(head.Fallback)] == group
@@ -333,14 +344,14 @@ private:
             }
         }
         if (best.Piece < 0)
-            Search(best, 3, group, -1, s, s.z, true);
+            searchStart(3, -1, true);
         if (best.Piece < 0 && behind >= 0) {
             for (const bool atEnd : { false, true })
                 if (best.Piece < 0 && SameInPlane(EndOf(behind, atEnd), s))
                     best = { behind, atEnd, 4 };
         }
         if (best.Piece < 0)
-            Search(best, 5, group, -1, s, s.z, false);
+            searchStart(5, -1, false);
         if (best.Piece >= 0) {
             Take(path, best.Piece, best.AtEnd, false);
         } else if (behind >= 0) {

@@ -116,20 +116,26 @@ TItemChains ChainItemContours(const std::vector<TItemBase *> &Items, const TItem
     }
     const TKonturChainResult chains = ChainKonturPieces(heads, pieces, Options.Eps);
     out.Taken.resize(heads.size());
+    out.Own.resize(heads.size());
     for (size_t h = 0; h < heads.size(); ++h)
-        for (const TKonturChainPath &path : chains.Heads[h])
+        for (const TKonturChainPath &path : chains.Heads[h]) {
+            TItemChainPath own;
+            own.Closed = path.Closed;
             for (const TKonturChainLink &l : path.Links) {
-                if (pieces[size_t(l.Piece)].Owner >= 0)
-                    continue;
+                const bool isOwn = pieces[size_t(l.Piece)].Owner >= 0;
                 const auto &elements = pieceElements[size_t(l.Piece)];
                 const auto add = [&](TItemKonturElement *E) {
-                    out.Taken[h].push_back({ E, l.Reversed, pieceCurve[size_t(l.Piece)] });
+                    (isOwn ? own.Links : out.Taken[h])
+                        .push_back({ E, l.Reversed, pieceCurve[size_t(l.Piece)] });
                 };
                 if (l.Reversed)
                     std::for_each(elements.rbegin(), elements.rend(), add);
                 else
                     std::for_each(elements.begin(), elements.end(), add);
             }
+            if (!own.Links.empty())
+                out.Own[h].push_back(std::move(own));
+        }
     for (const int p : chains.Untaken)
         for (TItemKonturElement *e : pieceElements[size_t(p)])
             out.Untaken.push_back(e);

@@ -40,11 +40,20 @@ struct TItemChainLink {
     bool Curve = false;
 };
 
+struct TItemChainPath {
+    std::vector<TItemChainLink> Links;
+    // It comes back to its first point.
+    bool Closed = false;
+};
+
 struct TItemChains {
     // Per contour start of Items, in their order: the loose elements it takes, in the
     // order its chains take them (a curve's elements in the order they are run).
     std::vector<TItemKontur *> Heads;
     std::vector<std::vector<TItemChainLink>> Taken;
+    // Per contour start: its own elements (its children) as its chains run them, the
+    // chain from its start first, then the further paths of what that chain left.
+    std::vector<std::vector<TItemChainPath>> Own;
     // The loose elements no contour takes, in their order.
     std::vector<TItemKonturElement *> Untaken;
 

@@ -14,6 +14,7 @@
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemContourChains.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemRecords.h"
 
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <unordered_set>
 
 namespace
 {
@@ -803,24 +805,55 @@ void TItemKontur::AdjustToChild(TBaseObject *Sender)
     FAdjusting = false;
 }
 
+namespace
+{
+
+// The paths of a contour's children as the one rule of contour chains runs them (the
+// rule the generation, the exports and the drawings read in ask): the chain from the
+// contour's start first, then the further paths of what that chain left.
+std::vector<TItemChainPath> KonturPaths(TItemKontur *Kontur)
+{
+    TItemChains chains = ChainItemContours({ Kontur });
+    return chains.Own.empty() ? std::vector<TItemChainPath> {} : std::move(chains.Own.front());
+}
+
+std::unique_ptr<TElement> KonturPathElement(const TItemChainLink &Link)
+{
+    std::unique_ptr<TElement> e = Link.Element->KonturElement();
+    if (e && Link.Reversed)
+        e->Reverse();
+    return e;
+}
+
+} // namespace
+
 std::unique_ptr<TKontur> TItemKontur::GetKontur()
 {
     auto k = std::make_unique<TKontur>();
     k->SetSide(std::clamp(Side(), 0, 5));
-    for (int i = 0; i < Count(); ++i)
-        if (auto *e = dynamic_cast<TItemKonturElement *>(Items(i)))
-            k->AddElement(e->KonturElement());
+    const std::vector<TItemChainPath> paths = KonturPaths(this);
+    if (!paths.empty())
+        for (const TItemChainLink &l : paths.front().Links)
+            k->AddElement(KonturPathElement(l));
     k->GetTopology();
-    if (!k->Closed())
-        return k;
-    TVektor start;
-    if (dynamic_cast<TItemKonturElement *>(FRefItem))
-        start = StartOf(FRefItem);
-    else if (Dragging())
-        start = DoInversTransformation(FSavePosition);
-    else
-        start = GetRefPoint(Position());
-    k->SetStartPoint(start);
+    if (k->Closed()) {
+        TVektor start;
+        if (dynamic_cast<TItemKonturElement *>(FRefItem))
+            start = StartOf(FRefItem);
+        else if (Dragging())
+            start = DoInversTransformation(FSavePosition);
+        else
+            start = GetRefPoint(Position());
+        k->SetStartPoint(start);
+    }
+    // The further paths follow it, each as the rule runs it; the contour's ends and
+    // whether it closes stay those of the chain from its start.
+    for (size_t p = 1; p < paths.size(); ++p)
+        for (const TItemChainLink &l : paths[p].Links)
+            if (std::unique_ptr<TElement> e = KonturPathElement(l))
+                k->Append(std::move(e));
+    if (paths.size() > 1)
+        k->GetMinMax();
     return k;
 }
 
@@ -859,20 +892,30 @@ void TItemKontur::Chain(bool Reverse)
             return;
         if (!k->Closed())
             SetRefItem(nullptr);
+        // The chain from the start leads; the further paths of the children follow.
+        std::unordered_set<const void *> leading;
+        if (const std::vector<TItemChainPath> paths = KonturPaths(this); !paths.empty())
+            for (const TItemChainLink &l : paths.front().Links)
+                leading.insert(l.Element);
         std::vector<TElement *> elements;
+        size_t first = 0;
+        for (TElement *e = k->Head(); e; e = e->NextElement()) {
+            elements.push_back(e);
+            first += leading.count(e->Data());
+        }
         if (Reverse) {
             k->Reverse();
+            std::vector<TElement *> chain, rest;
             for (TElement *e = k->Head(); e; e = e->NextElement())
-                elements.push_back(e);
+                (chain.size() + rest.size() < elements.size() - first ? rest : chain).push_back(e);
             // A start point on another snap point than the start of its element stays
             // with that element, which therefore leads the reversed loop.
-            if (FRefItemMode > 0 && k->Closed() && elements.size() > 1)
-                std::rotate(elements.rbegin(), elements.rbegin() + 1, elements.rend());
+            if (FRefItemMode > 0 && k->Closed() && chain.size() > 1)
+                std::rotate(chain.rbegin(), chain.rbegin() + 1, chain.rend());
             else
                 SetRefItem(nullptr);
-        } else {
-            for (TElement *e = k->Head(); e; e = e->NextElement())
-                elements.push_back(e);
+            elements = chain;
+            elements.insert(elements.end(), rest.begin(), rest.end());
         }
         const int side = std::clamp(Side(), 0, 5);
         int target = 0;

@@ -114,6 +114,9 @@ TToolHolder *SampleRouter(TSamplePalette &Palette, int Nr, const QString &Descri
     router->SetTurnRight(true);
     router->SetSpeed(18000);
     router->SetFeed(6);
+    // A router bit plunges into the board at a third of its cutting feed: a contour
+    // started without an approach goes down on its path, where the bit cuts with its tip.
+    router->SetAxialFeed(2);
     auto *holder = Palette.Add<TToolHolder>(2, QStringLiteral("HSK_%1").arg(Nr, 2, 10, QLatin1Char('0')),
         QStringLiteral("HSK-F63 ") + Description);
     holder->SetTurnLeft(false);

@@ -126,6 +126,17 @@ TEST(KonturChains, EachContourTakesWhatContinuesItFromItsOwnStart)
               ChainPiece({ 100, 50, 0 }, { 100, 10, 0 }), ChainPiece({ 90, 0, 0 }, { 100, 10, 0 }),
               ChainPiece({ 90, 0, 0 }, { 10, 0, 0 }), ChainPiece({ 0, 10, 0 }, { 10, 0, 0 }) },
           { "0 1r 2 3r 4 5r 6 7r *" }, "" },
+        // A start where one element ends and the next begins: the contour runs the way
+        // they are drawn (taking the first in order would turn the outline round, and the
+        // tool to its other side).
+        { "a closed outline started where an element drawn earlier ends",
+          { ChainHead({ 100, 0, 0 }) },
+          { ChainPiece({ 0, 0, 0 }, { 100, 0, 0 }), ChainPiece({ 100, 0, 0 }, { 100, 60, 0 }),
+              ChainPiece({ 100, 60, 0 }, { 0, 0, 0 }) },
+          { "1 2 0 *" }, "" },
+        // Only an element that ends there: taken turned round.
+        { "a start where an element only ends",
+          { ChainHead({ 100, 0, 0 }) }, { ChainPiece({ 0, 0, 0 }, { 100, 0, 0 }) }, { "0r" }, "" },
         // A whole circle is one piece that closes by itself.
         { "a full circle", { ChainHead({ 10, 0, 3 }) }, { ChainPiece({ 10, 0, 3 }, { 10, 0, 3 }) }, { "0 *" }, "" },
         // A curve without a depth of its own joins at the depth of its contour.

@@ -1025,7 +1025,7 @@ TEST_F(ContourGroupTest, SortElementsChainsTheChildren)
     };
     const std::vector<TCase> cases {
         { "open, out of order and turned",
-            { { 200, 0, 200, 100 }, { 0, 0, 100, 0 }, { 200, 0, 100, 0 } }, false },
+            { { 200, 100, 200, 0 }, { 0, 0, 100, 0 }, { 200, 0, 100, 0 } }, false },
         { "closed, shuffled",
             { { 200, 100, 200, 200 }, { 100, 100, 100, 200 }, { 200, 200, 100, 200 },
                 { 200, 100, 100, 100 } },
@@ -1044,6 +1044,70 @@ TEST_F(ContourGroupTest, SortElementsChainsTheChildren)
         // The start point sits on the first child, which is the reference element.
         EXPECT_EQ(FKontur->RefItem(), FKontur->First());
         EXPECT_TRUE(FKontur->Position().Matches(0, Start(0), 1e-9));
+    }
+}
+
+// The children are chained as generation and the exports chain them: from the contour's
+// start, stopping where the chain closes or nothing continues it; what the chain leaves
+// follows as further paths, each chained in itself. The contour closes when its chain from
+// the start does, and the start stays where it is.
+TEST_F(ContourGroupTest, SortElementsFollowsTheChainFromTheStart)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<TSeg> Segs;
+        // The child whose start is the contour's start.
+        int Start;
+        // The children after sorting, each as it runs.
+        std::vector<TSeg> Sorted;
+        bool Closed;
+    };
+    const std::vector<TCase> cases {
+        { "two loops, the start on the loop drawn second, shuffled and turned",
+            { { 300, 100, 400, 100 }, { 400, 100, 400, 200 }, { 400, 200, 300, 200 }, { 300, 200, 300, 100 },
+                { 200, 200, 200, 100 }, { 100, 100, 200, 100 }, { 100, 100, 100, 200 }, { 200, 200, 100, 200 } },
+            5,
+            { { 100, 100, 200, 100 }, { 200, 100, 200, 200 }, { 200, 200, 100, 200 }, { 100, 200, 100, 100 },
+                { 300, 100, 400, 100 }, { 400, 100, 400, 200 }, { 400, 200, 300, 200 }, { 300, 200, 300, 100 } },
+            true },
+        { "a loop with a line drawn on from its start: the loop closes, the line follows",
+            { { 100, 100, 200, 100 }, { 200, 100, 200, 200 }, { 200, 200, 100, 200 }, { 100, 200, 100, 100 },
+                { 100, 100, 50, 50 } },
+            0,
+            { { 100, 100, 200, 100 }, { 200, 100, 200, 200 }, { 200, 200, 100, 200 }, { 100, 200, 100, 100 },
+                { 100, 100, 50, 50 } },
+            true },
+        { "the start inside an open path: the chain runs on from it, the part behind it follows",
+            { { 100, 0, 200, 0 }, { 0, 0, 100, 0 } }, 0, { { 100, 0, 200, 0 }, { 0, 0, 100, 0 } }, false },
+        { "an open path drawn from its end, the start at its end",
+            { { 300, 0, 200, 0 }, { 100, 0, 200, 0 }, { 0, 0, 100, 0 } }, 0,
+            { { 300, 0, 200, 0 }, { 200, 0, 100, 0 }, { 100, 0, 0, 0 } }, false },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        for (const TSeg &s : c.Segs)
+            AddLine(s);
+        TItemBase *start = FKontur->Items(c.Start);
+        FKontur->SetRefItem(start);
+        const TVektor at = Vektor(c.Segs[size_t(c.Start)].X0, c.Segs[size_t(c.Start)].Y0, 0);
+        ASSERT_TRUE(FKontur->Position().Matches(0, at, 1e-9));
+        {
+            const std::unique_ptr<TKontur> k = FKontur->GetKontur();
+            EXPECT_EQ(k->Closed(), c.Closed);
+            EXPECT_EQ(k->Size(), int(c.Segs.size()));
+            EXPECT_TRUE(PunktGleich(0, k->PStart(), at, 1e-9));
+        }
+        FKontur->SortElements();
+        ASSERT_EQ(FKontur->Count(), int(c.Sorted.size()));
+        for (size_t i = 0; i < c.Sorted.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(PunktGleich(0, Start(int(i)), Vektor(c.Sorted[i].X0, c.Sorted[i].Y0, 0), 1e-9));
+            EXPECT_TRUE(PunktGleich(0, End(int(i)), Vektor(c.Sorted[i].X1, c.Sorted[i].Y1, 0), 1e-9));
+        }
+        EXPECT_EQ(FKontur->GetKontur()->Closed(), c.Closed);
+        EXPECT_TRUE(FKontur->Position().Matches(0, at, 1e-9));
+        EXPECT_EQ(FKontur->First(), start);
     }
 }
 

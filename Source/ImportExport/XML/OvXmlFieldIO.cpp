@@ -50,9 +50,12 @@ void TXmlFieldIO::Leave()
 void TXmlFieldIO::Fail(const QString &Text) const
 {
     if (FCurrent && FCurrent->Line > 0)
-        throw EXmlConversion(QStringLiteral("Element \"%1\" (Zeile %2): %3").arg(FCurrent->Name).arg(FCurrent->Line).arg(Text));
-    throw EXmlConversion(QStringLiteral("Element \"%1\": %2")
-                             .arg(FCurrent ? FCurrent->Name : QString(), Text));
+        throw EXmlConversion(QStringLiteral("Element \"%1\" (Zeile %2): %3")
+                                 .arg(FCurrent->Name)
+                                 .arg(FCurrent->Line)
+                                 .arg(Text));
+    throw EXmlConversion(
+        QStringLiteral("Element \"%1\": %2").arg(FCurrent ? FCurrent->Name : QString(), Text));
 }
 
 QString TXmlFieldIO::FormatNumber(double V) const
@@ -71,7 +74,8 @@ QString TXmlFieldIO::WrittenNumber(double V, const char *Attribute) const
     const TNumberRead check = CheckNumber(V);
     if (!check.Ok())
         Fail(QStringLiteral("%1=%2 nicht geschrieben: %3")
-                 .arg(QLatin1String(Attribute), QString::number(V, 'g', 15), NumberFaultText(check)));
+                 .arg(QLatin1String(Attribute), QString::number(V, 'g', 15),
+                     NumberFaultText(check)));
     return FormatNumber(V);
 }
 
@@ -294,7 +298,9 @@ void TXmlFieldIO::Vector(
         FCurrent->SetAttr(QStringLiteral("x"), WrittenNumber(double(Value.x), "x"));
         FCurrent->SetAttr(QStringLiteral("y"), WrittenNumber(double(Value.y), "y"));
         FCurrent->SetAttr(QStringLiteral("z"), WrittenNumber(double(Value.z), "z"));
-    } else if (Set) {
+    } else if (Set && FCurrent) {
+        // A vector the file does not hold leaves the item's own (a contour's tool
+        // direction, a group's turning axis): a null vector would be none.
         TVektor v;
         AttrNumber("x", 0, [&](double X) { v.x = X; });
         AttrNumber("y", 0, [&](double Y) { v.y = Y; });

@@ -126,8 +126,10 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         std::vector<const char *> ImportMessages = {}; // on standard error of the import
         std::vector<const char *> MprText = {}; // lines the MPR export writes
         std::vector<const char *> Formats = { "dxf", "mpr" }; // the round trips
-        // Why the MPR export leaves the geometry out (listed, nothing of it comes back).
+        // Why the MPR export leaves the geometry out (listed, nothing of it comes back
+        // but MprBack).
         const char *MprOmits = nullptr;
+        std::vector<const char *> MprBack = {};
     };
     const Case cases[] = {
         // A half circle of radius 15 round (392.42640687, 513.63961031), off the 0.001
@@ -191,13 +193,15 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // seen from below, as the underside (side 5) is: sweep +pi/2. It is drawn in the
         // plane Z 0 with thickness -5, which extrudes it 5 along (0, 0, 1): a line of the
         // underside so drawn has Z -5, and so has the arc. A drawing keeps it behind the
-        // line, in the same contour; MPR contours are read back on the top, so the contour
-        // is left out there.
+        // line; the arc of the underside does not continue the contour of the top in
+        // either face's frame, so generation cuts the line and names the arc, and the MPR
+        // export writes the contour with its line and names the arc as generation does.
         { "DXF/cases/underside-arc.dxf",
             { "Linie TItemLine #8 Seite 0 Nr 0: 300,200,5 -> 400,200,5",
                 "Bogen TItemArc #12 Seite 5 Nr 0: M 450,200,-5 S 400,200,-5 E 450,250,-5 R 50 W "
                 "1.570796327 T -5,-5" },
-            {}, {}, { "dxf" }, "Kontur mit einem Element auf einer anderen Seite nicht exportiert" },
+            {}, {}, { "dxf" }, "TItemArc \"Fräsbogen\" (Konturelement ohne Kontur nicht exportiert)",
+            { "Linie TItemLine #8 Seite 0 Nr 0: 300,200,5 -> 400,200,5" } },
         // A contour of the underside, drawn in its plane (elevation 19 of the extrusion
         // (0, 0, -1), Z -19) with thickness -5: 19 - 5 = 14 under the top. Its start circle
         // at (100, 100), a line to (200, 100) and an ARC round (-200, 150) from 180 to 270
@@ -351,8 +355,8 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
             QString written;
             Convert(ldf, foreign, &written);
             EXPECT_TRUE(written.contains(QString::fromUtf8(c.MprOmits))) << written.toStdString();
-            EXPECT_EQ(Unmatched({}, Trace(Convert(foreign, foreign + QStringLiteral(".ldf")))), QStringList())
-                << "nothing comes back on the top";
+            EXPECT_EQ(Unmatched(c.MprBack, Trace(Convert(foreign, foreign + QStringLiteral(".ldf")))), QStringList())
+                << "nothing else comes back on the top";
         }
         for (const char *ext : c.Formats) {
             SCOPED_TRACE(ext);

@@ -7,6 +7,10 @@
 // this one process: a sanitized tool process costs seconds to start, and the simulation's
 // machine is loaded once here instead of once a program.
 
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "LdfGeomTrace.h"
@@ -505,6 +509,70 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
                 << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(want, passes, c.InOrder));
         }
     }
+}
+
+// The two-pass door drawn in the editor with each outline as its contour's own lines, in
+// the order and direction a user adds them (two of them drawn the other way): the editor
+// chains them from the contour's start (as after a drag) into the outline running from
+// (0, 0) as drawn, and the program of the document so sorted cuts what the drawing holds:
+// the chamfer once round the outside of the outline, 5 deep, the engraving 2 deep, the
+// through pass round the outline last; nothing else.
+TEST(TOvConvContourDrawings, TheDoorSortedInTheEditorIsCutAsDrawn)
+{
+    RegisterOvItemTypes();
+    struct TSeg {
+        double X0, Y0, X1, Y1;
+    };
+    // The outline's sides in the order drawn: bottom, top (from its left end), right, left
+    // (from its bottom end).
+    const std::vector<TSeg> drawn { { 0, 0, 716, 0 }, { 0, 396, 716, 396 }, { 716, 0, 716, 396 }, { 0, 0, 0, 396 } };
+    const std::vector<TSeg> chained { { 0, 0, 716, 0 }, { 716, 0, 716, 396 }, { 716, 396, 0, 396 }, { 0, 396, 0, 0 } };
+    TItemPlatte board;
+    board.SetSize(716, 396, 19);
+    const auto contour = [&](double Depth, double Diameter, int Korrekt, const std::vector<TSeg> &Segs) {
+        auto *k = static_cast<TItemKontur *>(board.AddElement(std::make_unique<TItemKontur>()));
+        k->Position().SetRef(TVektor { Segs.front().X0, Segs.front().Y0, Depth });
+        k->Diameter().SetValue(Diameter);
+        k->Korrekt().SetValue(Korrekt);
+        for (const TSeg &g : Segs) {
+            auto *l = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+            l->P0().SetRef(TVektor { g.X0, g.Y0, Depth });
+            l->P1().SetRef(TVektor { g.X1, g.Y1, Depth });
+        }
+        return k;
+    };
+    TItemKontur *chamfer = contour(5, 25, 2, drawn);
+    contour(2, 3, 0, { { 294, 300, 422, 300 } });
+    TItemKontur *through = contour(19.5, 20, 2, drawn);
+    for (TItemKontur *k : { chamfer, through }) {
+        k->SortElements();
+        ASSERT_EQ(k->Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            auto *l = static_cast<TItemLine *>(k->Items(i));
+            const TSeg &want = chained[size_t(i)];
+            EXPECT_TRUE(PunktGleich(0, l->GetRefPoint(l->P0()), TVektor { want.X0, want.Y0, 0 }, 1e-9));
+            EXPECT_TRUE(PunktGleich(0, l->GetRefPoint(l->P1()), TVektor { want.X1, want.Y1, 0 }, 1e-9));
+        }
+        const std::unique_ptr<TKontur> outline = k->GetKontur();
+        EXPECT_TRUE(outline->Closed());
+        EXPECT_TRUE(PunktGleich(0, outline->PStart(), TVektor { 0, 0, 0 }, 1e-9));
+    }
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("door-drawn.ldf"));
+    {
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(ldf);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    const QStringList passes = CuttingPasses(RoundTripProgram(ldf).Moves);
+    const QStringList want { "0,-12.5,-5 716,-12.5,-5 728.5,0,-5 728.5,396,-5 716,408.5,-5 0,408.5,-5 -12.5,396,-5 -12.5,0,-5",
+        "294,300,-2 422,300,-2",
+        "0,-10,-19.5 716,-10,-19.5 726,0,-19.5 726,396,-19.5 716,406,-19.5 0,406,-19.5 -10,396,-19.5 -10,0,-19.5" };
+    EXPECT_TRUE(SameLines(want, passes, true).isEmpty())
+        << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(want, passes, true));
 }
 
 // A curve of the underside (an ellipse, which carries no depth of its own) right behind

@@ -336,7 +336,7 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
         { cOvGenDocuments + QStringLiteral("Seitenwand.ldf"),
           "f50831e236f218af2526cccd5a8135c7d5bf1b23b7732f7f1017a846c175f70b" },
         { cOvGenDocuments + QStringLiteral("Tischplatte.ldf"),
-          "d1e301f6f67dbb98d34b4acb96f340623577061bd6cd4251b002390c89b09ba8" },
+          "e4649954faba9dc828eb3f34d318ecff4b13838017d15c8dccdec2aed49a292c" },
         // Made without the settings, the panel parks at the end as the settings' defaults
         // ask (the stored documents above keep their own flags).
         { drilled, "50392a769c8cd606fc41d4dab5760353de97824cac3ea9d69cda6e69abc1cc28" },
@@ -1035,6 +1035,76 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
     }
 }
 
+// A contour with the tool right of its path and no approach (an outline drawn in the
+// editor): on the sample machine the correction is switched on by a rapid in the plane
+// above the board, which the control takes, and the router goes down on the path at its
+// plunge feed of 2 m/min (10 mm from 5 above the board to 5 deep: 300 ms), not at its
+// cutting feed; the path is cut at 6 m/min (the 400 mm along X: 4000 ms) with the tool
+// centre 10 right of it.
+TEST_F(TOvGenTool, AContourWithoutApproachPlungesAtThePlungeFeed)
+{
+    const QString doc = Path(QStringLiteral("Eintauchen.ldf"));
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(600, 400, 19);
+        auto *k = static_cast<TItemKontur *>(board.AddElement(std::make_unique<TItemKontur>()));
+        k->SetInfo(QStringLiteral("Umriss"));
+        k->Diameter().SetValue(20);
+        k->Korrekt().SetValue(2);
+        k->Position().SetRef(TVektor { 100, 100, 5 });
+        auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(TVektor { 100, 100, 5 });
+        line->P1().SetRef(TVektor { 500, 100, 5 });
+        WritePlainDocument(doc, board);
+    }
+    const QString out = Path(QStringLiteral("Eintauchen.spf"));
+    const std::vector<TSimMove> moves = QuietProgramMoves(doc, out);
+    ASSERT_FALSE(moves.empty());
+    const QStringList program = QString::fromLatin1(OvGenFileBytes(out))
+                                    .remove(QLatin1Char('\r'))
+                                    .split(QLatin1Char('\n'));
+    // The block that switches the correction on moves in the plane.
+    static const QRegularExpression on(QStringLiteral("^N[0-9]+ G0 G42 X[-0-9.]+ Y[-0-9.]+$"));
+    static const QRegularExpression plunge(QStringLiteral("^N[0-9]+ G1 Z-5 F([0-9]+)$"));
+    int switched = 0;
+    QStringList feeds;
+    for (const QString &l : program) {
+        switched += on.match(l).hasMatch() ? 1 : 0;
+        if (const QRegularExpressionMatch m = plunge.match(l); m.hasMatch())
+            feeds << m.captured(1);
+    }
+    EXPECT_EQ(switched, 1) << program.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(feeds, QStringList { QStringLiteral("2000") })
+        << program.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        program.filter(QRegularExpression(QStringLiteral("^N[0-9]+ G1 X500 F6000$"))).size() == 1)
+        << program.join(QLatin1Char('\n')).toStdString();
+    // The times the simulation gives the plunge and the cut.
+    const TToolRun sim = RunToolToEnd(OVSIM_EXE, { QStringLiteral("moves"), out });
+    ASSERT_EQ(sim.Code, 0) << sim.Err.toStdString();
+    std::vector<double> plungeMs, cutMs;
+    double lastZ = 0;
+    for (const QString &line : sim.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() != 6 || f[1] != QLatin1String("G1"))
+            continue;
+        const double z = f[5].toDouble();
+        if (std::fabs(z + 5) < 0.001 && lastZ > -4.999)
+            plungeMs.push_back(f[2].toDouble());
+        else if (std::fabs(z + 5) < 0.001) {
+            cutMs.push_back(f[2].toDouble());
+            EXPECT_NEAR(f[3].toDouble(), 500, 0.002) << line.toStdString();
+            EXPECT_NEAR(f[4].toDouble(), 90, 0.002) << line.toStdString();
+        }
+        lastZ = z;
+    }
+    ASSERT_EQ(plungeMs.size(), 1u) << sim.Out.toStdString();
+    EXPECT_NEAR(plungeMs[0], 300, 1) << sim.Out.toStdString();
+    ASSERT_EQ(cutMs.size(), 1u) << sim.Out.toStdString();
+    EXPECT_NEAR(cutMs[0], 4000, 1) << sim.Out.toStdString();
+}
+
 // The sample table top, a user's first document on the sample machine, machines what it
 // shows: its rounded outline cut through the 25 mm board with the 20 mm router outside
 // the part (its centre at least 10 from the rounded rectangle 1200 x 800 of radius 50,
@@ -1625,10 +1695,11 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
         drilled = drilled || (std::abs(m.X - 410) <= 0.002 && std::abs(m.Y - 195) <= 0.002 && std::abs(m.Z + 10) <= 0.002);
     EXPECT_TRUE(drilled) << nc.toStdString();
 
-    // An arc of the underside inside a contour on the top is not milled from the top, nor
-    // after a round trip through a drawing, which keeps it in the contour (the line before
-    // it would be milled alone); nor is a contour of the underside on a machine that mills
-    // from above only.
+    // An arc of the underside drawn behind a contour of the top does not continue that
+    // contour (it lies on another face, 10 mm from the line's end in depth): the contour's
+    // line is milled, the arc is named and not milled from the top, also after a round
+    // trip through a drawing; nor is a contour of the underside milled on a machine that
+    // mills from above only.
     {
         const QString drawn = cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-arc.dxf");
         const QString ldf = Path(QStringLiteral("underside-arc-once.ldf"));
@@ -1642,10 +1713,10 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
             const char *Message;
             double X0, Y0, X1, Y1; // the region nothing is cut in
         } undersides[] = {
-            { drawn, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
-                149.99, 500.01, 250.01 },
-            { back, "Fräsbogen auf Seite 5 in einer Kontur auf Seite 0: die Kontur wird nicht bearbeitet", 299.99,
-                149.99, 500.01, 250.01 },
+            { drawn, "Fräsbogen bei X 400, Y 200: gehört zu keinem Konturanfang: nicht bearbeitet", 400.01, 149.99,
+                500.01, 250.01 },
+            { back, "Fräsbogen bei X 400, Y 200: gehört zu keinem Konturanfang: nicht bearbeitet", 400.01, 149.99,
+                500.01, 250.01 },
             { cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/underside-contour.dxf"), "Konturstartpunkt bei X 100, Y 100: Richtung (kein Werkzeug für Seite 5)",
                 94.99, 94.99, 255.01, 205.01 },
         };

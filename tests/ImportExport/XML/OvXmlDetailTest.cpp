@@ -11,8 +11,8 @@
 #include "ItemTypes/OvItemTypes.h"
 
 #include <QBuffer>
-#include <cmath>
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -142,6 +142,33 @@ TEST_F(XmlDetailTest, ReaderDefaultsAndSkippedElements)
     }
 }
 
+// A direction or axis the file does not hold leaves the item's own: a null vector is no
+// direction (a contour of the top read as tilted by 180 degrees was cut with its tool
+// turned and the head's C axis switched on).
+TEST_F(XmlDetailTest, VectorsTheFileDoesNotHoldKeepTheItemsOwn)
+{
+    auto b
+        = ReadText(Document("<contour><enabled>True</enabled></contour><drilling/><group/>"
+                            "<contour><direction x=\"0.5\" y=\"0\" z=\"-0.8660254\"/></contour>"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Count(), 4);
+    auto *k = dynamic_cast<TItemKontur *>(b->Items(0));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->Direction(), TItemKontur().Direction());
+    EXPECT_NEAR(k->Neigung(), 0, 1e-9);
+    EXPECT_NEAR(k->Drehung(), 0, 1e-9);
+    auto *d = dynamic_cast<TItemBohrung *>(b->Items(1));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Direction(), TItemBohrung().Direction());
+    auto *g = dynamic_cast<TItemGruppe *>(b->Items(2));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->RotAxis(), TItemGruppe().RotAxis());
+    // One the file holds is taken: 30 degrees off the vertical.
+    auto *t = dynamic_cast<TItemKontur *>(b->Items(3));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->Neigung(), 30, 1e-4);
+}
+
 TEST_F(XmlDetailTest, DrillingKindsAsTheirBaseAndGrainOnlyWhenSet)
 {
     auto b = std::make_unique<TItemPlatte>();
@@ -170,7 +197,7 @@ TEST_F(XmlDetailTest, ADocumentWithoutAWorkpieceIsRefusedNamingWhatItHolds)
     } cases[] = {
         { "a drilling without its board", text, "<ldffile> enthält <drilling> statt <workpiece>" },
         { "nothing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"/>\n",
-          "<ldffile> enthält kein Element <workpiece>" },
+            "<ldffile> enthält kein Element <workpiece>" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -178,8 +205,10 @@ TEST_F(XmlDetailTest, ADocumentWithoutAWorkpieceIsRefusedNamingWhatItHolds)
             ReadText(c.Text);
             ADD_FAILURE() << "read";
         } catch (const Exception &x) {
-            EXPECT_TRUE(x.Message().startsWith(QStringLiteral("detail.OvLdx: kein Werkstück: "))) << x.Message().toStdString();
-            EXPECT_TRUE(x.Message().contains(QString::fromUtf8(c.Named))) << x.Message().toStdString();
+            EXPECT_TRUE(x.Message().startsWith(QStringLiteral("detail.OvLdx: kein Werkstück: ")))
+                << x.Message().toStdString();
+            EXPECT_TRUE(x.Message().contains(QString::fromUtf8(c.Named)))
+                << x.Message().toStdString();
         }
     }
 }
@@ -208,26 +237,33 @@ TEST_F(XmlDetailTest, NumbersThatAreNoFiniteNumbersAreRefusedNamingTheirPlace)
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece>\n<panel>"
           "<dimension>\n\n<x value=\"V\"/></dimension></panel></workpiece></ldffile>\n",
             "x", 5 },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile "
+          "xmlns=\"ldf\"><workpiece><elements>\n"
           "<drilling><depth value=\"V\"/></drilling></elements></workpiece></ldffile>\n",
             "depth", 3 },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
-          "<contour><elements><line><p1>\n<posx value=\"V\" reftype=\"0\"/></p1></line></elements></contour>"
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile "
+          "xmlns=\"ldf\"><workpiece><elements>\n"
+          "<contour><elements><line><p1>\n<posx value=\"V\" "
+          "reftype=\"0\"/></p1></line></elements></contour>"
           "</elements></workpiece></ldffile>\n",
             "posx", 4 },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile xmlns=\"ldf\"><workpiece><elements>\n"
-          "<contour><rotaxis x=\"0\" y=\"V\" z=\"1\"/></contour></elements></workpiece></ldffile>\n",
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ldffile "
+          "xmlns=\"ldf\"><workpiece><elements>\n"
+          "<contour><rotaxis x=\"0\" y=\"V\" "
+          "z=\"1\"/></contour></elements></workpiece></ldffile>\n",
             "rotaxis", 3 },
     };
     for (const auto &place : places)
         for (const auto &v : values) {
             SCOPED_TRACE(std::string(place.Element) + " " + v.Value);
-            const QByteArray text = QByteArray(place.Text).replace("\"V\"", QByteArray("\"") + v.Value + "\"");
+            const QByteArray text
+                = QByteArray(place.Text).replace("\"V\"", QByteArray("\"") + v.Value + "\"");
             try {
                 ReadText(text);
                 ADD_FAILURE() << "taken";
             } catch (const Exception &e) {
-                const QString attribute = QString::fromLatin1(place.Element) == QStringLiteral("rotaxis")
+                const QString attribute
+                    = QString::fromLatin1(place.Element) == QStringLiteral("rotaxis")
                     ? QStringLiteral("y")
                     : QStringLiteral("value");
                 EXPECT_EQ(e.Message(),
@@ -252,7 +288,8 @@ TEST_F(XmlDetailTest, NumbersTheReaderRefusesAreNotWritten)
             XmlText(*b);
             ADD_FAILURE() << depth;
         } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Element \"depth\": value="))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Element \"depth\": value=")))
+                << e.Message().toStdString();
         }
     }
     auto b = std::make_unique<TItemPlatte>();
