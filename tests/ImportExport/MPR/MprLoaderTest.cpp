@@ -1081,27 +1081,73 @@ TEST(MprLoader, ValuesThatAreNoNumbersAreNamedNotReadAsZero)
 // An arc given by its radius reaches its end only with a radius of at least half its
 // chord: a radius of 0, a negative one or a shorter one is not cut as some half circle
 // but refused, naming the contour, the element, the key and the value.
-TEST(MprLoader, ArcRadiiThatCannotReachTheEndAreRefused)
+// Makers write their files rounded to two or three decimals: the half circle from X 100
+// to X 166.666... is written "X=166.67 ... R=33.33" (half the chord 33.335) or with
+// three decimals "X=166.667 ... R=33.333" (33.3335). A radius short of half the chord by
+// no more than the file's rounding can make it (half a unit of the last decimal for the
+// radius, 0.71 units for the two ends; at least 0.002) is that half circle; one short by
+// more, or not above 0, is no arc the file can mean: that milling is left out and named
+// with its contour and element, the rest of the file (a drilling) is read.
+TEST(MprLoader, ArcRadiiAreHalfCirclesWithinTheFilesRounding)
 {
-    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKA\nX=90\nY=0\nZ=0\nDS=0\nR=%1\n\n");
-    const QString milling = MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n");
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    const QString file = MprBoardHead
+        + QStringLiteral("]1\n$E0\nKP\nX=%1\nY=0\nZ=0\n\n$E1\nKA\nX=%2\nY=0\nZ=0\nDS=0\nR=%3\n\n"
+                         "<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n"
+                         "<102 \\BohrVert\\\nXA=\"20\"\nYA=\"30\"\nTI=\"5\"\nDU=\"8\"\n!\n");
     const struct {
-        const char *Radius;
+        const char *Start, *End, *Radius;
+        double Centre; // the arc's centre X; the milling left out when 0
         const char *Refusal;
     } cases[] = {
-        { "0", "Kontur 1, Element 1, R=\"0\": Radius nicht größer als 0" },
-        { "-50", "Kontur 1, Element 1, R=\"-50\": Radius nicht größer als 0" },
-        { "10", "Kontur 1, Element 1, R=\"10\": Radius kleiner als die halbe Sehne 45" },
-        { "44.9", "Kontur 1, Element 1, R=\"44.9\": Radius kleiner als die halbe Sehne 45" },
+        { "100", "160", "30", 130, nullptr }, // exact
+        { "100", "166.67", "33.33", 133.335, nullptr }, // two decimals
+        { "100", "166.667", "33.333", 133.3335, nullptr }, // three decimals
+        { "100", "166.666", "33.332", 133.333, nullptr }, // short by 0.001, three decimals
+        { "0", "90", "60", 45, nullptr }, // longer than half the chord: not a half circle
+        { "100", "166.67", "33.32", 0,
+            "Kontur 1, Element 1, R=\"33.32\": Radius kleiner als die halbe Sehne 33.335" },
+        { "100", "166.666", "33.33", 0,
+            "Kontur 1, Element 1, R=\"33.33\": Radius kleiner als die halbe Sehne 33.333" },
+        { "0", "90", "10", 0,
+            "Kontur 1, Element 1, R=\"10\": Radius kleiner als die halbe Sehne 45" },
+        { "0", "90", "44.98", 0,
+            "Kontur 1, Element 1, R=\"44.98\": Radius kleiner als die halbe Sehne 45" },
+        { "0", "90", "0", 0, "Kontur 1, Element 1, R=\"0\": Radius nicht größer als 0" },
+        { "0", "90", "-50", 0, "Kontur 1, Element 1, R=\"-50\": Radius nicht größer als 0" },
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(MprLoadError(contour.arg(QLatin1String(c.Radius)) + milling), QString::fromUtf8(c.Refusal));
-    // A half circle within the file's rounding, and a larger radius, are cut as drawn.
-    for (const char *radius : { "44.999", "45", "60" }) {
-        auto board = MprLoadText(contour.arg(QLatin1String(radius)) + milling);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.End) + " R " + c.Radius);
+        TBaseItemPtr root = MprReadText(
+            file.arg(QLatin1String(c.Start), QLatin1String(c.End), QLatin1String(c.Radius)));
+        QStringList notes;
+        TExportOmissions leftOut;
+        auto board = TMprLoader::LoadItemPlatte(*root, QString(), &notes, &leftOut);
         auto *k = MprChild<TItemKontur>(*board, 0);
-        ASSERT_TRUE(k) << radius;
-        ASSERT_EQ(k->Count(), 1) << radius;
-        EXPECT_TRUE(dynamic_cast<TItemArc *>(k->Items(0))) << radius;
+        auto *d = dynamic_cast<TItemBohrung *>(board->Items(board->Count() - 1));
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(PunktGleich(-1, d->Pos().Ref(), TVektor { 20, 30, 0 }, 1e-9));
+        if (!c.Refusal) {
+            ASSERT_TRUE(k);
+            ASSERT_EQ(k->Count(), 1);
+            auto *arc = dynamic_cast<TItemArc *>(k->Items(0));
+            ASSERT_TRUE(arc);
+            TVektor m, p0, p1;
+            Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+            arc->ArcDef().GetTransferData(m, p0, p1, r, phi, t0, t1);
+            EXPECT_NEAR(double(m.x), c.Centre, 1e-9);
+            EXPECT_TRUE(leftOut.empty());
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(k);
+        ASSERT_EQ(leftOut.size(), 1u);
+        EXPECT_EQ(
+            leftOut[0].Reason, QString::fromUtf8(c.Refusal) + QStringLiteral(": nicht übernommen"));
+        const QString told = QStringLiteral("TMprItemKonturFraesen: %1: nicht übernommen")
+                                 .arg(QString::fromUtf8(c.Refusal));
+        EXPECT_EQ(notes, QStringList { told });
+        EXPECT_TRUE(board->Comment().contains(told)) << board->Comment().join(u'\n').toStdString();
     }
 }
