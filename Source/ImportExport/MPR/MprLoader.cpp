@@ -1745,8 +1745,17 @@ private:
         // A turned system turns the component about its place with the system's axes
         // (after the mirror, which the system's own axes make).
         if (FFrame.Turned()) {
-            // The turning point counts from the group's place.
-            g.RotPunkt().SetRef(TVektor { 0, 0, 0 });
+            // The turning point is the group's place. It counts from the group's corner,
+            // which is the place itself except along a mirrored axis, where the corner
+            // was moved to min(0, place) above: from there the place lies that far on.
+            // (Counted from the corner as if it were the place, the component turned about
+            // a point off its place and every item landed beside it.)
+            TVektor pivot { 0, 0, 0 };
+            for (const int axis : mirrored) {
+                const double place = TMprFrame::Along(at, axis - 1);
+                (axis == 1 ? pivot.x : pivot.y) = place - std::min(0.0, place);
+            }
+            g.RotPunkt().SetRef(pivot);
             g.RotGrad().SetValue(FFrame.Turn);
         }
         // The values VA gives replace those of the component's variables of the same

@@ -904,9 +904,18 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
 // in one that puts x at 600 - x at (380, 110), the contour from (390, 110) to (340, 110),
 // the tool on its right again; in one mirrored in both (a half turn) at (380, 290), the
 // tool on its left. Moved only, the drilling lay at (220, 310), (420, 110) and (420,
-// 310), and the tool on the left of each path. The document keeps it so once saved and
-// opened again, when the group reads its file anew.
-TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
+// 310), and the tool on the left of each path. Turned as well (D1 90, the system's axes
+// turned after the mirror), the component turns about its place: in one that puts (x, y)
+// at (300 + y, x) (y mirrored, turned) the drilling lies at (400 + 10, 200 + 20) = (410,
+// 220), the contour from (410, 210) to (410, 260) and on to (430, 260), the tool on its
+// right; in one that puts it at (400 - y, 400 - x) (x mirrored, turned) at (290, 180),
+// from (290, 190) to (290, 140) and on to (270, 140), on the right; in one that puts it at
+// (100 + y, 400 - x) (both mirrored, turned) at (210, 180), from (210, 190) to (210, 140)
+// and (230, 140), on the left; only turned, at (400 - y, x): at (290, 220), from (290,
+// 210) to (290, 260) and (270, 260), on the left. (Turned about the corner a mirrored
+// axis moves to 0, it lay 200 off its place along that axis.) The document keeps it so
+// once saved and opened again, when the group reads its file anew.
+TEST(MprLoader, AComponentInAMirroredOrTurnedSystemIsMirroredAndTurnedAboutItsPlace)
 {
     InstallSimpleVariablesFactory();
     RegisterMprSupport();
@@ -933,13 +942,25 @@ TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
     }
     const struct {
         const char *System;
-        TVektor Drilling, From, To;
+        TVektor Drilling, From, To, Then;
         int Side;
     } cases[] = {
-        { "XP=\"0\"\nYP=\"0\"\n", { 220, 110, 0 }, { 210, 110, 0 }, { 260, 110, 0 }, 1 },
-        { "XP=\"0\"\nYP=\"400\"\nYF=\"-1\"\n", { 220, 290, 0 }, { 210, 290, 0 }, { 260, 290, 0 }, 2 },
-        { "XP=\"600\"\nXF=\"-1\"\nYP=\"0\"\n", { 380, 110, 0 }, { 390, 110, 0 }, { 340, 110, 0 }, 2 },
-        { "XP=\"600\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\n", { 380, 290, 0 }, { 390, 290, 0 }, { 340, 290, 0 }, 1 },
+        { "XP=\"0\"\nYP=\"0\"\n", { 220, 110, 0 }, { 210, 110, 0 }, { 260, 110, 0 },
+            { 260, 130, 0 }, 1 },
+        { "XP=\"0\"\nYP=\"400\"\nYF=\"-1\"\n", { 220, 290, 0 }, { 210, 290, 0 }, { 260, 290, 0 },
+            { 260, 270, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"0\"\n", { 380, 110, 0 }, { 390, 110, 0 }, { 340, 110, 0 },
+            { 340, 130, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\n", { 380, 290, 0 }, { 390, 290, 0 },
+            { 340, 290, 0 }, { 340, 270, 0 }, 1 },
+        { "XP=\"300\"\nYP=\"0\"\nYF=\"-1\"\nD1=\"90\"\n", { 410, 220, 0 }, { 410, 210, 0 },
+            { 410, 260, 0 }, { 430, 260, 0 }, 2 },
+        { "XP=\"400\"\nXF=\"-1\"\nYP=\"400\"\nD1=\"90\"\n", { 290, 180, 0 }, { 290, 190, 0 },
+            { 290, 140, 0 }, { 270, 140, 0 }, 2 },
+        { "XP=\"100\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\nD1=\"90\"\n", { 210, 180, 0 },
+            { 210, 190, 0 }, { 210, 140, 0 }, { 230, 140, 0 }, 1 },
+        { "XP=\"400\"\nYP=\"0\"\nD1=\"90\"\n", { 290, 220, 0 }, { 290, 210, 0 }, { 290, 260, 0 },
+            { 270, 260, 0 }, 1 },
     };
     const auto inBoard = [](TItemBase &I, TPointRef &P) {
         TVektor p = I.DoTransformation(I.GetRefPoint(P));
@@ -981,6 +1002,9 @@ TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
             EXPECT_TRUE(PunktGleich(-1, inBoard(*d, d->Pos()), c.Drilling, 1e-9));
             EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P0()), c.From, 1e-9));
             EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P1()), c.To, 1e-9));
+            auto *next = dynamic_cast<TItemLine *>(k->Items(1));
+            ASSERT_TRUE(next);
+            EXPECT_TRUE(PunktGleich(-1, inBoard(*next, next->P1()), c.Then, 1e-9));
             EXPECT_EQ(k->Korrekt().Value(), c.Side);
         }
     }
