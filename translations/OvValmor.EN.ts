@@ -5133,6 +5133,10 @@ Replace them?</translation>
         <translation>belongs to no contour start: not machined</translation>
     </message>
     <message>
+        <source>gehört zu keinem Konturanfang: nicht bearbeitet, ebenso %1 daran anschließende Linien und Bögen</source>
+        <translation>belongs to no contour start: not machined, nor are %1 lines and arcs joined to it</translation>
+    </message>
+    <message>
         <source>Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt</source>
         <translation>No machine with a registered postprocessor chosen: no NC program generated</translation>
     </message>
