@@ -1007,9 +1007,12 @@ void TItemLochreihe::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &S
         FPosA[0]->ReadIni(Ini, Section, key("ParA"));
         FPosA[1]->ReadIni(Ini, Section, key("ParB"));
         FPosA[2]->ReadIni(Ini, Section, key("ParC"));
-        // On a side face the first row's position is a height: a template that gives none
-        // drills into the middle of the edge, not 50 below the top of a thinner board.
-        if (Side() != 0 && !IniGivesAny(Ini, Section, { "ParA", "ParAVal", "ParARef", "ParAExp" }))
+        // On a side face (1 to 4) the first row's position is a height: a template that
+        // gives none drills into the middle of the edge, not 50 below the top of a thinner
+        // board. On the underside, as on the top, it lies across the board: 50 from the
+        // minimum holds there.
+        if (Side() >= 1 && Side() <= 4
+            && !IniGivesAny(Ini, Section, { "ParA", "ParAVal", "ParARef", "ParAExp" }))
             FPosA[0]->SetPosRef(1, QString(), 0);
     });
 }
