@@ -837,6 +837,30 @@ The panel size and the offset can therefore not be used here.</translation>
 <context>
     <name>TExportOmission</name>
     <message>
+        <source>Werkzeugdurchmesser nicht geschrieben: ohne Werkzeugtyp wird die Tasche nicht gefräst</source>
+        <translation>tool diameter not written: without a tool type the pocket is not milled</translation>
+    </message>
+    <message>
+        <source>Vorschub nicht im Format (nur 10 bis 100 % in Zehnern): er wird anders gelesen</source>
+        <translation>feed not in the format (only 10 to 100 % in tens): it is read otherwise</translation>
+    </message>
+    <message>
+        <source>Bohrzyklus nicht im Format: die Bohrung wird mit dem voreingestellten Zyklus gelesen</source>
+        <translation>drilling cycle not in the format: the drilling is read with the default cycle</translation>
+    </message>
+    <message>
+        <source>Vorschub 2 und 3 nicht im Format: sie werden als voller Vorschub gelesen</source>
+        <translation>feeds 2 and 3 not in the format: they are read as the full feed</translation>
+    </message>
+    <message>
+        <source>Vorschub unter 10 % nicht im Format: er wird als voller Vorschub gelesen</source>
+        <translation>feed below 10 % not in the format: it is read as the full feed</translation>
+    </message>
+    <message>
+        <source>Vorschub der Konturelemente nicht im Format: sie werden mit vollem Vorschub gelesen</source>
+        <translation>feed of the contour elements not in the format: they are read with the full feed</translation>
+    </message>
+    <message>
         <source>Werkzeugdurchmesser nicht geschrieben: das Werkzeug wird nach Werkzeugtyp gewählt</source>
         <translation>tool diameter not written: the tool is chosen by its tool type</translation>
     </message>
@@ -5280,6 +5304,10 @@ Replace them?</translation>
         <translation>no element at its start point: not machined</translation>
     </message>
     <message>
+        <source>gehört zu keinem Konturanfang: nicht bearbeitet, ebenso %1 daran anschließende Linien und Bögen</source>
+        <translation>belongs to no contour start: not machined, nor are %1 lines and arcs joined to it</translation>
+    </message>
+    <message>
         <source>Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt</source>
         <translation>No machine with a registered postprocessor chosen: no NC program generated</translation>
     </message>
@@ -5725,6 +5753,10 @@ Replace them?</translation>
         <translation>a coordinate is no finite number</translation>
     </message>
     <message>
+        <source>%1: Nut in einer geneigten Ebene: Nuten werden nur auf der Oberseite bearbeitet, nicht bearbeitet</source>
+        <translation>%1: groove in a tilted plane: grooves are cut on the top side only, not machined</translation>
+    </message>
+    <message>
         <source>%1: Bohrung auf Seite %2 bei X %3, Y %4 liegt außerhalb der Platte (%5 x %6): nicht gebohrt</source>
         <translation>%1: drilling on side %2 at X %3, Y %4 lies outside the panel (%5 x %6): not drilled</translation>
     </message>
@@ -5766,6 +5798,10 @@ Replace them?</translation>
 </context>
 <context>
     <name>TNC_WP</name>
+    <message>
+        <source>Tiefe %1 mm: die Nut trägt nichts ab: nicht bearbeitet</source>
+        <translation>depth %1 mm: the groove removes nothing: not machined</translation>
+    </message>
     <message>
         <source>Tiefe %1 mm liegt über der Fläche: die Bearbeitung trägt nichts ab</source>
         <translation>depth %1 mm lies above the face: the machining removes nothing</translation>

@@ -153,7 +153,8 @@ void TItemGenerator::RefuseBoard(TItemBase *Board, const QString &Why, int Error
     FBoardRefused = Error;
 }
 
-void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId, int Side)
+void TItemGenerator::Stamp(
+    std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId, int Side, bool Placed)
 {
     Obj->SetSide(Side < 0 ? Item->Side() : Side);
     // The depth points follow the side.
@@ -164,7 +165,10 @@ void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int Su
     Obj->SetLfdNr(static_cast<int>(Item->Id()));
     Obj->ElementId = static_cast<int>(Item->Id());
     Obj->SubItemId = SubItemId;
-    Obj->SetRot(FTransformation.FOrigin, FTransformation.FRotation, FTransformation.FSlope);
+    if (Placed)
+        Obj->SetRot(NullVektor, 0, 0);
+    else
+        Obj->SetRot(FTransformation.FOrigin, FTransformation.FRotation, FTransformation.FSlope);
     FTx->AddNcObject(std::move(Obj));
 }
 
@@ -336,6 +340,15 @@ void TItemGenerator::VisitItemNut(TItemNut *Item)
                              .arg(Item->Side()));
         return;
     }
+    // The parallel cuts run from the top, square to the board: a groove in a tilted
+    // plane cannot be cut so.
+    if (Item->IsOnTiltedPlane()) {
+        FMessages.append(QCoreApplication::translate("TItemGenerator",
+            "%1: Nut in einer geneigten Ebene: Nuten werden nur auf der Oberseite bearbeitet, "
+            "nicht bearbeitet")
+                             .arg(Item->GetCaption()));
+        return;
+    }
     TVektor a0, a1, b0, b1;
     Extended startZ = 0;
     Extended endZ = 0;
@@ -373,8 +386,14 @@ void TItemGenerator::VisitItemNut(TItemNut *Item)
         pa = NullVektor;
         pb = NullVektor;
     } else {
-        pa.z = startZ;
-        pb.z = endZ;
+        // The cuts are written in the board's frame, not in the turned frame contours and
+        // pockets are cut in: the ends go where the groove's groups and planes put them
+        // (taken as they stand, a groove in a group turned a quarter round was cut
+        // unturned beside its place), at their depths.
+        const TVektor a = Item->DoTransformation(pa);
+        const TVektor b = Item->DoTransformation(pb);
+        pa = TVektor { a.x, a.y, startZ };
+        pb = TVektor { b.x, b.y, endZ };
     }
     auto nt = std::make_unique<TNC_NT>();
     nt->SetData(pa, pb, Item->Width().Value(), Item->Feed().Value(), Item->Feed().Value(),
@@ -387,7 +406,7 @@ void TItemGenerator::VisitItemNut(TItemNut *Item)
     nt->SetStartTiefe(0);
     nt->SetDeltaTiefe(0);
     nt->SetDeltaCount(0);
-    Stamp(std::move(nt), Item);
+    Stamp(std::move(nt), Item, 0, -1, true);
 }
 
 void TItemGenerator::AddSauger(TItemBase *Item)

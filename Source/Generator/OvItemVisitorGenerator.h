@@ -82,7 +82,10 @@ private:
     // Side, layer, priority, ids and the working-plane transformation, then the driver.
     // Side is the item's, except for the mirrored copies of a drilling, which lie on the
     // side their mirror gives them.
-    void Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId = 0, int Side = -1);
+    // Placed: the object's points are where the item's groups and planes put them on the
+    // board already; it is given no placement of its own.
+    void Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId = 0, int Side = -1,
+        bool Placed = false);
     void AddSauger(TItemBase *Item);
     // Leaves Item out for a size Why names, and tells it.
     void Refuse(TItemBase *Item, const QString &Why, int Error = teSize);

@@ -1,13 +1,13 @@
 #include "Generator/OvNcGenerator.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/OvFileSave.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvGeoElement.h"
 #include "Generator/OvItemVisitorGenerator.h"
 #include "Generator/OvNcErrors.h"
-#include "Generator/OvGeoElement.h"
 #include "Geometry/EkBasicGeometry.h"
-#include "MachineConfig/Types/OvMachineInfoTypes.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
@@ -16,7 +16,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
-#include "Common/OvFileSave.h"
+#include "MachineConfig/Types/OvMachineInfoTypes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // ----- request -----------------------------------------------------------------------------
 
@@ -285,17 +286,41 @@ void TGenerationRec::ReportLooseElements()
 {
     // Lines and arcs drawn or imported outside a contour start wait in the pool for a
     // contour to take them; what no contour took is not machined. Each item is named
-    // once (an ellipse leaves many arcs).
+    // once (an ellipse leaves many arcs), and a run of them joined end to end (a curve
+    // read as hundreds of lines or arcs) is named by its first with their number: told
+    // one by one, three curves gave hundreds of lines.
     std::vector<int> told;
+    struct TRun {
+        int First;
+        int More;
+    };
+    std::vector<TRun> runs;
+    std::optional<TVektor> runEnd;
     for (TRefNode *node : FNcGen.WorkPiece().Pool()) {
         const auto *element = dynamic_cast<const TGeoElement *>(node);
-        if (!element || element->ItemId() == 0
-            || std::find(told.begin(), told.end(), element->ItemId()) != told.end())
+        if (!element || element->ItemId() == 0)
             continue;
+        const bool joins = runEnd && Abstand3D(*runEnd, element->P0()) <= 1e-6;
+        if (std::find(told.begin(), told.end(), element->ItemId()) != told.end()) {
+            if (joins)
+                runEnd = element->P1();
+            continue;
+        }
         told.push_back(element->ItemId());
-        FMachine->ReportSkipped(element->ItemId(), 0,
-            QCoreApplication::translate("TGenerationRec", "gehört zu keinem Konturanfang: nicht bearbeitet"));
+        if (joins && !runs.empty())
+            ++runs.back().More;
+        else
+            runs.push_back({ element->ItemId(), 0 });
+        runEnd = element->P1();
     }
+    for (const TRun &run : runs)
+        FMachine->ReportSkipped(run.First, 0,
+            run.More == 0 ? QCoreApplication::translate(
+                "TGenerationRec", "gehört zu keinem Konturanfang: nicht bearbeitet")
+                          : QCoreApplication::translate("TGenerationRec",
+                              "gehört zu keinem Konturanfang: nicht bearbeitet, ebenso %1 daran "
+                              "anschließende Linien und Bögen")
+                                .arg(run.More));
     // A contour start that no element meets cuts nothing (it takes no element from
     // elsewhere on the board).
     for (const int id : FNcGen.WorkPiece().EmptyContours())

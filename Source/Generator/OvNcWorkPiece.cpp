@@ -482,6 +482,14 @@ bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObj
             teDepth);
         return true;
     }
+    // A groove at the face is no groove: its strokes would only touch the board.
+    if (dynamic_cast<const TNC_NT *>(&Obj) && *depth <= cDepthCheckEps) {
+        tell(QCoreApplication::translate(
+                 "TNC_WP", "Tiefe %1 mm: die Nut trägt nichts ab: nicht bearbeitet")
+                 .arg(mm(*depth)),
+            teDepth);
+        return true;
+    }
     if (Obj.Tool() <= 0)
         return false;
     MP.SetAktWorkPieceIndex(Obj.WPDataId());

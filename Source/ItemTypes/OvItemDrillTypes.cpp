@@ -713,37 +713,58 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
     else
         p.z = pos;
     const Extended r = Diameter().Value() / 2;
+    // Bore i of the row, in the item's frame.
+    const auto boreAt = [&](qint64 I) {
+        TVektor q = p;
+        const Extended at = pos + Extended(I) * g;
+        if (axis == 1)
+            q.x = at;
+        else if (axis == 2)
+            q.y = at;
+        else
+            q.z = at;
+        return q;
+    };
+    // Which bores lie on the panel is told where they are drilled: a row in a turned
+    // group runs across the board along its turned axis (told in the row's own frame,
+    // the bores a turn brought onto the board were left out, and some beside it kept).
     // Along X or Y only the bores between the panel's edges can lie in it; a count far
     // beyond them (a stored or computed Count) is not walked bore by bore. One bore of
     // slack on each side leaves the decision to the panel test itself.
     qint64 first = 0;
     qint64 last = n - 1;
     if (axis != 3 && g != 0 && n > 0) {
-        Extended a = (-r - pos) / g;
-        Extended b = (GetPanelD(axis) + r - pos) / g;
-        // A position that is not a number lies on no panel.
-        if (std::isnan(a) || std::isnan(b))
-            return;
-        if (a > b)
-            std::swap(a, b);
-        const Extended limit = Extended(n);
-        a = std::clamp(std::floor(a) - 1, Extended(-1), limit);
-        b = std::clamp(std::ceil(b) + 1, Extended(-1), limit);
-        first = std::max(first, qint64(a));
-        last = std::min(last, qint64(b));
+        const TVektor b0 = DoTransformation(boreAt(0));
+        const TVektor step = DoTransformation(boreAt(1)) - b0;
+        for (int k = 1; k <= 2; ++k) {
+            const Extended c = k == 1 ? b0.x : b0.y;
+            const Extended d = k == 1 ? step.x : step.y;
+            // A position that is not a number lies on no panel.
+            if (std::isnan(c) || std::isnan(d))
+                return;
+            // Square to this edge: the panel test decides for every bore alike.
+            if (std::fabs(d) < 1e-9)
+                continue;
+            Extended a = (-r - c) / d;
+            Extended b = (GetPanelD(k) + r - c) / d;
+            if (std::isnan(a) || std::isnan(b))
+                return;
+            if (a > b)
+                std::swap(a, b);
+            const Extended limit = Extended(n);
+            a = std::clamp(std::floor(a) - 1, Extended(-1), limit);
+            b = std::clamp(std::ceil(b) + 1, Extended(-1), limit);
+            first = std::max(first, qint64(a));
+            last = std::min(last, qint64(b));
+        }
     }
     for (qint64 i = first; i <= last; ++i) {
         // Each bore from the start, not by adding the grid again and again, so a grid
         // such as 0.1 does not drift.
-        const Extended at = pos + Extended(i) * g;
-        if (axis == 1)
-            p.x = at;
-        else if (axis == 2)
-            p.y = at;
-        else
-            p.z = at;
-        if (InPanel(p.x, p.y, r))
-            Callback(this, p, i);
+        const TVektor bore = boreAt(i);
+        const TVektor onBoard = DoTransformation(bore);
+        if (InPanel(onBoard.x, onBoard.y, r))
+            Callback(this, bore, i);
     }
 }
 
@@ -1002,9 +1023,12 @@ void TItemLochreihe::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &S
         FPosA[0]->ReadIni(Ini, Section, key("ParA"));
         FPosA[1]->ReadIni(Ini, Section, key("ParB"));
         FPosA[2]->ReadIni(Ini, Section, key("ParC"));
-        // On a side face the first row's position is a height: a template that gives none
-        // drills into the middle of the edge, not 50 below the top of a thinner board.
-        if (Side() != 0 && !IniGivesAny(Ini, Section, { "ParA", "ParAVal", "ParARef", "ParAExp" }))
+        // On a side face (1 to 4) the first row's position is a height: a template that
+        // gives none drills into the middle of the edge, not 50 below the top of a thinner
+        // board. On the underside, as on the top, it lies across the board: 50 from the
+        // minimum holds there.
+        if (Side() >= 1 && Side() <= 4
+            && !IniGivesAny(Ini, Section, { "ParA", "ParAVal", "ParARef", "ParAExp" }))
             FPosA[0]->SetPosRef(1, QString(), 0);
     });
 }

@@ -52,6 +52,14 @@ const char *const cGrooveNotOnTopText = QT_TRANSLATE_NOOP("TExportOmission", "Nu
 const char *const cGrooveLesserDepthText = QT_TRANSLATE_NOOP("TExportOmission",
     "Tiefe an Anfang und Ende verschieden: durchgehend mit der geringeren Tiefe geschrieben");
 
+const char *const cDrillingFeedsTwoThreeText = QT_TRANSLATE_NOOP(
+    "TExportOmission", "Vorschub 2 und 3 nicht im Format: sie werden als voller Vorschub gelesen");
+
+bool DrillingFeedsTwoThreeLost(const TItemBohrung &Item)
+{
+    return Item.Feed2().Value() != 100 || Item.Feed3().Value() != 100;
+}
+
 TExportOmission ExportChange(TItemBase &Item, const QString &How)
 {
     TExportOmission entry = ExportOmission(Item, How);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TItemBohrung;
+
 class IFileFilter : public virtual IInterface
 {
 public:
@@ -79,6 +81,11 @@ TExportOmission ExportChange(TItemBase &Item, const QString &How);
 // one end, so that nowhere more is cut than drawn. The reasons their lists give.
 extern const char *const cGrooveNotOnTopText;
 extern const char *const cGrooveLesserDepthText;
+// The formats of plain values hold one feed of a drilling: its second and third feeds
+// (other than the full feed) come back as the full feed. The reason their lists give.
+extern const char *const cDrillingFeedsTwoThreeText;
+// Whether a drilling's second or third feed is one the formats lose.
+bool DrillingFeedsTwoThreeLost(const TItemBohrung &Item);
 // The reason in the user-interface language.
 QString ExportOmissionReason(const TExportOmission &Omission);
 // How many entries left their item out (the others changed it).

@@ -302,6 +302,45 @@ TEST_F(NcGeneratorTest, MessagesNameTheItemAndTheValue)
     }
 }
 
+// Lines and arcs outside every contour: a run joined end to end (a curve read from a
+// drawing as many lines) is told once, by its first element, with the number of the
+// others; one apart is told on its own (each was told by itself: three curves read as
+// pieces gave hundreds of lines).
+TEST_F(NcGeneratorTest, LooseElementsJoinedEndToEndAreToldOnce)
+{
+    TItemPlatte board;
+    board.SetSize(600, 400, 19);
+    const auto line = [&board](const TVektor &A, const TVektor &B) {
+        auto *l = static_cast<TItemLine *>(board.AddElement(std::make_unique<TItemLine>()));
+        l->P0().SetRef(A);
+        l->P1().SetRef(B);
+    };
+    // A run of five from (40, 100) along a zigzag to (240, 100) ...
+    for (int i = 0; i < 5; ++i)
+        line({ 40.0 + 40 * i, 100.0 + (i % 2) * 20, 3 },
+            { 80.0 + 40 * i, 100.0 + ((i + 1) % 2) * 20, 3 });
+    // ... a line apart, and a run of two.
+    line({ 300, 300, 3 }, { 400, 300, 3 });
+    line({ 40, 360, 3 }, { 100, 360, 3 });
+    line({ 100, 360, 3 }, { 100, 390, 3 });
+    board.EvaluateAll(false);
+    auto machine = GenRequestMachine(FDir.path());
+    machine->Config().SetTools({ GenTestDrill(1, 8) });
+    TGenerationRec rec(std::vector<TItemBase *> { &board }, false, std::move(machine));
+    rec.Generate();
+    rec.Notify();
+    EXPECT_EQ(rec.ErrorList(),
+        (QStringList {
+            QStringLiteral(
+                "Fräslinie bei X 40, Y 100: gehört zu keinem Konturanfang: nicht bearbeitet, "
+                "ebenso 4 daran anschließende Linien und Bögen"),
+            QStringLiteral(
+                "Fräslinie bei X 300, Y 300: gehört zu keinem Konturanfang: nicht bearbeitet"),
+            QStringLiteral(
+                "Fräslinie bei X 40, Y 360: gehört zu keinem Konturanfang: nicht bearbeitet, "
+                "ebenso 1 daran anschließende Linien und Bögen") }));
+}
+
 // The board's variables stacked as a document stacks them while it lives.
 class TBoardContext
 {

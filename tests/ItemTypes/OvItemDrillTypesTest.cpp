@@ -244,6 +244,43 @@ TEST_F(DrillTest, IniRoundTripOfDrillingAndRow)
     EXPECT_EQ(exprBack->Grid().Expression(), QStringLiteral("G*2"));
 }
 
+// A row template that gives no position of its first row (ParA): on the top and on the
+// underside the row lies 50 from the minimum across the board; on a side face, where the
+// position is a height, it lies in the middle of the edge (50 would lie beside a board
+// thinner than that). A given ParA is taken on every side.
+TEST_F(DrillTest, RowTemplateWithoutAFirstPositionStartsWhereItsSideAsks)
+{
+    const struct {
+        int Side;
+        const char *ParA; // or none
+        int RefType;
+        double Offset;
+    } cases[] = {
+        { 0, nullptr, 0, 50 },
+        { 5, nullptr, 0, 50 },
+        { 1, nullptr, 1, 0 },
+        { 2, nullptr, 1, 0 },
+        { 3, nullptr, 1, 0 },
+        { 4, nullptr, 1, 0 },
+        { 5, "30", 0, 30 },
+        { 2, "8", 0, 8 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Side);
+        SCOPED_TRACE(c.ParA ? c.ParA : "no ParA");
+        TMemIniFile ini { QString() };
+        ini.WriteString(QStringLiteral("Row"), QStringLiteral("Side"), QString::number(c.Side));
+        if (c.ParA)
+            ini.WriteString(
+                QStringLiteral("Row"), QStringLiteral("ParA"), QString::fromLatin1(c.ParA));
+        TItemLochreihe row;
+        row.LoadFromIni(ini, QStringLiteral("Row"));
+        EXPECT_EQ(row.Side(), c.Side);
+        EXPECT_EQ(row.PosA(1).RefType(), c.RefType);
+        EXPECT_EQ(row.PosA(1).Offset(), c.Offset);
+    }
+}
+
 TEST_F(DrillTest, RowStreamRoundTripAndSideFaceCrossPosition)
 {
     TItemLochreihe row;

@@ -125,6 +125,58 @@ TEST_F(GroupTest, GroupSpansItsCornersInsideTheParent)
     EXPECT_EQ(item->Position().PosX().Ref(), 500);
 }
 
+// A drilling row in a turned group: the bores on the board are those that lie on it where
+// the turn puts them, whatever their place in the row's own frame (600 by 400 board; the
+// row along X from (U, V), 4 bores 50 apart, diameter 8; worked out by hand).
+TEST_F(GroupTest, RowInATurnedGroupDrillsTheBoresTheTurnPutsOnTheBoard)
+{
+    RegisterOvItemDrillTypes();
+    const struct {
+        const char *Name;
+        double Cx, Cy, Angle, U, V;
+        std::vector<std::array<double, 2>> Board;
+    } cases[] = {
+        // Unturned, the row from 500 has 500, 550 and 600 (its edge, within the radius) on
+        // the board, 650 not.
+        { "unturned", 0, 0, 0, 500, 100, { { 500, 100 }, { 550, 100 }, { 600, 100 } } },
+        // Half round about (500, 100): 520..670 in the row's frame, 480..330 on the board.
+        { "half round", 500, 100, 180, 520, 110,
+            { { 480, 90 }, { 430, 90 }, { 380, 90 }, { 330, 90 } } },
+        // A quarter round about (50, 50) puts (u, 150) at (-50, u): beside the board.
+        { "quarter round, beside", 50, 50, 90, 60, 150, {} },
+        // A quarter round about (100, 0) puts (u, 50) at (50, u - 100): 60..210 give
+        // y -40 (off), 10, 60 and 110.
+        { "quarter round, partly", 100, 0, 90, 60, 50, { { 50, 10 }, { 50, 60 }, { 50, 110 } } },
+        // 30 degrees about (0, 0): (u, 0) lands at (u cos 30, u sin 30); 400..550 give
+        // x 346.4, 389.7, 433.0, 476.3, all on the board.
+        { "thirty degrees", 0, 0, 30, 400, 0,
+            { { 346.41016151, 200 }, { 389.71143170, 225 }, { 433.01270189, 250 },
+                { 476.31397208, 275 } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto board = Board(600, 400, 19);
+        auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+        g->RotPunkt().SetRef(Vektor(c.Cx, c.Cy, 0));
+        g->RotGrad().SetValue(c.Angle);
+        auto *row
+            = static_cast<TItemLochreihe *>(g->AddElement(std::make_unique<TItemLochreihe>()));
+        row->Pos().SetRef(Vektor(c.U, c.V, 0));
+        row->SetC_Count(true);
+        row->Count().SetValue(4);
+        row->Grid().SetValue(50);
+        row->Diameter().SetValue(8);
+        std::vector<TVektor> bores;
+        row->ResolveLochreihe(
+            [&](TItemLochreihe *R, const TVektor &P) { bores.push_back(R->DoTransformation(P)); });
+        ASSERT_EQ(bores.size(), c.Board.size());
+        for (size_t i = 0; i < bores.size(); ++i) {
+            EXPECT_NEAR(double(bores[i].x), c.Board[i][0], 1e-6) << i;
+            EXPECT_NEAR(double(bores[i].y), c.Board[i][1], 1e-6) << i;
+        }
+    }
+}
+
 // A group turns its children in the XY plane about its rotation centre by its angle in
 // degrees; each level applies its own turn and then its parents'.
 TEST_F(GroupTest, GroupRotationTurnsItsChildrenAboutTheCentre)

@@ -120,14 +120,31 @@ int TDxfExporter::PocketDirection(TItemTasche *Item)
 
 QString TDxfExporter::PocketLayer(TItemTasche *Item)
 {
-    QString layer = QString::number(10 * PocketDirection(Item) + Item->Feed().OldValue())
+    QString layer = QString::number(10 * PocketDirection(Item) + FeedCode(Item, Item->Feed()))
         + ToolPart(Item->Tooltype());
     if (!Item->Pocket().Value())
         layer += QStringLiteral("_C");
+    // Read back, the pocket chooses its router by its tool type alone: without one
+    // (type 0) generation finds none and leaves the pocket out.
+    const bool typed = Item->Tooltype().HasExpression() || Item->Tooltype().Value() != 0;
     if (Item->ToolDiam().Value() > 1e-9)
-        Change(Item, QT_TRANSLATE_NOOP("TExportOmission",
-            "Werkzeugdurchmesser nicht geschrieben: das Werkzeug wird nach Werkzeugtyp gewählt"));
+        Change(Item,
+            typed ? QT_TRANSLATE_NOOP("TExportOmission",
+                "Werkzeugdurchmesser nicht geschrieben: das Werkzeug wird nach Werkzeugtyp gewählt")
+                  : QT_TRANSLATE_NOOP("TExportOmission",
+                      "Werkzeugdurchmesser nicht geschrieben: ohne Werkzeugtyp wird die Tasche "
+                      "nicht gefräst"));
     return layer;
+}
+
+int TDxfExporter::FeedCode(TItemBase *Item, const TExpFeed &Feed)
+{
+    const int v = Feed.Value();
+    if (v < 10 || v > 100 || v % 10 != 0)
+        Change(Item,
+            QT_TRANSLATE_NOOP("TExportOmission",
+                "Vorschub nicht im Format (nur 10 bis 100 % in Zehnern): er wird anders gelesen"));
+    return Feed.OldValue();
 }
 
 int TDxfExporter::Correction(TItemBase *Item, int C)
@@ -288,7 +305,8 @@ void TDxfExporter::AddStartCircle(
     // A contour above the face (a negative depth) comes back above it.
     c->SetHeight(-depth);
     c->SetColor(FSettings.ColorStart);
-    const int code = Contour->Feed().OldValue() + 10 * Correction(Contour, Contour->Korrekt().Value());
+    const int code
+        = FeedCode(Contour, Contour->Feed()) + 10 * Correction(Contour, Contour->Korrekt().Value());
     c->SetLayer(QString::number(code) + ToolPart(Contour->Tooltype()));
     if (Contour->UseZLaser().Value())
         c->SetLType(QStringLiteral("DOT"));
@@ -309,7 +327,7 @@ void TDxfExporter::AddLine(
     line->SetColor(FSettings.ColorMilling);
     int feed = 0;
     if (auto *e = dynamic_cast<TItemKonturElement *>(Item))
-        feed = e->Feed().OldValue();
+        feed = FeedCode(Item, e->Feed());
     line->SetLayer(QString::number(feed % 10));
     AddEntity(std::move(line));
 }
@@ -356,7 +374,7 @@ void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, cons
     arc->SetColor(FSettings.ColorMilling);
     int feed = 0;
     if (auto *el = dynamic_cast<TItemKonturElement *>(Item))
-        feed = el->Feed().OldValue();
+        feed = FeedCode(Item, el->Feed());
     arc->SetLayer(QString::number(feed % 10));
     AddEntity(std::move(arc));
 }
@@ -377,8 +395,27 @@ void TDxfExporter::OutDrilling(TItemBohrung *Item, int, const TVektor &Point,
     c->SetRadius(Diameter / 2);
     c->SetHeight(-Depth);
     c->SetColor(FSettings.ColorVertical);
-    c->SetLayer(QString::number(Item->Feed().OldValue()) + ToolPart(Item->Tooltype()));
+    c->SetLayer(QString::number(FeedCode(Item, Item->Feed())) + ToolPart(Item->Tooltype()));
     AddEntity(std::move(c));
+    // A drawing holds no drilling cycle: read back, the drilling takes the cycle of a new
+    // drilling.
+    if (Item->Cycle().Value() != ReadBackCycle())
+        Change(Item,
+            QT_TRANSLATE_NOOP("TExportOmission",
+                "Bohrzyklus nicht im Format: die Bohrung wird mit dem voreingestellten Zyklus "
+                "gelesen"));
+    if (DrillingFeedsTwoThreeLost(*Item))
+        Change(Item, cDrillingFeedsTwoThreeText);
+}
+
+int TDxfExporter::ReadBackCycle()
+{
+    if (!FReadBackCycle) {
+        TItemBohrung fresh;
+        fresh.LoadFromIni(QString());
+        FReadBackCycle = fresh.Cycle().Value();
+    }
+    return *FReadBackCycle;
 }
 
 void TDxfExporter::VisitItemKT(TItemKT *Item)
@@ -432,7 +469,7 @@ void TDxfExporter::VisitItemNut(TItemNut *Item)
         n = { 0, -std::sin(angle), std::cos(angle) };
         n = DreheVektor(n, std::atan2(d.y, d.x));
     }
-    const int f = Item->Feed().OldValue();
+    const int f = FeedCode(Item, Item->Feed());
     const Extended width = Item->Width().Value();
     if (width <= 0) {
         // A LINE's points are world points, which the import takes as they stand: the

@@ -81,6 +81,11 @@ private:
     // only. The layer has no field for the tool's diameter: a pocket that names one is
     // listed.
     QString PocketLayer(TItemTasche *Item);
+    // Feed's code of tenths as the layer's units digit: the layer holds 10 to 100 percent
+    // in tens (0 the full feed); another feed is read back otherwise and is named.
+    int FeedCode(TItemBase *Item, const TExpFeed &Feed);
+    // The cycle a drilling read from a drawing takes: that of a new drilling.
+    int ReadBackCycle();
     // Workpiece to drawing: the parents' placement, then Z up.
     static TVektor ToDrawing(TItemBase *Item, const TVektor &P);
     static TVektor DirToDrawing(TItemBase *Item, const TVektor &D);
@@ -114,4 +119,5 @@ private:
     // The depth of a contour on the top machined at its own depth whatever its elements'
     // (its Z override set): its elements are written there.
     std::optional<Extended> FFlatDepth;
+    std::optional<int> FReadBackCycle;
 };

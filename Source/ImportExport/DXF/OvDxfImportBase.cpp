@@ -347,6 +347,13 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
             double(FPanelDimFinder->DimZ()));
         FDim = FPanelDimFinder->Dim();
         FOffset = { FPanelDimFinder->OfsX(), FPanelDimFinder->OfsY(), 0 };
+        // Nothing in the drawing gives a thickness: the workpiece is 0 mm thick, which
+        // nothing can be cut in; the user is told to give it one.
+        if (FPanelDimFinder->DimZ() <= 0)
+            FNotes.append(QStringLiteral(
+                "Keine Werkstückdicke in der Zeichnung: Werkstück %1 x %2 x 0 übernommen, "
+                "die Dicke ist vor dem Erzeugen einzutragen")
+                              .arg(DxfFloatToStr(FDim.x), DxfFloatToStr(FDim.y)));
         // A panel drawn turned is not taken (its items would need turning with it): the
         // user is told what was taken instead.
         if (const auto &turned = FPanelDimFinder->TurnedOutline(); turned && !FPanelDimFinder->PanelFound())

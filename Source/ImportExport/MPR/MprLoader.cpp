@@ -80,6 +80,34 @@ QString MprSystemName(const QString &Text)
     return s.mid(zeros);
 }
 
+// The decimals a plain number of the file is written with ("166.67" 2, "@50" 0); -1 for a
+// formula or no text.
+int MprDecimals(const QString &Text)
+{
+    QString t = Text.trimmed();
+    if (t.startsWith(u'@'))
+        t = t.mid(1).trimmed();
+    bool number = false;
+    t.toDouble(&number);
+    if (t.isEmpty() || !number)
+        return -1;
+    const qsizetype dot = t.indexOf(u'.');
+    if (dot < 0)
+        return 0;
+    qsizetype n = 0;
+    while (dot + 1 + n < t.size() && t[dot + 1 + n].isDigit())
+        ++n;
+    return int(n);
+}
+
+// An arc of a contour milling that cannot be cut as the file gives it (its radius does
+// not reach from its start to its end, its centre lies on its start): the milling is
+// left out, the rest of the file is read. Message names the contour, the element and
+// the value.
+struct TMprArcRefused {
+    QString Message;
+};
+
 // A number as a formula's operand, to the last digit; a negative one in brackets.
 QString MprExact(double V)
 {
@@ -1114,7 +1142,26 @@ private:
         }
     };
 
+    // A milling with an arc that cannot be cut as the file gives it is left out and named
+    // (without what it would have told); the file's other items are read.
     void ContourMilling(TBaseItem &I)
+    {
+        const qsizetype notes = FNotes.size();
+        const QStringList comment = FBoard.Comment();
+        try {
+            MillContour(I);
+        } catch (const TMprArcRefused &refused) {
+            FPending.reset();
+            FNotes.resize(notes);
+            FBoard.SetComment(comment);
+            LeaveOut(I, QString(), QStringLiteral("%1: nicht übernommen").arg(refused.Message),
+                QStringLiteral("%1: %2: nicht übernommen")
+                    .arg(QString::fromStdString(I.ClassName()), refused.Message));
+            FNotes.append(FBoard.Comment().constLast());
+        }
+    }
+
+    void MillContour(TBaseItem &I)
     {
         const int contourNr = ElementNumber(I, "StartElement", true);
         const int first = ElementNumber(I, "StartElement", false);
@@ -1481,26 +1528,49 @@ private:
     }
 
     // An arc given by its radius reaches from its start to its end only with a radius of
-    // at least half the chord (within the file's rounding, which makes it the half
-    // circle): a radius of 0, a negative one or a shorter one would be cut as some half
-    // circle the file does not draw. The file is refused, naming the contour, the
-    // element, the key and the value.
+    // at least half the chord. Makers write their values rounded (to two or three
+    // decimals): in a file written with d decimals a radius is off by up to half a unit of
+    // the last one, and each of the two ends by as much in X and Y, which moves half the
+    // chord by up to 0.71 units. A radius short of half the chord by no more than that
+    // (and never by less than 0.002) is the half circle the file means. A radius of 0, a
+    // negative one or a shorter one would be cut as some half circle the file does not
+    // draw: the milling is left out, naming the contour, the element, the key and the
+    // value.
     double ArcRadius(int ContourNr, const TBaseItem &E, const TVektor &Start, const TVektor &End,
                      double Radius) const
     {
         const double chord = std::hypot(double(End.x - Start.x), double(End.y - Start.y));
         const QString text = E.Text("R").trimmed().isEmpty() ? MprNumber(Radius) : E.Text("R");
         const auto refuse = [&](const QString &Why) {
-            return EMprException(QStringLiteral("Kontur %1, Element %2, R=\"%3\": %4")
-                                     .arg(ContourNr)
-                                     .arg(E.Int("Nr"))
-                                     .arg(TMprKeyBlock::Shown(text), Why));
+            return TMprArcRefused { QStringLiteral("Kontur %1, Element %2, R=\"%3\": %4")
+                                        .arg(ContourNr)
+                                        .arg(E.Int("Nr"))
+                                        .arg(TMprKeyBlock::Shown(text), Why) };
         };
         if (!(Radius > 1e-9))
             throw refuse(QStringLiteral("Radius nicht größer als 0"));
-        if (Radius < chord / 2 - 0.002)
+        double rounding = 0.002;
+        if (const int decimals = FileDecimals(); decimals > 0)
+            rounding = std::max(rounding, (0.5 + M_SQRT1_2) * std::pow(10.0, -decimals));
+        if (Radius < chord / 2 - rounding)
             throw refuse(QStringLiteral("Radius kleiner als die halbe Sehne %1").arg(MprNumber(chord / 2)));
         return std::max(Radius, chord / 2);
+    }
+
+    // The most decimals the contours of the file write a coordinate or radius with: the
+    // file's rounding (trailing zeros are dropped, so a value shows at most as many).
+    int FileDecimals() const
+    {
+        if (FFileDecimals < 0) {
+            FFileDecimals = 0;
+            for (const TBaseItemPtr &contour : FContours)
+                for (const TBaseItemPtr &e : contour->List("Items"))
+                    for (const char *key : { "X", "Y", "I", "J", "R" })
+                        if (e->Has(key))
+                            FFileDecimals
+                                = std::max(FFileDecimals, std::min(MprDecimals(e->Text(key)), 9));
+        }
+        return FFileDecimals;
     }
 
     // DS 0..3: clockwise small, counter-clockwise small, clockwise large, counter-clockwise
@@ -1525,11 +1595,11 @@ private:
         const TVektor start = FCurrent;
         const double r = std::hypot(double(start.x - Centre.x), double(start.y - Centre.y));
         if (!(r > 1e-9))
-            throw EMprException(QStringLiteral("Kontur %1, Element %2: Mittelpunkt %3, %4 liegt "
-                                               "auf dem Startpunkt")
-                                    .arg(ContourNr)
-                                    .arg(E.Int("Nr"))
-                                    .arg(MprNumber(Centre.x), MprNumber(Centre.y)));
+            throw TMprArcRefused { QStringLiteral("Kontur %1, Element %2: Mittelpunkt %3, %4 liegt "
+                                                  "auf dem Startpunkt")
+                                       .arg(ContourNr)
+                                       .arg(E.Int("Nr"))
+                                       .arg(MprNumber(Centre.x), MprNumber(Centre.y)) };
         const TFormulaXY fs = FCurrentF, fe = FLastF;
         FCurrent = End;
         FCurrentF = FLastF;
@@ -1742,8 +1812,17 @@ private:
         // A turned system turns the component about its place with the system's axes
         // (after the mirror, which the system's own axes make).
         if (FFrame.Turned()) {
-            // The turning point counts from the group's place.
-            g.RotPunkt().SetRef(TVektor { 0, 0, 0 });
+            // The turning point is the group's place. It counts from the group's corner,
+            // which is the place itself except along a mirrored axis, where the corner
+            // was moved to min(0, place) above: from there the place lies that far on.
+            // (Counted from the corner as if it were the place, the component turned about
+            // a point off its place and every item landed beside it.)
+            TVektor pivot { 0, 0, 0 };
+            for (const int axis : mirrored) {
+                const double place = TMprFrame::Along(at, axis - 1);
+                (axis == 1 ? pivot.x : pivot.y) = place - std::min(0.0, place);
+            }
+            g.RotPunkt().SetRef(pivot);
             g.RotGrad().SetValue(FFrame.Turn);
         }
         // The values VA gives replace those of the component's variables of the same
@@ -1907,6 +1986,9 @@ private:
     TVektor FCurrent { 0, 0, 0 };
     // The formulas of the current point and of the end point read last.
     TFormulaXY FCurrentF, FLastF;
+    // The most decimals the file writes a contour's coordinates and radii with (its
+    // rounding); -1 until the contours are looked at.
+    mutable int FFileDecimals = -1;
     std::map<QString, TMprFrame> FSystems;
     TMprFrame FFrame;
     std::vector<TRowCheck> FRows;

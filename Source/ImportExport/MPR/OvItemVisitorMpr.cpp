@@ -84,6 +84,28 @@ void TItemVisitorMpr::Omit(TItemBase *Item, const char *Why)
     FOmitted.push_back(ExportOmission(*Item, QString::fromUtf8(Why)));
 }
 
+void TItemVisitorMpr::ChangeOnce(TItemBase *Item, const char *How)
+{
+    if (FNamed.emplace(Item, How).second)
+        FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(How)));
+}
+
+// F_, which the import reads back as the item's feed (from 10 on in percent, below as
+// tenths of the full feed): the full feed is the format's standard and is left out. A
+// feed below 10 percent cannot be written so: named, it comes back as the full feed.
+void TItemVisitorMpr::WriteFeed(TBaseItem &Target, TItemBase *Item, const TExpFeed &Feed)
+{
+    const int v = Feed.Value();
+    if (v >= 10) {
+        if (v != 100)
+            Target.SetText("Vorschub", QString::number(v));
+        return;
+    }
+    ChangeOnce(Item,
+        QT_TRANSLATE_NOOP("TExportOmission",
+            "Vorschub unter 10 % nicht im Format: er wird als voller Vorschub gelesen"));
+}
+
 void TItemVisitorMpr::VisitItem(TItemBase *Item)
 {
     // Only a board makes a workpiece: an item met outside one has nowhere to go (the
@@ -275,12 +297,16 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &A
     d->SetText("PositionY", FormatValue(Point.y));
     d->SetText("Tiefe", FormatValue(Depth));
     d->SetText("Durchmesser", FormatValue(Diameter));
+    WriteFeed(*d, Item, Item->Feed());
+    if (DrillingFeedsTwoThreeLost(*Item))
+        ChangeOnce(Item, cDrillingFeedsTwoThreeText);
     FRoot->List("Items").push_back(d);
 }
 
 void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const TVektor &Start,
     const TVektor &End, Extended, Extended, Extended, Extended Sweep, int, int)
 {
+    ElementFeed(Item);
     // The arc ends at its own depth: a helical arc keeps its end's Z (the arc takes the
     // Z of its end from the centre).
     if (FCurrentKontur) {
@@ -294,10 +320,24 @@ void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const 
 void TItemVisitorMpr::AddLine(
     TItemBase *Item, int, const TVektor &Start, const TVektor &End, int, int)
 {
+    ElementFeed(Item);
     if (FCurrentKontur)
         FCurrentKontur->AddGerade(MprPlaced(Item, Start), MprPlaced(Item, End));
     else
         OmitLooseElement(Item);
+}
+
+// The format's contour elements have no feed of their own: read back they are milled
+// with the full feed. An element of the contour being written that has another is named
+// with its contour.
+void TItemVisitorMpr::ElementFeed(TItemBase *Item)
+{
+    if (const auto *e = dynamic_cast<TItemKonturElement *>(Item);
+        e && FKonturItem && e->Feed().Value() != 100)
+        ChangeOnce(FKonturItem,
+            QT_TRANSLATE_NOOP("TExportOmission",
+                "Vorschub der Konturelemente nicht im Format: sie werden mit vollem Vorschub "
+                "gelesen"));
 }
 
 // A line or arc outside every contour has no milling of its own in the file: the user
@@ -338,8 +378,10 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // writes the other items among them); the contour then leads the list its sorting
     // splits into.
     FCurrentKontur = std::make_unique<TKontur>();
+    FKonturItem = Item;
     TItemVisitor::VisitItemKontur(Item);
     TakeLooseElements(Item);
+    FKonturItem = nullptr;
     TKonturList list;
     list.Add(std::move(FCurrentKontur));
     TKontur *kontur = list.Items(0);
@@ -410,6 +452,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
             m->SetText("StufenAnzahl", QString::number(steps));
             m->SetText("WerkzeugDurchmesser", FormatValue(Item->Diameter().Value()));
             m->SetText("Kommentar", Item->Info());
+            WriteFeed(*m, Item, Item->Feed());
             const int nr = contour->Int("Nr");
             const int count = int(contour->List("Items").size());
             m->SetText("StartElement", QStringLiteral("%1:%2").arg(nr).arg(0));
@@ -582,6 +625,8 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
     p->SetText("Drehung", FormatValue(Angle));
     p->SetText("Tiefe", FormatValue(Depth));
     p->SetText("Werkzeug", QString::number(Tooltype));
+    if (const auto *pocket = dynamic_cast<const TItemTasche *>(Item))
+        WriteFeed(*p, Item, pocket->Feed());
     if (const auto *pocket = dynamic_cast<const TItemTasche *>(Item)) {
         // A pocket that chooses its router by diameter keeps it, as a contour milling
         // does (without it generation finds no tool and leaves the pocket out).
@@ -660,6 +705,7 @@ void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
     g->SetInt("EinsetzModus", 2);
     g->SetText("Werkzeug", QString::number(Item->Tooltype().Value()));
     g->SetText("Nutbreite", FormatValue(Item->Width().Value()));
+    WriteFeed(*g, Item, Item->Feed());
     // The format's groove has one depth (TI). One deeper at an end is written at the
     // lesser depth all along, so that nowhere more is cut than drawn, and named.
     g->SetText("NutenTiefe", FormatValue(std::min(a.z, b.z)));

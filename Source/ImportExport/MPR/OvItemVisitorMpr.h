@@ -15,6 +15,8 @@
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <optional>
+#include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -83,6 +85,12 @@ private:
         Extended StepDepth);
     // Why: a text marked for the language files ("TExportOmission").
     void Omit(TItemBase *Item, const char *Why);
+    // Names Item as written in another form, How (marked as Why above), once.
+    void ChangeOnce(TItemBase *Item, const char *How);
+    // Writes the item's feed as the format's F_ (named where it cannot be).
+    void WriteFeed(TBaseItem &Target, TItemBase *Item, const TExpFeed &Feed);
+    // Names the contour being written when a line or arc of it has a feed of its own.
+    void ElementFeed(TItemBase *Item);
     void OmitLooseElement(TItemBase *Item);
     // Leaves a groove out with Why, once, and drops what was listed as written of it.
     void OmitGroove(TItemNut *Item, const char *Why);
@@ -97,6 +105,8 @@ private:
     TBaseItemPtr FRoot;
     TBaseItemPtr FContour;
     std::unique_ptr<TKontur> FCurrentKontur;
+    // The contour item whose elements CurrentKontur collects.
+    TItemKontur *FKonturItem = nullptr;
     // The contours met within the contour being visited, written after it.
     std::vector<TItemKontur *> FInnerContours;
     TVektor FCurrentPoint { 0, 0, 0 };
@@ -117,6 +127,8 @@ private:
     // The grooves left out or whose unequal depths were named (a loop visits them once a
     // pass).
     std::unordered_set<const TItemBase *> FGroovesNamed;
+    // The changes named so far, by item and text.
+    std::set<std::pair<const TItemBase *, std::string_view>> FNamed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Which loose elements the contours of each list take (asked once a list).

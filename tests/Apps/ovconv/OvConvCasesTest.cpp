@@ -224,7 +224,7 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
 
 // What a drawing holds that the import does not take as drawn is named, with the file:
 // a LINE of no length (left out), an outline that lies turned (the panel is taken from
-// the drawing's extents instead).
+// the drawing's extents instead), a drawing that gives no thickness.
 TEST(OvConvCases, DrawingsNameWhatIsNotTakenAsDrawn)
 {
     const struct {
@@ -232,24 +232,34 @@ TEST(OvConvCases, DrawingsNameWhatIsNotTakenAsDrawn)
         const char *Note;
         const char *Dialect = nullptr; // the default's when none
     } cases[] = {
-        { "zero-length-line.dxf", "LINE der Länge 0 auf Ebene \"0\" nicht übernommen: 1 in der Zeichnung" },
+        { "zero-length-line.dxf",
+            "LINE der Länge 0 auf Ebene \"0\" nicht übernommen: 1 in der Zeichnung" },
+        // An outline and a curve, neither with a thickness: the workpiece is 0 thick.
+        { "no-thickness.dxf",
+            "Keine Werkstückdicke in der Zeichnung: Werkstück 600 x 400 x 0 übernommen, die Dicke "
+            "ist vor dem "
+            "Erzeugen einzutragen" },
         { "turned-panel.dxf",
-          "Werkstück-Umriss 600 x 400 um 30° gedreht nicht übernommen: Werkstück 719.615 x 646.41 x 19 aus den "
-          "Grenzen der Zeichnung, Bearbeitungen wie gezeichnet" },
+            "Werkstück-Umriss 600 x 400 um 30° gedreht nicht übernommen: Werkstück 719.615 x "
+            "646.41 x 19 aus den "
+            "Grenzen der Zeichnung, Bearbeitungen wie gezeichnet" },
         // An arc in a plane tilted by 30 degrees is no face of the board (it came in on
         // the side face, 205 deep on a board of 19).
         { "tilted-arc.dxf",
-          "ARC auf Ebene \"0\" in einer schrägen Ebene (Extrusion 0, -0.5, 0.866) nicht übernommen: "
-          "bearbeitet werden Oberseite, Unterseite und Seitenflächen" },
+            "ARC auf Ebene \"0\" in einer schrägen Ebene (Extrusion 0, -0.5, 0.866) nicht "
+            "übernommen: "
+            "bearbeitet werden Oberseite, Unterseite und Seitenflächen" },
         // Lines of a colour that mills nothing, on layers no dialect knows: nothing taken.
         { "unread-layers.dxf",
-          "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung oder das "
-          "Werkstück in diesem Dialekt (3 Objekte auf den Ebenen \"KONTUR\", \"SCHNITT\")" },
+            "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung "
+            "oder das "
+            "Werkstück in diesem Dialekt (3 Objekte auf den Ebenen \"KONTUR\", \"SCHNITT\")" },
         // A drawing of the standard dialect read as woodWOP: none of its layers is one.
         { "curves-before-start.dxf",
-          "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung oder das "
-          "Werkstück in diesem Dialekt (14 Objekte auf den Ebenen \"0\", \"0_TT$1$\")",
-          "2" },
+            "Nichts übernommen: keine Ebene und keine Farbe der Zeichnung benennt eine Bearbeitung "
+            "oder das "
+            "Werkstück in diesem Dialekt (14 Objekte auf den Ebenen \"0\", \"0_TT$1$\")",
+            "2" },
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {

@@ -9,15 +9,19 @@
 
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "LdfGeomTrace.h"
-#include "OvConvTraceLines.h"
 #include "OvConvConvert.h"
-#include "OvSampleSimEnvironment.h"
+#include "OvConvTraceLines.h"
 #include "OvGenProgram.h"
+#include "OvSampleSimEnvironment.h"
 #include "OvSimMoves.h"
 #include "OvSimSession.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -28,9 +32,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -163,6 +167,203 @@ QString FirstDifference(const std::vector<TTraceLine> &A, const std::vector<TTra
     return QString();
 }
 
+// What each machining of a document is cut with, where the trace puts it: the cycle of
+// each hole; the feeds, tool type, tool id and (of pockets and contours) tool diameter of
+// each drilling, pocket, groove and contour; the feed of each contour element. The
+// export's notes must name the item of every one of these that comes back otherwise.
+struct TRoundTripMachining {
+    TTraceLine Where; // kind and place, compared as trace lines are
+    QStringList
+        Named; // how the export's notes name it: "CLASS \"CAPTION\"" of the item (and its contour)
+    std::map<QString, QString> Values;
+};
+
+class TRoundTripMachiningList : public TItemVisitor
+{
+public:
+    std::vector<TRoundTripMachining> List;
+
+    void VisitItem(TItemBase *Item) override
+    {
+        // Switched off or not there: not machined (the export names it as left out).
+        if (Item && Item->Enabled() && Item->Existance().Value())
+            TItemVisitor::VisitItem(Item);
+    }
+    void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &, int,
+        Extended, Extended, bool) override
+    {
+        Add(QStringLiteral("Bohrung S%1 %2").arg(Side).arg(Pt(Item->DoTransformation(Point))), Item,
+            { { QStringLiteral("Zyklus"), Item->Cycle().Value() },
+                { QStringLiteral("Vorschub"), Item->Feed().Value() },
+                { QStringLiteral("Vorschub 2"), Item->Feed2().Value() },
+                { QStringLiteral("Vorschub 3"), Item->Feed3().Value() },
+                { QStringLiteral("Werkzeugtyp"), Item->Tooltype().Value() } },
+            Item->ToolId().Value());
+    }
+    void VisitItemKT(TItemKT *Item) override { Pocket(Item); }
+    void VisitItemRT(TItemRT *Item) override { Pocket(Item); }
+    void VisitItemNut(TItemNut *Item) override
+    {
+        Add(QStringLiteral("Nut S%1 %2 -> %3")
+                .arg(Item->Side())
+                .arg(Pt(Item->DoTransformation(Item->GetRefPoint(Item->P0()))),
+                    Pt(Item->DoTransformation(Item->GetRefPoint(Item->P1())))),
+            Item,
+            { { QStringLiteral("Vorschub"), Item->Feed().Value() },
+                { QStringLiteral("Werkzeugtyp"), Item->Tooltype().Value() } },
+            Item->ToolId().Value());
+    }
+    void VisitItemText(TItemText *Item) override
+    {
+        FText = Item;
+        VisitItemKontur(&Item->Kontur());
+        FText = nullptr;
+    }
+    void VisitItemKontur(TItemKontur *Item) override
+    {
+        TItemBase *owner = FText ? static_cast<TItemBase *>(FText) : Item;
+        Add(QStringLiteral("Kontur S%1 %2")
+                .arg(Item->Side())
+                .arg(Pt(Item->DoTransformation(Item->GetRefPoint(Item->Position())))),
+            owner,
+            { { QStringLiteral("Vorschub"), Item->Feed().Value() },
+                { QStringLiteral("Werkzeugtyp"), Item->Tooltype().Value() },
+                { QStringLiteral("Werkzeugdurchmesser"), Item->Diameter().Value() } },
+            FText ? FText->ToolId().Value() : Item->ToolId().Value());
+        TItemBase *outer = FContour;
+        FContour = owner;
+        TItemVisitor::VisitItemKontur(Item);
+        FContour = outer;
+    }
+    void AddLine(
+        TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int, int) override
+    {
+        Element(Item,
+            QStringLiteral("Linie S%1 %2 -> %3")
+                .arg(Side)
+                .arg(Pt(Item->DoTransformation(Start)), Pt(Item->DoTransformation(End))));
+    }
+    void AddArc(TItemBase *Item, int Side, const TVektor &, const TVektor &Start,
+        const TVektor &End, Extended, Extended, Extended, Extended, int, int) override
+    {
+        Element(Item,
+            QStringLiteral("Bogen S%1 %2 -> %3")
+                .arg(Side)
+                .arg(Pt(Item->DoTransformation(Start)), Pt(Item->DoTransformation(End))));
+    }
+
+private:
+    static QString Pt(const TVektor &P)
+    {
+        const auto n = [](Extended V) {
+            return QString::number(std::abs(double(V)) < 5e-10 ? 0.0 : double(V), 'g', 10);
+        };
+        return QStringLiteral("%1,%2,%3").arg(n(P.x), n(P.y), n(P.z));
+    }
+    static QString Named(TItemBase *Item)
+    {
+        return QStringLiteral("%1 \"%2\"").arg(Item->ItemClass()->ClassName, Item->GetCaption());
+    }
+    void Add(const QString &Where, TItemBase *Item,
+        std::initializer_list<std::pair<QString, Extended>> Values, const QString &ToolId)
+    {
+        TRoundTripMachining m { SplitTraceLine(Where), { Named(Item) }, {} };
+        for (const auto &[key, value] : Values)
+            m.Values[key] = QString::number(double(value), 'g', 10);
+        m.Values[QStringLiteral("Werkzeug-ID")] = ToolId.trimmed();
+        List.push_back(m);
+    }
+    void Pocket(TItemTasche *Item)
+    {
+        Add(QStringLiteral("Tasche S%1 %2")
+                .arg(Item->Side())
+                .arg(Pt(Item->DoTransformation(Item->GetRefPoint(Item->P0())))),
+            Item,
+            { { QStringLiteral("Vorschub"), Item->Feed().Value() },
+                { QStringLiteral("Werkzeugtyp"), Item->Tooltype().Value() },
+                { QStringLiteral("Werkzeugdurchmesser"), Item->ToolDiam().Value() } },
+            Item->ToolId().Value());
+    }
+    void Element(TItemBase *Item, const QString &Where)
+    {
+        // The feed an element is milled with; an element outside every contour is
+        // milled with none.
+        auto *element = dynamic_cast<TItemKonturElement *>(Item);
+        if (!element || !FContour)
+            return;
+        List.push_back({ SplitTraceLine(Where), { Named(Item), Named(FContour) },
+            { { QStringLiteral("Vorschub"), QString::number(element->Feed().Value()) } } });
+    }
+
+    TItemText *FText = nullptr;
+    TItemBase *FContour = nullptr;
+};
+
+std::vector<TRoundTripMachining> RoundTripMachinings(const QString &Ldf)
+{
+    TRoundTripMachiningList list;
+    try {
+        TEvaluatedDocumentReader reader(Ldf);
+        reader.ForEachItem([&](TItemBase &Item) { list.VisitItem(&Item); }, false);
+    } catch (const Exception &e) {
+        ADD_FAILURE() << Ldf.toStdString() << ": " << e.Message().toStdString();
+    }
+    return list.List;
+}
+
+// The machinings of A that come back in B (the same kind at the same place) with another
+// cycle, feed or tool, and whose item the export's Notes do not name with that value's
+// word ("Zyklus", "Vorschub", "Werkzeug..."), one line each.
+QStringList UnnamedMachiningChanges(const std::vector<TRoundTripMachining> &A,
+    const std::vector<TRoundTripMachining> &B, const QString &Notes)
+{
+    QStringList out;
+    std::vector<bool> used(B.size(), false);
+    for (const TRoundTripMachining &a : A) {
+        // The first unused one at the same place that keeps all values, else the first
+        // at that place.
+        size_t found = B.size();
+        for (size_t i = 0; i < B.size(); ++i) {
+            if (used[i] || !SameTraceLine(a.Where, B[i].Where))
+                continue;
+            if (found == B.size())
+                found = i;
+            if (B[i].Values == a.Values) {
+                found = i;
+                break;
+            }
+        }
+        if (found == B.size())
+            continue;
+        used[found] = true;
+        for (const auto &[key, value] : a.Values) {
+            const auto other = B[found].Values.find(key);
+            const QString back = other == B[found].Values.end() ? QString() : other->second;
+            if (back == value)
+                continue;
+            // The words of the value: "Vorschub 2" is named as "Vorschub", a tool's
+            // values as "Werkzeug", a cycle as "Zyklus" or as the drilling mode that
+            // stands for it in MPR.
+            QStringList words { key.startsWith(QStringLiteral("Werkzeug"))
+                    ? QStringLiteral("Werkzeug")
+                    : key.section(u' ', 0, 0) };
+            if (key == QStringLiteral("Zyklus"))
+                words << QStringLiteral("Bohrmodus");
+            bool named = false;
+            for (const QString &line : Notes.split(u'\n'))
+                for (const QString &item : a.Named)
+                    for (const QString &word : words)
+                        named = named
+                            || (line.contains(item + QStringLiteral(" ("))
+                                && line.section(item + QStringLiteral(" ("), 1).contains(word));
+            if (!named)
+                out << QStringLiteral("%1: %2 %3 came back as %4")
+                           .arg(a.Where.Line, key, value, back);
+        }
+    }
+    return out;
+}
+
 // The sample installation's documents, named "sample/NAME.ldf" among the fixtures.
 const QString cRoundTripSamples = QStringLiteral(OV_TESTDATA_DIR "/sample/documents");
 const QString cSamplePrefix = QStringLiteral("sample/");
@@ -282,6 +483,7 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
     const TRoundTripConversion in = RoundTripConvert(RoundTripFixturePath(fixture), ldf, RoundTripDialect(fixture));
     ASSERT_TRUE(in.Ok) << in.Err.toStdString();
     const TRoundTripProgram program = RoundTripProgram(ldf);
+    const std::vector<TRoundTripMachining> machinings = RoundTripMachinings(ldf);
     for (const char *ext : { "dxf", "mpr" }) {
         SCOPED_TRACE(ext);
         const QString foreign = base + QStringLiteral(".back.") + QLatin1String(ext);
@@ -297,13 +499,25 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
         const bool same = geometry.isEmpty() && again.Messages == program.Messages && moves.isEmpty();
         // Whatever else the export names, an item that comes back choosing no tool (which
         // generation leaves out) had its tool named as not written: a pocket that chose
-        // its router by diameter lost it without a word.
+        // its router by diameter lost it without a word. The note says plainly that the
+        // pocket is not milled (not that its tool is chosen by a type it does not have).
         const QString noTool = QStringLiteral("weder Werkzeugtyp noch Werkzeugdurchmesser angegeben");
         if (again.Messages.join(u'\n').count(noTool) > program.Messages.join(u'\n').count(noTool)) {
-            EXPECT_TRUE(out.Err.contains(QStringLiteral("Werkzeugdurchmesser nicht geschrieben"))
+            EXPECT_TRUE(
+                out.Err.contains(QStringLiteral("Werkzeugdurchmesser nicht geschrieben: ohne "
+                                                "Werkzeugtyp wird die Tasche nicht gefräst"))
                 || out.Err.contains(QStringLiteral("Werkzeug-ID nicht geschrieben")))
-                << "a tool lost, not named:\n" << RoundTripText(again.Messages) << "\n" << out.Err.toStdString();
+                << "a tool lost, not named:\n"
+                << RoundTripText(again.Messages) << "\n"
+                << out.Err.toStdString();
         }
+        // Cycles, feeds and tools come back as they were, or the export names the item.
+        EXPECT_TRUE(
+            UnnamedMachiningChanges(machinings, RoundTripMachinings(back), out.Err).isEmpty())
+            << RoundTripText(
+                   UnnamedMachiningChanges(machinings, RoundTripMachinings(back), out.Err))
+            << "\n"
+            << out.Err.toStdString();
         const TKnownDifference *known = KnownDifference(fixture, ext);
         if (known && known->Note) {
             EXPECT_TRUE(out.Err.contains(QString::fromUtf8(known->Note)))

@@ -367,7 +367,8 @@ TEST_F(TOvGenTool, LongRunsKeepTheirMachiningOrder)
 // named with its item and depth; the program is what the items say (told, not changed).
 // A drilling of depth -5 would only stroke the air 5 mm above the face, and one of
 // diameter -8 cannot be drilled: both are left out of the program, each told with its
-// item and value.
+// item and value. A groove of depth 0 would stroke the face along its length: it is left
+// out and told.
 TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
 {
     const QString doc = Path(QStringLiteral("Tiefen.ldf"));
@@ -394,6 +395,11 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
         auto *line = static_cast<TItemLine *>(flat->AddElement(std::make_unique<TItemLine>()));
         line->P0().SetRef(TVektor { 100, 250, 0 });
         line->P1().SetRef(TVektor { 500, 250, 0 });
+        auto *groove = static_cast<TItemNut *>(board.AddElement(std::make_unique<TItemNut>()));
+        groove->SetInfo(QStringLiteral("Nut ohne Tiefe"));
+        groove->P0().SetRef(TVektor { 120, 350, 0 });
+        groove->P1().SetRef(TVektor { 480, 350, 0 });
+        groove->Width().SetValue(6);
         WritePlainDocument(doc, board);
     }
     const QString out = Path(QStringLiteral("Tiefen.spf"));
@@ -403,7 +409,9 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
     told.sort();
     EXPECT_EQ(told,
         (QStringList { QStringLiteral("Flach: Tiefe 0 mm: die Bearbeitung trägt nichts ab"),
-            QStringLiteral("Minus: Durchmesser -8 mm kann nicht gefertigt werden: nicht bearbeitet"),
+            QStringLiteral(
+                "Minus: Durchmesser -8 mm kann nicht gefertigt werden: nicht bearbeitet"),
+            QStringLiteral("Nut ohne Tiefe: Tiefe 0 mm: die Nut trägt nichts ab: nicht bearbeitet"),
             QStringLiteral("Verkehrt: Tiefe -5 mm liegt über der Fläche: nicht bearbeitet"),
             QStringLiteral("Zu tief: Tiefe 25 mm reicht 6 mm über die Platte hinaus (Platte 19 mm, Z-Überstand des "
                            "Werkzeugs 0 mm): das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet") }))
@@ -414,6 +422,8 @@ TEST_F(TOvGenTool, DepthsBeyondTheBoardAndMachiningsThatRemoveNothingAreTold)
     // Deeper than the board the drill would run into what holds it: left out as well.
     for (const char *leftOut : { "OV_BORINGVER(100,", "OV_BORINGVER(400,", "OV_BORINGVER(500," })
         EXPECT_FALSE(program.contains(QLatin1String(leftOut))) << leftOut << "\n" << program.toStdString();
+    // The groove at the face is not stroked along the board.
+    EXPECT_FALSE(program.contains(QLatin1String("X480"))) << program.toStdString();
 }
 
 #ifdef LDFINFO_EXE
@@ -2136,6 +2146,300 @@ TEST_F(TOvGenTool, CurvesOfContoursAndFreeFormPocketsAreCutAtTheirContoursDepth)
     }
 }
 #endif
+
+namespace
+{
+
+// A rectangle of the board turned by Angle degrees about its centre: a groove's band or a
+// pocket's outline, worked out by hand.
+struct TTurnedBox {
+    double Cx, Cy, Angle, Length, Width; // centre, turn of its length, its sizes
+    // Within the box (to 0.002).
+    bool Holds(double X, double Y) const
+    {
+        const double a = Angle * std::numbers::pi / 180;
+        const double dx = X - Cx, dy = Y - Cy;
+        const double u = dx * std::cos(a) + dy * std::sin(a),
+                     v = -dx * std::sin(a) + dy * std::cos(a);
+        return std::abs(u) <= Length / 2 + 0.002 && std::abs(v) <= Width / 2 + 0.002;
+    }
+    std::array<std::array<double, 2>, 4> Corners() const
+    {
+        const double a = Angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+        std::array<std::array<double, 2>, 4> r;
+        const double su[4] = { -1, 1, 1, -1 }, sv[4] = { -1, -1, 1, 1 };
+        for (size_t i = 0; i < 4; ++i) {
+            const double u = su[i] * Length / 2, v = sv[i] * Width / 2;
+            r[i] = { Cx + u * c - v * s, Cy + u * s + v * c };
+        }
+        return r;
+    }
+};
+
+// The feed moves of a program (their start and end) that cut Depth deep: each one lies in
+// one of Boxes, and each box is cut along its whole length somewhere (LengthCut) unless
+// only its inside is asked for.
+void OvGenCutsLieIn(const std::vector<TSimMove> &Moves, double Depth,
+    const std::vector<TTurnedBox> &Boxes, bool LengthCut, const QString &Nc)
+{
+    std::vector<bool> along(Boxes.size(), false);
+    int cuts = 0;
+    for (size_t i = 1; i < Moves.size(); ++i) {
+        const TSimMove &a = Moves[i - 1], &m = Moves[i];
+        if (m.Kind == QLatin1String("G0") || m.Kind == QLatin1String("wait")
+            || std::abs(m.Z + Depth) > 0.002)
+            continue;
+        ++cuts;
+        bool inside = false;
+        for (size_t b = 0; b < Boxes.size(); ++b) {
+            if (!Boxes[b].Holds(a.X, a.Y) || !Boxes[b].Holds(m.X, m.Y))
+                continue;
+            inside = true;
+            along[b]
+                = along[b] || std::abs(std::hypot(m.X - a.X, m.Y - a.Y) - Boxes[b].Length) <= 0.002;
+        }
+        EXPECT_TRUE(inside) << Depth << " deep at line " << m.Line << ": " << a.X << ", " << a.Y
+                            << " -> " << m.X << ", " << m.Y;
+    }
+    EXPECT_GT(cuts, 0) << Depth << "\n" << Nc.toStdString();
+    if (LengthCut) {
+        for (size_t b = 0; b < Boxes.size(); ++b)
+            EXPECT_TRUE(along[b]) << "not cut along " << Boxes[b].Cx << ", " << Boxes[b].Cy << "\n"
+                                  << Nc.toStdString();
+    }
+}
+
+bool OvGenDrilledAt(const std::vector<TSimMove> &Moves, double X, double Y, double Depth)
+{
+    return std::any_of(Moves.begin(), Moves.end(), [&](const TSimMove &M) {
+        return std::abs(M.X - X) <= 0.002 && std::abs(M.Y - Y) <= 0.002
+            && std::abs(M.Z + Depth) <= 0.002;
+    });
+}
+
+#ifdef LDFGEOM_EXE
+// The points of the lines an item class makes in an ldfgeom trace.
+std::vector<std::array<double, 2>> OvGenTracedPoints(const QStringList &Traced, const QString &Item)
+{
+    static const QRegularExpression point(QStringLiteral("([-0-9.e]+),([-0-9.e]+),[-0-9.e]+"));
+    std::vector<std::array<double, 2>> points;
+    for (const QString &l : Traced)
+        if (l.startsWith(QStringLiteral("Linie ") + Item + u' ')
+            || l.startsWith(QStringLiteral("Bohrung ") + Item + u' '))
+            for (auto m = point.globalMatch(l.mid(l.indexOf(u':'))); m.hasNext();) {
+                const QRegularExpressionMatch hit = m.next();
+                points.push_back({ hit.captured(1).toDouble(), hit.captured(2).toDouble() });
+            }
+    return points;
+}
+
+bool OvGenTraced(const std::vector<std::array<double, 2>> &Points, double X, double Y)
+{
+    return std::any_of(Points.begin(), Points.end(), [&](const std::array<double, 2> &P) {
+        return std::abs(P[0] - X) <= 1e-6 && std::abs(P[1] - Y) <= 1e-6;
+    });
+}
+#endif
+
+} // namespace
+
+// component/Nutdrehplatte.mpr places the component Nutteil (a groove 6 wide and 5 deep
+// from (10, 20) to (80, 20); a pocket 30 by 20 round (60, 55), 8 deep; holes 10 deep at
+// (15, 60) and (30, 60)) in three systems. Worked out by hand, item (u, v) of the
+// component lands at:
+// - system 01 (turned 90 about (400, 100)), placed at (100, 100): (300 - v, 200 + u); the
+//   groove from (280, 210) to (280, 280), the pocket round (245, 260) turned 90, the
+//   holes at (240, 215) and (240, 230);
+// - system 02 (turned 30, at (500, 100)), placed at (0, 0): (500, 100) + (u cos 30 - v sin
+//   30, u sin 30 + v cos 30); the groove from (498.660, 122.321) to (559.282, 157.321),
+//   the pocket round (524.462, 177.631) turned 30, the holes at (482.990, 159.462) and
+//   (495.981, 166.962);
+// - system 03 (y mirrored, then turned 90, at (600, 300)), placed at (20, 10): (610 + v,
+//   320 + u); the groove from (630, 330) to (630, 400), the pocket round (665, 380)
+//   turned 90, the holes at (670, 335) and (670, 350).
+// The trace has them there, and the program simulated on the sample machine cuts every
+// groove stroke inside its groove's band and along it, every pocket pass inside its
+// outline, and drills each hole. (The grooves were cut unturned at the component's own
+// coordinates, and system 03's items 320 off their place.)
+TEST_F(TOvGenTool, TurnedComponentsAreCutWhereTheTraceHasThem)
+{
+    const QString cases = cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/component/");
+    RunToolChecked(
+        OVCONV_EXE, { cases + QStringLiteral("Nutteil.mpr"), Path(QStringLiteral("Nutteil.ldf")) });
+    ASSERT_TRUE(OvGenCopy(
+        cases + QStringLiteral("Nutdrehplatte.mpr"), Path(QStringLiteral("Nutdrehplatte.mpr"))));
+    const TForeignProgram p
+        = OvGenForeign(QDir(FDir.path()), Path(QStringLiteral("Nutdrehplatte.mpr")));
+    EXPECT_EQ(p.Messages, QString());
+    const double c = std::cos(std::numbers::pi / 6), s = 0.5;
+    const auto turned30 = [&](double U, double V) {
+        return std::array<double, 2> { 500 + U * c - V * s, 100 + U * s + V * c };
+    };
+    const std::array<double, 2> g0 = turned30(10, 20), g1 = turned30(80, 20),
+                                pocket = turned30(60, 55);
+    const std::vector<TTurnedBox> grooves = { { 280, 245, 90, 70, 6 },
+        { (g0[0] + g1[0]) / 2, (g0[1] + g1[1]) / 2, 30, 70, 6 }, { 630, 365, 90, 70, 6 } };
+    const std::vector<TTurnedBox> pockets = { { 245, 260, 90, 30, 20 },
+        { pocket[0], pocket[1], 30, 30, 20 }, { 665, 380, 90, 30, 20 } };
+    const std::vector<std::array<double, 2>> holes = { { 240, 215 }, { 240, 230 }, turned30(15, 60),
+        turned30(30, 60), { 670, 335 }, { 670, 350 } };
+#ifdef LDFGEOM_EXE
+    const auto groovePoints = OvGenTracedPoints(p.Traced, QStringLiteral("TItemNut"));
+    const auto pocketPoints = OvGenTracedPoints(p.Traced, QStringLiteral("TItemRT"));
+    const auto holePoints = OvGenTracedPoints(p.Traced, QStringLiteral("TItemBohrung"));
+    for (const auto &[boxes, points] :
+        { std::pair { &grooves, &groovePoints }, std::pair { &pockets, &pocketPoints } })
+        for (const TTurnedBox &b : *boxes)
+            for (const auto &corner : b.Corners())
+                EXPECT_TRUE(OvGenTraced(*points, corner[0], corner[1]))
+                    << corner[0] << ", " << corner[1] << "\n"
+                    << p.Traced.join(u'\n').toStdString();
+    for (const auto &h : holes)
+        EXPECT_TRUE(OvGenTraced(holePoints, h[0], h[1])) << h[0] << ", " << h[1];
+#endif
+    OvGenCutsLieIn(p.Moves, 5, grooves, true, p.Nc);
+    OvGenCutsLieIn(p.Moves, 8, pockets, false, p.Nc);
+    for (const auto &h : holes)
+        EXPECT_TRUE(OvGenDrilledAt(p.Moves, h[0], h[1], 10)) << h[0] << ", " << h[1] << "\n"
+                                                             << p.Nc.toStdString();
+    for (const TSimMove &m : p.Moves)
+        EXPECT_FALSE(m.Z < -0.002 && std::abs(m.Z + 5) > 0.002 && std::abs(m.Z + 8) > 0.002
+            && std::abs(m.Z + 10) > 0.002)
+            << "cut " << -m.Z << " deep at line " << m.Line;
+}
+
+// Groups made in the editor, turned about their corner (X, Y) by 0, 90, 180, 270 and 30
+// degrees, each holding every kind of item: a row of four holes from (10, 10) at 25
+// along X, 12 deep; a hole at (110, 10), 11 deep; a groove 6 wide and 4 deep from (10,
+// 30) to (110, 30); a pocket 50 by 30 round (40, 65), 7 deep; a round pocket of diameter
+// 30 round (95, 65), 9 deep (both with a router of 12); a contour along (10, 90) to (110, 90), 3
+// deep, the tool on it. Item (u, v) of a group lies at (X + u cos a - v sin a, Y + u sin a + v cos
+// a): the trace has each item there, and the program simulated on the sample machine drills and
+// cuts each one there (the groove's strokes were cut unturned at (X + u, Y + v)).
+TEST_F(TOvGenTool, TurnedGroupsCutEveryItemWhereTheTraceHasIt)
+{
+    const QString doc = Path(QStringLiteral("Gruppen.ldf"));
+    const struct {
+        double X, Y, Degrees;
+    } groups[]
+        = { { 50, 50, 0 }, { 350, 50, 90 }, { 750, 200, 180 }, { 50, 550, 270 }, { 450, 300, 30 } };
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(800, 600, 19);
+        for (const auto &g : groups) {
+            auto *group
+                = static_cast<TItemGruppe *>(board.AddElement(std::make_unique<TItemGruppe>()));
+            group->RotPunkt().SetRef(TVektor { g.X, g.Y, 0 });
+            group->RotGrad().SetValue(g.Degrees);
+            const auto at = [&g](double U, double V, double Z = 0) {
+                return TVektor { g.X + U, g.Y + V, Z };
+            };
+            const auto add = [group](auto Item) {
+                Item->LoadFromIni(QString());
+                return static_cast<decltype(Item.get())>(group->AddElement(std::move(Item)));
+            };
+            auto *row = add(std::make_unique<TItemLochreihe>());
+            row->Pos().SetRef(at(10, 10));
+            row->SetC_Count(true);
+            row->Count().SetValue(4);
+            row->Grid().SetValue(25);
+            row->Diameter().SetValue(5);
+            row->Depth().SetValue(12);
+            auto *hole = add(std::make_unique<TItemBohrung>());
+            hole->Pos().SetRef(at(110, 10));
+            hole->Diameter().SetValue(8);
+            hole->Depth().SetValue(11);
+            auto *groove = add(std::make_unique<TItemNut>());
+            groove->P0().SetRef(at(10, 30, 4));
+            groove->P1().SetRef(at(110, 30, 4));
+            groove->Width().SetValue(6);
+            groove->Correct().SetValue(0);
+            auto *rect = add(std::make_unique<TItemRT>());
+            rect->P0().SetRef(at(40, 65));
+            rect->Width().SetValue(50);
+            rect->Height().SetValue(30);
+            rect->Radius().SetValue(0);
+            rect->Depth().SetValue(7);
+            rect->ToolDiam().SetValue(12);
+            auto *round = add(std::make_unique<TItemKT>());
+            round->P0().SetRef(at(95, 65));
+            round->Diameter().SetValue(30);
+            round->Depth().SetValue(9);
+            round->ToolDiam().SetValue(12);
+            auto *contour = add(std::make_unique<TItemKontur>());
+            contour->Position().SetRef(at(10, 90, 3));
+            contour->Korrekt().SetValue(0);
+            auto *line
+                = static_cast<TItemLine *>(contour->AddElement(std::make_unique<TItemLine>()));
+            line->P0().SetRef(at(10, 90, 3));
+            line->P1().SetRef(at(110, 90, 3));
+        }
+        WritePlainDocument(doc, board);
+    }
+    std::vector<TTurnedBox> grooves, rects, rounds;
+    std::vector<std::array<double, 2>> rowHoles, holes;
+    for (const auto &g : groups) {
+        const double a = g.Degrees * std::numbers::pi / 180;
+        const auto world = [&](double U, double V) {
+            return std::array<double, 2> { g.X + U * std::cos(a) - V * std::sin(a),
+                g.Y + U * std::sin(a) + V * std::cos(a) };
+        };
+        const auto box = [&](double U, double V, double Length, double Width) {
+            const auto c = world(U, V);
+            return TTurnedBox { c[0], c[1], g.Degrees, Length, Width };
+        };
+        grooves.push_back(box(60, 30, 100, 6));
+        rects.push_back(box(40, 65, 50, 30));
+        rounds.push_back(box(95, 65, 30, 30));
+        for (int k = 0; k < 4; ++k)
+            rowHoles.push_back(world(10 + 25 * k, 10));
+        holes.push_back(world(110, 10));
+    }
+    const std::vector<TSimMove> moves = QuietProgramMoves(doc, Path(QStringLiteral("Gruppen.spf")));
+    const QString nc = QString::fromLatin1(OvGenFileBytes(Path(QStringLiteral("Gruppen.spf"))));
+#ifdef LDFGEOM_EXE
+    const QStringList traced
+        = RunToolChecked(LDFGEOM_EXE, { doc }).split(u'\n', Qt::SkipEmptyParts);
+    for (const auto &[boxes, item] : { std::pair { &grooves, QStringLiteral("TItemNut") },
+             std::pair { &rects, QStringLiteral("TItemRT") } }) {
+        const auto points = OvGenTracedPoints(traced, item);
+        for (const TTurnedBox &b : *boxes)
+            for (const auto &corner : b.Corners())
+                EXPECT_TRUE(OvGenTraced(points, corner[0], corner[1]))
+                    << item.toStdString() << " " << corner[0] << ", " << corner[1];
+    }
+    const auto rowPoints = OvGenTracedPoints(traced, QStringLiteral("TItemLochreihe"));
+    for (const auto &h : rowHoles)
+        EXPECT_TRUE(OvGenTraced(rowPoints, h[0], h[1])) << h[0] << ", " << h[1];
+    const auto holePoints = OvGenTracedPoints(traced, QStringLiteral("TItemBohrung"));
+    for (const auto &h : holes)
+        EXPECT_TRUE(OvGenTraced(holePoints, h[0], h[1])) << h[0] << ", " << h[1];
+#endif
+    OvGenCutsLieIn(moves, 4, grooves, true, nc);
+    OvGenCutsLieIn(moves, 7, rects, false, nc);
+    OvGenCutsLieIn(moves, 9, rounds, false, nc);
+    for (const auto &h : rowHoles)
+        EXPECT_TRUE(OvGenDrilledAt(moves, h[0], h[1], 12)) << h[0] << ", " << h[1] << "\n"
+                                                           << nc.toStdString();
+    for (const auto &h : holes)
+        EXPECT_TRUE(OvGenDrilledAt(moves, h[0], h[1], 11)) << h[0] << ", " << h[1] << "\n"
+                                                           << nc.toStdString();
+    for (const auto &g : groups) {
+        const double a = g.Degrees * std::numbers::pi / 180;
+        const std::array<double, 3> from { g.X + 10 * std::cos(a) - 90 * std::sin(a),
+            g.Y + 10 * std::sin(a) + 90 * std::cos(a), -3 };
+        const std::array<double, 3> to { g.X + 110 * std::cos(a) - 90 * std::sin(a),
+            g.Y + 110 * std::sin(a) + 90 * std::cos(a), -3 };
+        EXPECT_TRUE(OvGenMoved(moves, "G1", from, to)) << g.Degrees << "\n" << nc.toStdString();
+    }
+    const std::array<double, 6> depths { 3, 4, 7, 9, 11, 12 };
+    for (const TSimMove &m : moves)
+        EXPECT_FALSE(m.Z < -0.002
+            && std::none_of(depths.begin(), depths.end(),
+                [&m](double D) { return std::abs(m.Z + D) <= 0.002; }))
+            << "cut " << -m.Z << " deep at line " << m.Line;
+}
 #endif
 
 // Errors that stop the generation: exit code 1, the reason naming what is wrong, and an

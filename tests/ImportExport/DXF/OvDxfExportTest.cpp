@@ -1,8 +1,8 @@
 // The DXF export: layer encodings, blocks, omissions, and export followed by import.
 
-#include "DxfImportFixtures.h"
-
 #include "ImportExport/DXF/OvDxfExport.h"
+
+#include "DxfImportFixtures.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -430,6 +431,86 @@ TEST_F(DxfExportTest, ValuesADrawingCannotHoldAreNamed)
             EXPECT_TRUE(named[0].startsWith(QString::fromUtf8(c.Named))) << named[0].toStdString();
         } else {
             EXPECT_EQ(named, QStringList());
+        }
+    }
+}
+
+// A drawing holds no drilling cycle, no second or third feed of a drilling and, in a
+// layer's units digit, only feeds of 10 to 100 percent in tens. Read back, a drilling
+// takes the cycle of a new one (1) and the full second and third feeds, and another feed
+// is read otherwise: each is named with its item (a cycle of 0 or 2 came back as 1 without
+// a word). A pocket that chooses its router by diameter loses it: with a tool type it is
+// chosen by that type, without one (type 0) the pocket is not milled, and the note says so
+// (it said the tool was chosen by its type).
+TEST_F(DxfExportTest, CyclesFeedsAndPocketToolsTheLayersCannotHoldAreNamed)
+{
+    const auto drilling = [](int Cycle, int Feed, int Feed2, int Feed3) {
+        return [=](TItemPlatte &B) {
+            auto d = std::make_unique<TItemBohrung>();
+            d->LoadFromIni(QString());
+            d->Pos().SetRef({ 100, 100, 0 });
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(12);
+            d->Cycle().SetValue(Cycle);
+            d->Feed().SetValue(Feed);
+            d->Feed2().SetValue(Feed2);
+            d->Feed3().SetValue(Feed3);
+            B.AddElement(std::move(d));
+        };
+    };
+    const auto contour
+        = [](int Feed) { return [Feed](TItemPlatte &B) { AddSquare(B)->Feed().SetValue(Feed); }; };
+    const auto pocket = [](int Tooltype, double Diameter) {
+        return [=](TItemPlatte &B) {
+            auto p = std::make_unique<TItemRT>();
+            p->Position().SetRef({ 300, 200, 0 });
+            p->Tooltype().SetValue(Tooltype);
+            p->ToolDiam().SetValue(Diameter);
+            B.AddElement(std::move(p));
+        };
+    };
+    const struct {
+        const char *What;
+        std::function<void(TItemPlatte &)> Add;
+        QStringList Named; // the notes' texts, up to their colon
+    } cases[] = {
+        { "drilling as a new one", drilling(1, 100, 100, 100), {} },
+        { "drilling, cycle 0", drilling(0, 100, 100, 100), { "Bohrzyklus nicht im Format" } },
+        { "drilling, cycle 2", drilling(2, 100, 100, 100), { "Bohrzyklus nicht im Format" } },
+        { "drilling, feed 50", drilling(1, 50, 100, 100), {} },
+        { "drilling, feed 55", drilling(1, 55, 100, 100),
+            { "Vorschub nicht im Format (nur 10 bis 100 % in Zehnern)" } },
+        { "drilling, feed 3 at 50", drilling(1, 100, 100, 50),
+            { "Vorschub 2 und 3 nicht im Format" } },
+        { "drilling, cycle 2 and feed 2 at 30", drilling(2, 100, 30, 100),
+            { "Bohrzyklus nicht im Format", "Vorschub 2 und 3 nicht im Format" } },
+        { "contour, feed 70", contour(70), {} },
+        { "contour, feed 75", contour(75),
+            { "Vorschub nicht im Format (nur 10 bis 100 % in Zehnern)" } },
+        { "pocket by type", pocket(3, 0), {} },
+        { "pocket by type, a diameter too", pocket(3, 12),
+            { "Werkzeugdurchmesser nicht geschrieben" } },
+        { "pocket by diameter only", pocket(0, 12), { "Werkzeugdurchmesser nicht geschrieben" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto b = Board();
+        c.Add(*b);
+        auto e = Export(*b);
+        QStringList named;
+        for (const TExportOmission &o : e->Omissions()) {
+            EXPECT_TRUE(o.Changed) << o.Reason.toStdString();
+            EXPECT_NE(o.ClassName, QStringLiteral("TItemPlatte")) << o.Reason.toStdString();
+            named << o.Reason.section(QStringLiteral(": "), 0, 0);
+        }
+        EXPECT_EQ(named, c.Named) << named.join(u'\n').toStdString();
+        for (const TExportOmission &o : e->Omissions()) {
+            if (o.Reason.startsWith(QStringLiteral("Werkzeugdurchmesser"))) {
+                EXPECT_EQ(o.Reason.section(QStringLiteral(": "), 1),
+                    QString::fromUtf8(c.What == std::string_view("pocket by diameter only")
+                            ? "ohne Werkzeugtyp wird die Tasche nicht gefräst"
+                            : "das Werkzeug wird nach Werkzeugtyp gewählt"));
+            }
         }
     }
 }

@@ -718,3 +718,106 @@ TEST(MprExport, ATiltedGrooveLeftOutIsNamedOnce)
                 ": geneigte Nut nicht exportiert: das Format kennt keine Nutneigung") }));
     EXPECT_FALSE(lines.contains(QStringLiteral("<109 \\Nuten\\")));
 }
+
+// Each item's feed goes out as F_ and comes back (a contour's 50 came back as 100): a
+// drilling's, a pocket's, a groove's and a contour's; the full feed is the format's
+// standard and is left out. What the format cannot hold is named with its item: a feed
+// below 10 percent (read back as the full feed), a drilling's second and third feeds, a
+// feed of a contour's line of its own (the format's elements have none).
+TEST(MprExport, FeedsAreWrittenAndReadBackOrNamed)
+{
+    const struct {
+        const char *What;
+        int Feed;
+        int Back; // read back
+        const char *Named; // the note, or none
+    } cases[] = {
+        { "drilling at 50", 50, 50, nullptr },
+        { "drilling at the full feed", 100, 100, nullptr },
+        { "drilling at 5", 5, 100,
+            "Vorschub unter 10 % nicht im Format: er wird als voller Vorschub gelesen" },
+        { "drilling at 80, its second feed 60", 80, 80,
+            "Vorschub 2 und 3 nicht im Format: sie werden als voller Vorschub gelesen" },
+        { "pocket at 70", 70, 70, nullptr },
+        { "groove at 30", 30, 30, nullptr },
+        { "contour at 50", 50, 50, nullptr },
+        { "contour at 40, a line at 60", 40, 40,
+            "Vorschub der Konturelemente nicht im Format: sie werden mit vollem Vorschub gelesen" },
+        { "contour at 125", 125, 125, nullptr },
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto board = MprExportBoard();
+        const std::string what = c.What;
+        TItemBase *item = nullptr;
+        if (what.starts_with("drilling")) {
+            auto *d
+                = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+            d->Pos().SetRef({ 100, 100, 0 });
+            d->Diameter().SetValue(8);
+            d->Depth().SetValue(12);
+            d->Feed().SetValue(c.Feed);
+            if (what.ends_with("second feed 60"))
+                d->Feed2().SetValue(60);
+            item = d;
+        } else if (what.starts_with("pocket")) {
+            auto *p = static_cast<TItemRT *>(board->AddElement(std::make_unique<TItemRT>()));
+            p->P0().SetRef({ 300, 200, 0 });
+            p->Width().SetValue(120);
+            p->Height().SetValue(60);
+            p->Depth().SetValue(8);
+            p->Tooltype().SetValue(5);
+            p->Pocket().SetValue(true);
+            p->Feed().SetValue(c.Feed);
+            item = p;
+        } else if (what.starts_with("groove")) {
+            auto *g = static_cast<TItemNut *>(board->AddElement(std::make_unique<TItemNut>()));
+            g->P0().SetRef({ 0, 100, 8 });
+            g->P1().SetRef({ 600, 100, 8 });
+            g->Tooltype().SetValue(150);
+            g->Feed().SetValue(c.Feed);
+            item = g;
+        } else {
+            auto *k
+                = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+            k->Position().SetRef({ 100, 300, 5 });
+            k->Tooltype().SetValue(5);
+            k->Feed().SetValue(c.Feed);
+            MprAddLine(*k, { 100, 300, 5 }, { 400, 300, 5 });
+            MprAddLine(*k, { 400, 300, 5 }, { 400, 500, 5 });
+            if (what.ends_with("line at 60"))
+                static_cast<TItemLine *>(k->Items(1))->Feed().SetValue(60);
+            item = k;
+        }
+        QStringList omitted;
+        const QStringList lines = MprExportLines(*board, &omitted);
+        if (c.Named)
+            EXPECT_EQ(omitted,
+                QStringList {
+                    item->GetCaption() + QStringLiteral(": ") + QString::fromUtf8(c.Named) });
+        else
+            EXPECT_EQ(omitted, QStringList());
+        const bool written = std::any_of(lines.begin(), lines.end(),
+            [&](const QString &L) { return L == QStringLiteral("F_=\"%1\"").arg(c.Feed); });
+        EXPECT_EQ(written, c.Feed >= 10 && c.Feed != 100) << lines.join(u'\n').toStdString();
+        const std::unique_ptr<TItemBase> back
+            = MprImportLines(lines, dir, QStringLiteral("feeds.mpr"));
+        auto *read = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_TRUE(read);
+        std::vector<int> feeds;
+        // The items of the kind written (the board's other items are none).
+        for (int i = 0; i < read->Count(); ++i) {
+            TItemBase *r = read->Items(i);
+            if (auto *d = dynamic_cast<TItemBohrung *>(r))
+                feeds.push_back(d->Feed().Value());
+            else if (auto *p = dynamic_cast<TItemTasche *>(r))
+                feeds.push_back(p->Feed().Value());
+            else if (auto *g = dynamic_cast<TItemNut *>(r))
+                feeds.push_back(g->Feed().Value());
+            else if (auto *k = dynamic_cast<TItemKontur *>(r))
+                feeds.push_back(k->Feed().Value());
+        }
+        EXPECT_EQ(feeds, std::vector<int> { c.Back });
+    }
+}

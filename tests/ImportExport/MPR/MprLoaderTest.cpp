@@ -904,9 +904,18 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
 // in one that puts x at 600 - x at (380, 110), the contour from (390, 110) to (340, 110),
 // the tool on its right again; in one mirrored in both (a half turn) at (380, 290), the
 // tool on its left. Moved only, the drilling lay at (220, 310), (420, 110) and (420,
-// 310), and the tool on the left of each path. The document keeps it so once saved and
-// opened again, when the group reads its file anew.
-TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
+// 310), and the tool on the left of each path. Turned as well (D1 90, the system's axes
+// turned after the mirror), the component turns about its place: in one that puts (x, y)
+// at (300 + y, x) (y mirrored, turned) the drilling lies at (400 + 10, 200 + 20) = (410,
+// 220), the contour from (410, 210) to (410, 260) and on to (430, 260), the tool on its
+// right; in one that puts it at (400 - y, 400 - x) (x mirrored, turned) at (290, 180),
+// from (290, 190) to (290, 140) and on to (270, 140), on the right; in one that puts it at
+// (100 + y, 400 - x) (both mirrored, turned) at (210, 180), from (210, 190) to (210, 140)
+// and (230, 140), on the left; only turned, at (400 - y, x): at (290, 220), from (290,
+// 210) to (290, 260) and (270, 260), on the left. (Turned about the corner a mirrored
+// axis moves to 0, it lay 200 off its place along that axis.) The document keeps it so
+// once saved and opened again, when the group reads its file anew.
+TEST(MprLoader, AComponentInAMirroredOrTurnedSystemIsMirroredAndTurnedAboutItsPlace)
 {
     InstallSimpleVariablesFactory();
     RegisterMprSupport();
@@ -933,13 +942,25 @@ TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
     }
     const struct {
         const char *System;
-        TVektor Drilling, From, To;
+        TVektor Drilling, From, To, Then;
         int Side;
     } cases[] = {
-        { "XP=\"0\"\nYP=\"0\"\n", { 220, 110, 0 }, { 210, 110, 0 }, { 260, 110, 0 }, 1 },
-        { "XP=\"0\"\nYP=\"400\"\nYF=\"-1\"\n", { 220, 290, 0 }, { 210, 290, 0 }, { 260, 290, 0 }, 2 },
-        { "XP=\"600\"\nXF=\"-1\"\nYP=\"0\"\n", { 380, 110, 0 }, { 390, 110, 0 }, { 340, 110, 0 }, 2 },
-        { "XP=\"600\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\n", { 380, 290, 0 }, { 390, 290, 0 }, { 340, 290, 0 }, 1 },
+        { "XP=\"0\"\nYP=\"0\"\n", { 220, 110, 0 }, { 210, 110, 0 }, { 260, 110, 0 },
+            { 260, 130, 0 }, 1 },
+        { "XP=\"0\"\nYP=\"400\"\nYF=\"-1\"\n", { 220, 290, 0 }, { 210, 290, 0 }, { 260, 290, 0 },
+            { 260, 270, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"0\"\n", { 380, 110, 0 }, { 390, 110, 0 }, { 340, 110, 0 },
+            { 340, 130, 0 }, 2 },
+        { "XP=\"600\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\n", { 380, 290, 0 }, { 390, 290, 0 },
+            { 340, 290, 0 }, { 340, 270, 0 }, 1 },
+        { "XP=\"300\"\nYP=\"0\"\nYF=\"-1\"\nD1=\"90\"\n", { 410, 220, 0 }, { 410, 210, 0 },
+            { 410, 260, 0 }, { 430, 260, 0 }, 2 },
+        { "XP=\"400\"\nXF=\"-1\"\nYP=\"400\"\nD1=\"90\"\n", { 290, 180, 0 }, { 290, 190, 0 },
+            { 290, 140, 0 }, { 270, 140, 0 }, 2 },
+        { "XP=\"100\"\nXF=\"-1\"\nYP=\"400\"\nYF=\"-1\"\nD1=\"90\"\n", { 210, 180, 0 },
+            { 210, 190, 0 }, { 210, 140, 0 }, { 230, 140, 0 }, 1 },
+        { "XP=\"400\"\nYP=\"0\"\nD1=\"90\"\n", { 290, 220, 0 }, { 290, 210, 0 }, { 290, 260, 0 },
+            { 270, 260, 0 }, 1 },
     };
     const auto inBoard = [](TItemBase &I, TPointRef &P) {
         TVektor p = I.DoTransformation(I.GetRefPoint(P));
@@ -981,6 +1002,9 @@ TEST(MprLoader, AComponentInAMirroredSystemIsMirroredAboutItsPlace)
             EXPECT_TRUE(PunktGleich(-1, inBoard(*d, d->Pos()), c.Drilling, 1e-9));
             EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P0()), c.From, 1e-9));
             EXPECT_TRUE(PunktGleich(-1, inBoard(*line, line->P1()), c.To, 1e-9));
+            auto *next = dynamic_cast<TItemLine *>(k->Items(1));
+            ASSERT_TRUE(next);
+            EXPECT_TRUE(PunktGleich(-1, inBoard(*next, next->P1()), c.Then, 1e-9));
             EXPECT_EQ(k->Korrekt().Value(), c.Side);
         }
     }
@@ -1126,27 +1150,73 @@ TEST(MprLoader, VariableCyclesAndChainsTooDeepAreNamed)
 // An arc given by its radius reaches its end only with a radius of at least half its
 // chord: a radius of 0, a negative one or a shorter one is not cut as some half circle
 // but refused, naming the contour, the element, the key and the value.
-TEST(MprLoader, ArcRadiiThatCannotReachTheEndAreRefused)
+// Makers write their files rounded to two or three decimals: the half circle from X 100
+// to X 166.666... is written "X=166.67 ... R=33.33" (half the chord 33.335) or with
+// three decimals "X=166.667 ... R=33.333" (33.3335). A radius short of half the chord by
+// no more than the file's rounding can make it (half a unit of the last decimal for the
+// radius, 0.71 units for the two ends; at least 0.002) is that half circle; one short by
+// more, or not above 0, is no arc the file can mean: that milling is left out and named
+// with its contour and element, the rest of the file (a drilling) is read.
+TEST(MprLoader, ArcRadiiAreHalfCirclesWithinTheFilesRounding)
 {
-    const QString contour = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKA\nX=90\nY=0\nZ=0\nDS=0\nR=%1\n\n");
-    const QString milling = MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n");
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    const QString file = MprBoardHead
+        + QStringLiteral("]1\n$E0\nKP\nX=%1\nY=0\nZ=0\n\n$E1\nKA\nX=%2\nY=0\nZ=0\nDS=0\nR=%3\n\n"
+                         "<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n"
+                         "<102 \\BohrVert\\\nXA=\"20\"\nYA=\"30\"\nTI=\"5\"\nDU=\"8\"\n!\n");
     const struct {
-        const char *Radius;
+        const char *Start, *End, *Radius;
+        double Centre; // the arc's centre X; the milling left out when 0
         const char *Refusal;
     } cases[] = {
-        { "0", "Kontur 1, Element 1, R=\"0\": Radius nicht größer als 0" },
-        { "-50", "Kontur 1, Element 1, R=\"-50\": Radius nicht größer als 0" },
-        { "10", "Kontur 1, Element 1, R=\"10\": Radius kleiner als die halbe Sehne 45" },
-        { "44.9", "Kontur 1, Element 1, R=\"44.9\": Radius kleiner als die halbe Sehne 45" },
+        { "100", "160", "30", 130, nullptr }, // exact
+        { "100", "166.67", "33.33", 133.335, nullptr }, // two decimals
+        { "100", "166.667", "33.333", 133.3335, nullptr }, // three decimals
+        { "100", "166.666", "33.332", 133.333, nullptr }, // short by 0.001, three decimals
+        { "0", "90", "60", 45, nullptr }, // longer than half the chord: not a half circle
+        { "100", "166.67", "33.32", 0,
+            "Kontur 1, Element 1, R=\"33.32\": Radius kleiner als die halbe Sehne 33.335" },
+        { "100", "166.666", "33.33", 0,
+            "Kontur 1, Element 1, R=\"33.33\": Radius kleiner als die halbe Sehne 33.333" },
+        { "0", "90", "10", 0,
+            "Kontur 1, Element 1, R=\"10\": Radius kleiner als die halbe Sehne 45" },
+        { "0", "90", "44.98", 0,
+            "Kontur 1, Element 1, R=\"44.98\": Radius kleiner als die halbe Sehne 45" },
+        { "0", "90", "0", 0, "Kontur 1, Element 1, R=\"0\": Radius nicht größer als 0" },
+        { "0", "90", "-50", 0, "Kontur 1, Element 1, R=\"-50\": Radius nicht größer als 0" },
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(MprLoadError(contour.arg(QLatin1String(c.Radius)) + milling), QString::fromUtf8(c.Refusal));
-    // A half circle within the file's rounding, and a larger radius, are cut as drawn.
-    for (const char *radius : { "44.999", "45", "60" }) {
-        auto board = MprLoadText(contour.arg(QLatin1String(radius)) + milling);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.End) + " R " + c.Radius);
+        TBaseItemPtr root = MprReadText(
+            file.arg(QLatin1String(c.Start), QLatin1String(c.End), QLatin1String(c.Radius)));
+        QStringList notes;
+        TExportOmissions leftOut;
+        auto board = TMprLoader::LoadItemPlatte(*root, QString(), &notes, &leftOut);
         auto *k = MprChild<TItemKontur>(*board, 0);
-        ASSERT_TRUE(k) << radius;
-        ASSERT_EQ(k->Count(), 1) << radius;
-        EXPECT_TRUE(dynamic_cast<TItemArc *>(k->Items(0))) << radius;
+        auto *d = dynamic_cast<TItemBohrung *>(board->Items(board->Count() - 1));
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(PunktGleich(-1, d->Pos().Ref(), TVektor { 20, 30, 0 }, 1e-9));
+        if (!c.Refusal) {
+            ASSERT_TRUE(k);
+            ASSERT_EQ(k->Count(), 1);
+            auto *arc = dynamic_cast<TItemArc *>(k->Items(0));
+            ASSERT_TRUE(arc);
+            TVektor m, p0, p1;
+            Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+            arc->ArcDef().GetTransferData(m, p0, p1, r, phi, t0, t1);
+            EXPECT_NEAR(double(m.x), c.Centre, 1e-9);
+            EXPECT_TRUE(leftOut.empty());
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(k);
+        ASSERT_EQ(leftOut.size(), 1u);
+        EXPECT_EQ(
+            leftOut[0].Reason, QString::fromUtf8(c.Refusal) + QStringLiteral(": nicht übernommen"));
+        const QString told = QStringLiteral("TMprItemKonturFraesen: %1: nicht übernommen")
+                                 .arg(QString::fromUtf8(c.Refusal));
+        EXPECT_EQ(notes, QStringList { told });
+        EXPECT_TRUE(board->Comment().contains(told)) << board->Comment().join(u'\n').toStdString();
     }
 }
