@@ -218,7 +218,9 @@ TNumberRead CheckNumber(Extended Value, TNumberBounds Bounds)
 {
     if (!std::isfinite(Value))
         return { 0, TNumberFault::NotFinite };
-    if (Value < Extended(Bounds.Low) || Value > Extended(Bounds.High))
+    // The bounds are written decimals held as doubles: a value read as that decimal is
+    // taken at the bound ("0.001" read wider lies just below the double 0.001).
+    if (const double rounded = double(Value); rounded < Bounds.Low || rounded > Bounds.High)
         return { 0, TNumberFault::OutOfRange };
     return { Value, TNumberFault::None };
 }

@@ -387,12 +387,20 @@ TEST_F(EditorModuleTest, AGlobalVariableDefinedOnAFreshInstallationLastsAcrossAR
     auto *placed = static_cast<TItemBohrung *>(FModule->AktDoc()->AddItem(std::move(drilling), nullptr));
     doc->EvaluateAll(false);
     EXPECT_DOUBLE_EQ(double(placed->GetRefPoint(placed->Pos()).x), 360.0);
-    TGenerationRec rec({ doc->ItemPlatte() }, false, GenTestDrillingMachine(Path("nc")));
-    rec.Generate();
-    rec.Notify();
-    EXPECT_TRUE(rec.Succeeded()) << rec.Failure().toStdString();
-    EXPECT_TRUE(rec.ErrorList().isEmpty()) << rec.ErrorList().join(u'\n').toStdString();
-    EXPECT_TRUE(rec.NcCode().join(u'\n').contains(QStringLiteral("Obj %1 ").arg(placed->Id())));
+    {
+        // The test machine brings its own tools: a loader another test installed for the
+        // configured machine must not be asked (this installation configures none).
+        struct TRestoreLoader {
+            TToolLoaderFactory Saved;
+            ~TRestoreLoader() { ToolLoaderFactory() = std::move(Saved); }
+        } restore { std::exchange(ToolLoaderFactory(), TToolLoaderFactory()) };
+        TGenerationRec rec({ doc->ItemPlatte() }, false, GenTestDrillingMachine(Path("nc")));
+        rec.Generate();
+        rec.Notify();
+        EXPECT_TRUE(rec.Succeeded()) << rec.Failure().toStdString();
+        EXPECT_TRUE(rec.ErrorList().isEmpty()) << rec.ErrorList().join(u'\n').toStdString();
+        EXPECT_TRUE(rec.NcCode().join(u'\n').contains(QStringLiteral("Obj %1 ").arg(placed->Id())));
+    }
 
     // Another program changed the file meanwhile: this document's change is not written
     // over it, and the user reads why and where.

@@ -3,8 +3,10 @@
 // instance keeps refusing them (too many names wait to be opened) or does not answer, so
 // that whoever started it (a file manager, a script) learns that nothing opened.
 
+#include "OvOffscreenApp.h"
 #include "Platform/OvSingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +26,9 @@
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The running instance listens on a local socket: its notifications need an event loop.
+OV_OFFSCREEN_APP(QCoreApplication, "test_ovvalmor");
 
 namespace
 {

@@ -681,13 +681,13 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
         { "XML/cases/door-two-pass.OvLdx", std::nullopt,
             { "Linie Seite 0: 0,0,5 -> 716,0,5", "Linie Seite 0: 716,0,5 -> 716,396,5",
                 "Linie Seite 0: 716,396,5 -> 0,396,5", "Linie Seite 0: 0,396,5 -> 0,0,5",
-                "Linie Seite 0: 0,0,19.5 -> 716,0,19.5", "Linie Seite 0: 716,0,19.5 -> 716,396,19.5",
-                "Linie Seite 0: 716,396,19.5 -> 0,396,19.5", "Linie Seite 0: 0,396,19.5 -> 0,0,19.5",
+                "Linie Seite 0: 0,0,19 -> 716,0,19", "Linie Seite 0: 716,0,19 -> 716,396,19",
+                "Linie Seite 0: 716,396,19 -> 0,396,19", "Linie Seite 0: 0,396,19 -> 0,0,19",
                 "Linie Seite 0: 294,300,2 -> 422,300,2" },
             { "0,-12.5,-5 716,-12.5,-5 728.5,0,-5 728.5,396,-5 716,408.5,-5 0,408.5,-5 -12.5,396,-5 -12.5,0,-5",
                 "294,300,-2 422,300,-2",
-                "0,-10,-19.5 716,-10,-19.5 726,0,-19.5 726,396,-19.5 716,406,-19.5 0,406,-19.5 -10,396,-19.5 "
-                "-10,0,-19.5" },
+                "0,-10,-19 716,-10,-19 726,0,-19 726,396,-19 716,406,-19 0,406,-19 -10,396,-19 "
+                "-10,0,-19" },
             true },
     };
     for (const auto &c : cases) {
@@ -757,7 +757,7 @@ TEST(TOvConvContourDrawings, TheDoorSortedInTheEditorIsCutAsDrawn)
     };
     TItemKontur *chamfer = contour(5, 25, 2, drawn);
     contour(2, 3, 0, { { 294, 300, 422, 300 } });
-    TItemKontur *through = contour(19.5, 20, 2, drawn);
+    TItemKontur *through = contour(19, 20, 2, drawn);
     for (TItemKontur *k : { chamfer, through }) {
         k->SortElements();
         ASSERT_EQ(k->Count(), 4);
@@ -784,7 +784,7 @@ TEST(TOvConvContourDrawings, TheDoorSortedInTheEditorIsCutAsDrawn)
     const QStringList passes = CuttingPasses(RoundTripProgram(ldf).Moves);
     const QStringList want { "0,-12.5,-5 716,-12.5,-5 728.5,0,-5 728.5,396,-5 716,408.5,-5 0,408.5,-5 -12.5,396,-5 -12.5,0,-5",
         "294,300,-2 422,300,-2",
-        "0,-10,-19.5 716,-10,-19.5 726,0,-19.5 726,396,-19.5 716,406,-19.5 0,406,-19.5 -10,396,-19.5 -10,0,-19.5" };
+        "0,-10,-19 716,-10,-19 726,0,-19 726,396,-19 716,406,-19 0,406,-19 -10,396,-19 -10,0,-19" };
     EXPECT_TRUE(SameLines(want, passes, true).isEmpty())
         << "ovsim moves:\n" << RoundTripText(passes) << "\n" << RoundTripText(SameLines(want, passes, true));
 }

@@ -79,7 +79,7 @@ QByteArray XmlContour(const QByteArray &Value)
         + Value + "\"/><posy value=\"20\"/></p1></line></elements></contour></elements></workpiece></ldffile>\n";
 }
 
-// A panel outline and an arc whose start angle is the value (line 62).
+// A panel outline and an arc whose start angle is the value (line 48).
 QByteArray DxfArc(const QByteArray &Value)
 {
     return "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n62\n7\n39\n-19\n90\n4\n70\n1\n10\n0\n20\n0\n10\n600\n20\n0\n"
@@ -163,7 +163,7 @@ const TNumberRoad cNumberRoads[] = {
         [](const QByteArray &V) { return QStringLiteral("Ausdruck \"%1\" nicht auswertbar").arg(QLatin1String(V)); },
         TNumberOutcome::Told, TNumberOutcome::Told },
     { "DXF angle", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf", DxfArc,
-        [](const QByteArray &V) { return QStringLiteral("gelesen \"%1\" (Zeile 62)").arg(QLatin1String(V)); },
+        [](const QByteArray &V) { return QStringLiteral("gelesen \"%1\" (Zeile 48)").arg(QLatin1String(V)); },
         TNumberOutcome::Refused, TNumberOutcome::Refused },
     { "DIN panel size", OVCONV_EXE, { "FILE", "OUT.ldf" }, "zlv",
         [](const QByteArray &V) { return ";#PANEL X800 Y" + V + " Z19\r\nG0 X0 Y0\r\n"; },
@@ -177,7 +177,7 @@ const TNumberRoad cNumberRoads[] = {
             return QStringLiteral("Fehler beim Lesen von TDrillTool.Diameter: ungültiger Eigenschaftswert %1")
                 .arg(V == "Breite" ? QStringLiteral("'Breite'") : QLatin1String(V).toString());
         },
-        TNumberOutcome::Refused, TNumberOutcome::Refused, "OvTCF", SampleFitting, "in Zeile 13" },
+        TNumberOutcome::Refused, TNumberOutcome::Refused, "OvTCF", SampleFitting, "in Zeile 12" },
     { "machine file, text", OVMACHINE_EXE, { "dump", "FILE" }, "OvMDF", MachineText,
         [](const QByteArray &V) { return QStringLiteral("ungültiger Eigenschaftswert %1").arg(QLatin1String(V)); },
         TNumberOutcome::Refused, TNumberOutcome::Refused, nullptr, nullptr, "in Zeile 7" },
@@ -187,7 +187,7 @@ const TNumberRoad cNumberRoads[] = {
                 .arg(V == "1e400" ? QStringLiteral("1e+400") : V == "1e308" ? QStringLiteral("1e+308") : QLatin1String(V).toString());
         },
         TNumberOutcome::Refused, TNumberOutcome::Refused },
-    { "settings, DXF factor", OVCONV_EXE, { "--ini", "FILE", "BESIDE", "OUT.ldf" }, "INI",
+    { "settings, DXF factor", OVCONV_EXE, { "--ini", "FILE", "BESIDE", "OUT.ldf" }, "ini",
         [](const QByteArray &V) { return "[Dxf]\r\nFactor=" + V + "\r\n"; },
         [](const QByteArray &V) { return QStringLiteral(": [Dxf] Factor=%1: ").arg(QLatin1String(V)); },
         TNumberOutcome::Told, TNumberOutcome::Told, "dxf", MillingLine },

@@ -484,9 +484,12 @@ bool TFormCfgEditor::SaveConfiguration(bool SaveAs)
 
 bool TFormCfgEditor::RefuseSave()
 {
-    UpdateWriteRefusal();
-    if (FEditRefusal.isEmpty())
+    // Only the lock is looked at here: refreshing the write refusal as well would switch
+    // the save commands off for a file marked read-only and leave them off after the
+    // mark is lifted (the save itself tells that refusal).
+    if (FGate->Refusal().isEmpty())
         return false;
+    UpdateWriteRefusal();
     if (ShowError)
         ShowError(tr("Die Maschinenkonfiguration wurde nicht gespeichert. %1").arg(FEditRefusal));
     return true;

@@ -42,6 +42,7 @@ void TFrCfgDrawing::SetData(IInterface *Value)
     FData = Value;
     if (FData)
         SetNotifyRegistration(FData, this, true);
+    DataReplaced();
     RebuildDisplayItems();
     RecomputeRange();
 }
@@ -156,6 +157,7 @@ void TFrCfgDrawing::Deleted(IInterface *Sender)
         FDisplayList.clear();
         FContours.clear();
         FData = nullptr;
+        DataReplaced();
         RecomputeRange();
         Redraw();
     }
@@ -198,6 +200,16 @@ void TFrCfgMachineDrawing::CreateDisplayItems(IInterface *Obj)
         AddDisplayItem(static_cast<ISubStructure *>(machine->Tables()));
     }
     TFrCfgDrawing::CreateDisplayItems(Obj);
+}
+
+void TFrCfgMachineDrawing::DataReplaced()
+{
+    // A machine reloaded in place (a cancelled edit) frees its places: a selected one
+    // would be read when the tool actions are next updated.
+    FSelected = nullptr;
+    FSelectedHost = nullptr;
+    FDragRequest = false;
+    UpdateToolActions();
 }
 
 void TFrCfgMachineDrawing::SetSelected(IInterface *Value)

@@ -43,6 +43,8 @@ public:
 protected:
     virtual void CreateDisplayItems(IInterface *Obj);
     void AddDisplayItem(IInterface *Obj);
+    // The drawn object was replaced or went: what pointed into it must let go.
+    virtual void DataReplaced() {}
 
 private:
     void RebuildDisplayItems();
@@ -102,6 +104,7 @@ public:
 
 protected:
     void CreateDisplayItems(IInterface *Obj) override;
+    void DataReplaced() override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
