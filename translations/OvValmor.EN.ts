@@ -5818,6 +5818,10 @@ Replace them?</translation>
         <source>Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet</source>
         <translation>depth %1 mm goes %2 mm beyond the panel (panel %3 mm, Z overhang of the tool %4 mm): the tool would run into consoles, suction cups or the table: not machined</translation>
     </message>
+    <message>
+        <source>Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): das Werkzeug fährt in Konsolen, Sauger oder Tisch</source>
+        <translation>depth %1 mm goes %2 mm beyond the panel (panel %3 mm, Z overhang of the tool %4 mm): the tool runs into consoles, suction cups or the table</translation>
+    </message>
 </context>
 <context>
     <name>TMachX</name>

@@ -460,10 +460,11 @@ std::optional<Extended> NcObjDepth(const TNC_Obj &Obj)
 
 // The depth of one object against its board: deeper than the board plus the allowance
 // of its tool (the Z overhang a through machining adds) the tool runs into what holds
-// the board (consoles, suction cups, the table), and a depth below zero (a sign lost or
-// added) would only move the tool through the air above the face: such an object is
-// left out (true) and its item marked, whatever kind it is. At the face nothing is
-// removed: told, and the program is what the item says.
+// the board (consoles, suction cups, the table): a drilling is left out (true), a
+// milling is told and cut as drawn. A depth below zero (a sign lost or added) would only
+// move the tool through the air above the face: such an object is left out and its item
+// marked, whatever kind it is. At the face nothing is removed: told, and the program is
+// what the item says.
 bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObject> &Reports)
 {
     const std::optional<Extended> depth = NcObjDepth(Obj);
@@ -497,12 +498,23 @@ bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObj
     const Extended allowance = std::max<Extended>(MP.AktToolRec().Overlap, 0);
     const Extended board = MP.GetDurchbohrtiefe(Obj.Side()) - MP.AktToolRec().Overlap;
     if (*depth > board + allowance + cDepthCheckEps) {
+        // A drill deeper than the board (a hinge cup of 30 on 19) runs into what holds it:
+        // left out. A milling below the underside is how a through outline or a format
+        // cut is drawn (woodWOP's ZA below the board): machined as drawn, and told.
+        if (dynamic_cast<const TNC_VB *>(&Obj)) {
+            tell(QCoreApplication::translate("TNC_WP",
+                     "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
+                     "das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet")
+                     .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)),
+                teDepth);
+            return true;
+        }
         tell(QCoreApplication::translate("TNC_WP",
                  "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
-                 "das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet")
+                 "das Werkzeug fährt in Konsolen, Sauger oder Tisch")
                  .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)),
-            teDepth);
-        return true;
+            0);
+        return false;
     }
     if (*depth <= cDepthCheckEps)
         tell(QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth)), 0);
