@@ -501,20 +501,16 @@ bool CheckNcObjDepth(const TNC_Obj &Obj, TMachine &MP, std::vector<TNcSkippedObj
         // A drill deeper than the board (a hinge cup of 30 on 19) runs into what holds it:
         // left out. A milling below the underside is how a through outline or a format
         // cut is drawn (woodWOP's ZA below the board): machined as drawn, and told.
-        if (dynamic_cast<const TNC_VB *>(&Obj)) {
-            tell(QCoreApplication::translate("TNC_WP",
-                     "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
-                     "das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet")
-                     .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)),
-                teDepth);
-            return true;
-        }
-        tell(QCoreApplication::translate("TNC_WP",
-                 "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
-                 "das Werkzeug fährt in Konsolen, Sauger oder Tisch")
-                 .arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)),
-            0);
-        return false;
+        const bool drilling = dynamic_cast<const TNC_VB *>(&Obj) != nullptr;
+        const QString text = drilling
+            ? QCoreApplication::translate("TNC_WP",
+                  "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
+                  "das Werkzeug führe in Konsolen, Sauger oder Tisch: nicht bearbeitet")
+            : QCoreApplication::translate("TNC_WP",
+                  "Tiefe %1 mm reicht %2 mm über die Platte hinaus (Platte %3 mm, Z-Überstand des Werkzeugs %4 mm): "
+                  "das Werkzeug fährt in Konsolen, Sauger oder Tisch");
+        tell(text.arg(mm(*depth), mm(*depth - board), mm(board), mm(allowance)), drilling ? teDepth : 0);
+        return drilling;
     }
     if (*depth <= cDepthCheckEps)
         tell(QCoreApplication::translate("TNC_WP", "Tiefe %1 mm: die Bearbeitung trägt nichts ab").arg(mm(*depth)), 0);
