@@ -7582,6 +7582,10 @@ The program keeps running. Save changed documents.</translation>
         <source>%1, Spalte &quot;%2&quot;: %3</source>
         <translation>%1, column &quot;%2&quot;: %3</translation>
     </message>
+    <message>
+        <source>Tisch %1 ist eingeschaltet oder läuft noch: nicht geändert; erst nach dem Ausschalten und dem Ende des Laufs änderbar</source>
+        <translation>Table %1 is switched on or still running: not changed; it can be changed once the table is switched off and its run has ended</translation>
+    </message>
 </context>
 <context>
     <name>TItemExternalGroup</name>

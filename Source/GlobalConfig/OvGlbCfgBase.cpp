@@ -94,6 +94,10 @@ QString TGlbCfgList::OwnIniFileName(const QString &AProgramFileName)
     QString program = AProgramFileName.isEmpty() ? ModuleFileName() : AProgramFileName;
     if (program.isEmpty())
         program = QStringLiteral("Orvano");
+    // A settings file named with its extension in capitals (as Windows installations
+    // write "ORVANO.INI") is that file, not a lower-case one beside it.
+    if (QFileInfo(program).suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0)
+        return program;
     return ChangeFileExt(program, QStringLiteral(".ini"));
 }
 

@@ -3,6 +3,8 @@
 #include "Common/EkGlobalUtilities.h"
 #include "GlobalConfigTestEnv.h"
 
+#include <QFile>
+
 namespace
 {
 
@@ -53,6 +55,27 @@ TEST_F(GlobalConfigTest, IniFileBesideTheProgramIsFoundAndWritten)
     }
     EXPECT_EQ(ReadFile(Path("bin/Prog.ini")),
         "; kept\r\n[Test]\r\nValue=2\r\n\r\n[Other]\r\nx=y\r\n\r\n");
+}
+
+// A settings file named on the command line with its extension, in whatever case a
+// Windows installation wrote it, is that file: read and written there.
+TEST_F(GlobalConfigTest, IniFileNamedWithItsExtensionInAnyCaseIsThatFile)
+{
+    for (const char *name : { "bin/Named.ini", "bin/NAMED.INI", "bin/Named.Ini" }) {
+        SCOPED_TRACE(name);
+        const QString file = Path(name);
+        WriteFile(file, "[Test]\r\nValue=own\r\n");
+        {
+            TGlbCfgList list(file);
+            EXPECT_EQ(list.FileName(), file);
+            EXPECT_FALSE(list.ReadOnly());
+            TTestPage page(&list);
+            EXPECT_EQ(page.Value, "own");
+            page.Value = "changed";
+        }
+        EXPECT_EQ(ReadFile(file), "[Test]\r\nValue=changed\r\n\r\n");
+        QFile::remove(file);
+    }
 }
 
 TEST_F(GlobalConfigTest, IniFileOnlyInTheUsersFolderIsFoundThere)

@@ -1254,10 +1254,12 @@ private:
         // Each milling takes its own copy of the elements it mills: counted before they
         // are made, so a long contour milled again and again stops at the bound.
         CountMade(qint64(milled.size()), QString::fromStdString(I.ClassName()));
-        // The points of a drawn contour lie at their own depths below the top: ZA plus
-        // their depth below its plane.
+        // The points lie at their depths below the top: ZA plus their depth below its
+        // plane (a flat contour's all at ZA). An element's depths are those below the
+        // top, as every other road into the document gives them: an arc read here shows
+        // and writes the depth it is milled at.
         for (TSegment &s : milled) {
-            if (drawnZ && za) {
+            if (za) {
                 s.A.z += *za;
                 s.B.z += *za;
                 s.Centre.z += *za;
@@ -1297,15 +1299,12 @@ private:
                     Tell(note);
                 }
             }
-        // A drawn contour keeps its points' depths and starts at its first point's: the
-        // tool comes down to the contour there. Started at ZA, a first point drawn above
-        // ZA would be approached below it and its first element cut below the drawing.
-        if (drawnZ && !milled.empty())
+        // A contour starts at its first point's depth: the tool comes down to the
+        // contour there. Started at ZA, a first point drawn above ZA would be approached
+        // below it and its first element cut below the drawing.
+        if ((drawnZ || za) && !milled.empty())
             k.Position().PosZ().SetRef(milled.front().A.z);
         if (za) {
-            // A flat contour lies in its box, whose top is at ZA.
-            if (!drawnZ)
-                k.P0().PosZ().SetRef(*za);
             // A contour's elements lie within its box, which ends at the underside unless
             // told otherwise: one deeper than the panel reaches that far below it.
             const double dz = FBoard.Panel()->DZ();

@@ -70,10 +70,8 @@ TRoundTripConversion RoundTripConvert(const QString &In, const QString &Out, std
 
 const QString cRoundTripCases = QStringLiteral(OV_TESTDATA_DIR "/ImportExport");
 
-// The lines and arcs ldfgeom traces and its drillings; the arcs' own depth values T left
-// out when asked (an MPR arc element comes back with its depth in its points, where it is
-// milled, and T 0).
-std::vector<TTraceLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDepths = false)
+// The lines and arcs ldfgeom traces (with the arcs' own depths) and its drillings.
+std::vector<TTraceLine> RoundTripTrace(const QString &Ldf)
 {
     QString trace;
     {
@@ -84,7 +82,7 @@ std::vector<TTraceLine> RoundTripTrace(const QString &Ldf, bool WithoutArcDepths
             ADD_FAILURE() << Ldf.toStdString() << ": " << e.Message().toStdString();
         }
     }
-    return TraceLines(trace, WithoutArcDepths ? TArcDepths::Dropped : TArcDepths::Kept);
+    return TraceLines(trace, TArcDepths::Kept);
 }
 
 // What the sample machine makes of a document: the generation's messages and the moves
@@ -492,8 +490,7 @@ TEST_P(TOvConvRoundTrip, ComesBackTheSameThroughDxfAndMpr)
         const QString back = foreign + QStringLiteral(".ldf");
         const TRoundTripConversion read = RoundTripConvert(foreign, back);
         ASSERT_TRUE(read.Ok) << read.Err.toStdString();
-        const bool mpr = QLatin1String(ext) == QLatin1String("mpr");
-        const QStringList geometry = Differences(RoundTripTrace(ldf, mpr), RoundTripTrace(back, mpr));
+        const QStringList geometry = Differences(RoundTripTrace(ldf), RoundTripTrace(back));
         const TRoundTripProgram again = RoundTripProgram(back);
         const QString moves = FirstDifference(program.Moves, again.Moves);
         const bool same = geometry.isEmpty() && again.Messages == program.Messages && moves.isEmpty();
@@ -672,8 +669,8 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
         { "DXF/cases/full-circle.dxf", std::nullopt,
             { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 450,200,4 R 50 W 6.283185307 T 4,4" }, { "450,200,-4 450,200,-4" },
             false,
-            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 350,200,4 R 50 W 3.141592654",
-                "Bogen Seite 0: M 400,200,4 S 350,200,4 E 450,200,4 R 50 W 3.141592654" },
+            { "Bogen Seite 0: M 400,200,4 S 450,200,4 E 350,200,4 R 50 W 3.141592654 T 4,4",
+                "Bogen Seite 0: M 400,200,4 S 350,200,4 E 450,200,4 R 50 W 3.141592654 T 4,4" },
             { "450,200,-4 350,200,-4 450,200,-4" } },
         // The door: the chamfer pass (diameter 25) once round the outside of the outline,
         // 5 deep; the handle line engraved 2 deep; the through pass (diameter 20) round
@@ -710,13 +707,6 @@ TEST(TOvConvContourDrawings, AreCutAsDrawnOnEveryRoad)
             QStringList trace = TracedElements(road);
             QStringList expected = mpr && !c.MprTrace.isEmpty() ? c.MprTrace : c.Trace;
             const QStringList &want = mpr && !c.MprPasses.isEmpty() ? c.MprPasses : c.Passes;
-            // MPR comes back with an arc's depth in its points only, its pair 0.
-            if (mpr) {
-                static const QRegularExpression depths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
-                for (QStringList *l : { &trace, &expected })
-                    for (QString &s : *l)
-                        s.remove(depths);
-            }
             EXPECT_TRUE(SameLines(expected, trace).isEmpty()) << "ldfgeom:\n" << RoundTripText(SameLines(expected, trace));
             const QStringList passes = CuttingPasses(RoundTripProgram(road).Moves);
             EXPECT_TRUE(SameLines(want, passes, c.InOrder).isEmpty())

@@ -36,18 +36,14 @@ inline TTraceLine SplitTraceLine(const QString &Line) { return SplitTraceLine(Li
 // What becomes of an arc's own depth pair behind "T".
 enum class TArcDepths {
     Kept,
-    // A flat arc lies at its points' Z; the pair repeats that depth for some item kinds (a
-    // cornice) and is 0 for others (a contour's arc), so only a helical arc's pair counts.
+    // A flat arc lies at its points' Z and its pair only repeats that depth: only a
+    // helical arc's pair counts.
     FlatAsZero,
-    // Left out (an MPR arc element comes back with its depth in its points, where it is
-    // milled, and T 0).
-    Dropped,
 };
 
 inline std::vector<TTraceLine> TraceLines(const QString &Trace, TArcDepths Depths)
 {
     static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
-    static const QRegularExpression arcDepths(QStringLiteral(" T [-0-9.e]+,[-0-9.e]+$"));
     std::vector<TTraceLine> lines;
     for (const QString &l : Trace.split(u'\n', Qt::SkipEmptyParts)) {
         const bool arc = l.startsWith(QStringLiteral("Bogen"));
@@ -55,8 +51,6 @@ inline std::vector<TTraceLine> TraceLines(const QString &Trace, TArcDepths Depth
             continue;
         QString text = l;
         text.remove(item);
-        if (arc && Depths == TArcDepths::Dropped)
-            text.remove(arcDepths);
         TTraceLine t = SplitTraceLine(text, l);
         if (arc && Depths == TArcDepths::FlatAsZero && t.Numbers.size() >= 2) {
             double &t0 = t.Numbers[t.Numbers.size() - 2];

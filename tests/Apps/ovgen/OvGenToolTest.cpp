@@ -1522,7 +1522,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
                  "Linie TItemRT #11 Seite 0 Nr 5: 305,195,8 -> 275,195,8",
                  "Linie TItemRT #11 Seite 0 Nr 7: 270,190,8 -> 270,170,8",
                  "Linie TItemLine #8 Seite 0 Nr 0: 340,120,3 -> 390,120,3",
-                 "Bogen TItemArc #12 Seite 0 Nr 0: M 390,150,3 S 390,120,3 E 390,180,3 R 30 W 3.141592654 T 0,0",
+                 "Bogen TItemArc #12 Seite 0 Nr 0: M 390,150,3 S 390,120,3 E 390,180,3 R 30 W 3.141592654 T 3,3",
                  "Linie TItemNut #13 Seite 0 Nr 0: 240,218,10 -> 340,218,10",
                  "Linie TItemNut #13 Seite 0 Nr 0: 340,222,10 -> 240,222,10" })
             EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
@@ -1592,7 +1592,7 @@ TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
                  "Linie TItemRT #11 Seite 2 Nr 2: 305,10,13 -> 305,10,5",
                  "Linie TItemRT #11 Seite 2 Nr 3: 305,10,5 -> 275,10,5",
                  "Linie TItemRT #11 Seite 2 Nr 4: 275,10,5 -> 275,10,13",
-                 "Bogen TItemArc #12 Seite 0 Nr 0: M 260,110,3 S 300,110,3 E 260,150,3 R 40 W 1.570796327 T 0,0",
+                 "Bogen TItemArc #12 Seite 0 Nr 0: M 260,110,3 S 300,110,3 E 260,150,3 R 40 W 1.570796327 T 3,3",
                  "Linie TItemLine #8 Seite 0 Nr 0: 260,150,3 -> 260,160,3" })
             EXPECT_TRUE(listed.contains(QLatin1String(line))) << line << "\n" << listed.join(QLatin1Char('\n')).toStdString();
 #endif

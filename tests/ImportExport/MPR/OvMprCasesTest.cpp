@@ -132,7 +132,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         //   comes empty; the generation test places its items).
         { "component/Drehplatte.mpr",
           { "Linie TItemLine #8 Seite 0 Nr 0: 400,100,5 -> 400,200,5",
-            "Bogen TItemArc #12 Seite 0 Nr 0: M 350,200,5 S 400,200,5 E 350,250,5 R 50 W 1.570796327 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 350,200,5 S 400,200,5 E 350,250,5 R 50 W 1.570796327 T 5,5",
             "Linie TItemLine #8 Seite 0 Nr 0: 100,300,3 -> 186.6025404,350,3",
             "Linie TItemNut #13 Seite 0 Nr 0: 304,20,5 -> 304,120,5",
             "Linie TItemNut #13 Seite 0 Nr 0: 304,120,5 -> 300,120,5",

@@ -289,7 +289,10 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
     if (Column <= 0 || !FJoblist || Edge < 1 || Edge > FJoblist->GetEdgeCount())
         return;
     if (!Changeable(Edge)) {
-        FillRow(Edge); // the table is in production
+        // The table is in production: the row shows what the run has, and the operator
+        // learns why the value typed did not take.
+        FillRow(Edge);
+        RefusedInProduction(Edge, Column);
         return;
     }
     const std::shared_ptr<IZelvDoc> doc = FJoblist->GetDocument(Edge);
@@ -381,10 +384,22 @@ void TFrJobListGrid::Refused(int Edge, int Column, const QString &Why)
         qWarning().noquote() << text;
 }
 
+void TFrJobListGrid::RefusedInProduction(int Edge, int Column)
+{
+    const std::shared_ptr<IEdge> edge = FJoblist ? FJoblist->GetEdge(Edge) : nullptr;
+    if (edge && FController && !FController->EdgeEditable(Edge))
+        Refused(Edge, Column,
+            tr("Tisch %1 ist eingeschaltet oder läuft noch: nicht geändert; erst nach dem "
+               "Ausschalten und dem Ende des Laufs änderbar")
+                .arg(edge->TableIndex()));
+}
+
 void TFrJobListGrid::ToggleMirror(int Edge, int Column)
 {
-    if (!Changeable(Edge))
+    if (!Changeable(Edge)) {
+        RefusedInProduction(Edge, Column);
         return;
+    }
     if (Column == jgMirrorX)
         FJoblist->SetMirrorX(Edge, !FJoblist->GetMirrorX(Edge));
     else if (Column == jgMirrorY)

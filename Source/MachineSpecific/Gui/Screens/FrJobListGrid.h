@@ -72,6 +72,8 @@ private:
     // A typed value was refused: the operator is told why, naming the zero point and the
     // column.
     void Refused(int Edge, int Column, const QString &Why);
+    // Refused for the edge's table being in production (nothing when it is not).
+    void RefusedInProduction(int Edge, int Column);
     void FitHeight();
     bool Changeable(int Edge) const;
     bool InPlaceEditing() const;

@@ -224,6 +224,50 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
     grid.SetConnected(false);
 }
 
+// A row of a table that is switched on belongs to the run: a count, a size or a mirror
+// typed there is not taken, the row shows what the run has, and the operator is told why
+// (before, the cell went back without a word). Switched off, the same entry is taken.
+TEST_F(JoblistFrames, GridTellsWhyARowOfATableInProductionKeepsItsValues)
+{
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetDocumentsFolder(DocDir());
+    grid.SetConnected(true);
+    QStringList errors;
+    grid.OnError = [&errors](const QString &Text) { errors << Text; };
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    grid.EditCell(1, 1, "Seite");
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    const int table = Joblist().GetEdge(1)->TableIndex();
+    const QString edgeName = Joblist().GetEdge(1)->Name();
+    const double dx = Panel(1).DX();
+    FTables.SetActive(table, true);
+    struct TEntry {
+        int Column;
+        const char *Text;
+        const char *Header;
+    };
+    for (const TEntry &e : { TEntry { 10, "3", "#" }, TEntry { 2, "500", "DX [mm]" }, TEntry { 8, "x", "±X" } }) {
+        SCOPED_TRACE(e.Header);
+        errors.clear();
+        grid.EditCell(1, e.Column, e.Text);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().startsWith(edgeName + ", Spalte \"" + e.Header + "\": ")
+            && errors.first().contains(QStringLiteral("Tisch %1 ist eingeschaltet").arg(table)))
+            << errors.first().toStdString();
+    }
+    EXPECT_EQ(Joblist().GetCounter(1), 0);
+    EXPECT_EQ(grid.Grid()->item(0, 10)->text(), "0");
+    EXPECT_DOUBLE_EQ(Panel(1).DX(), dx);
+    EXPECT_FALSE(Joblist().GetMirrorX(1));
+    FTables.SetActive(table, false);
+    errors.clear();
+    grid.EditCell(1, 10, "3");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(Joblist().GetCounter(1), 3);
+    grid.SetConnected(false);
+}
+
 // Saving the settings or restoring a backup reloads the machine: its zero points go and
 // come back while the job list keeps its rows. The grid shows such a row empty (and takes
 // no edit there) instead of asking the job list for a zero point it does not have.
