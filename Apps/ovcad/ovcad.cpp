@@ -90,7 +90,7 @@ static int ToolMain(int argc, char *argv[])
             if (!QFileInfo::exists(ini))
                 throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(ini));
             const QFileInfo info(ini);
-            GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+            GlobalConfigInitialize(info.absoluteFilePath());
             config.Active = true;
             if (!machine.isEmpty()) {
                 TGlbCfgMachineList *list = GlbCfgMachine();

@@ -114,7 +114,7 @@ static int ToolMain(int argc, char *argv[])
             CheckSettingsFile(ini);
             const QFileInfo info(ini);
             RegisterDxfPage();
-            GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+            GlobalConfigInitialize(info.absoluteFilePath());
             // A tool reads the settings; it never writes them back.
             GlbCfgList()->SetWriteProtected(true);
             config.Active = true;

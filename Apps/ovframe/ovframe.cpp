@@ -228,7 +228,7 @@ int main(int argc, char *argv[])
     QString program;
     if (parser.isSet(iniOption)) {
         const QFileInfo ini(parser.value(iniOption));
-        program = ini.absoluteDir().filePath(ini.completeBaseName());
+        program = ini.absoluteFilePath();
     } else {
         // A legacy installation below one folder: <folder>/bin/ovframe.ini.
         QDir(scratch.path()).mkpath(QStringLiteral("bin"));

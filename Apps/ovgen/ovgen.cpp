@@ -144,7 +144,7 @@ void OpenOvGenSettings(const TOvGenOptions &Options, TOvGenConfig &Config)
         if (!info.isFile())
             throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Options.Ini));
         CheckSettingsFile(Options.Ini);
-        GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+        GlobalConfigInitialize(info.absoluteFilePath());
     } else {
         try {
             GlobalConfigInitialize();

@@ -30,7 +30,7 @@ TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
             throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Settings.Ini));
         // The bound of every tool's settings file: a larger file is no settings file.
         CheckSettingsFile(Settings.Ini);
-        GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+        GlobalConfigInitialize(info.absoluteFilePath());
         // A tool reads the settings; it never writes them back.
         GlbCfgList()->SetWriteProtected(true);
         FConfig.Active = true;

@@ -97,7 +97,7 @@ struct TSimRenderGenConfig {
             const QFileInfo info(Settings.Ini);
             if (!info.isFile())
                 throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Settings.Ini));
-            GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+            GlobalConfigInitialize(info.absoluteFilePath());
         } else {
             GlobalConfigInitialize();
         }

@@ -275,3 +275,34 @@ TEST(OvConvTool, FilesThatAreNoSettingsAreRefused)
         EXPECT_FALSE(QFile::exists(out));
     }
 }
+
+// A settings file named with its extension in capitals, as Windows installations write
+// it, is that file: it is read (a factor that is no number told naming it) and the
+// conversion runs; it was refused as not found, a lower-case name beside it being looked
+// for.
+TEST(OvConvTool, SettingsNamedWithTheExtensionInCapitalsAreRead)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *Content;
+        const char *Told;
+    } contents[] = { { "[System]\r\n", nullptr }, { "[Dxf]\r\nFactor=abc\r\n", "Factor=abc: keine Zahl" } };
+    for (const char *name : { "APP.INI", "App.Ini" })
+        for (const auto &c : contents) {
+            SCOPED_TRACE(std::string(name) + " " + c.Content);
+            const QString ini = dir.filePath(QString::fromLatin1(name));
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Content);
+            f.close();
+            const QString out = dir.filePath(QStringLiteral("o.dxf"));
+            QFile::remove(out);
+            const TToolRun r = Conv({ "--ini", ini, Samples + "/Regal.ldf", out });
+            EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+            EXPECT_TRUE(QFile::exists(out));
+            if (c.Told) {
+                EXPECT_TRUE(r.Err.contains(ini + QStringLiteral(": [Dxf] ") + QString::fromLatin1(c.Told)))
+                    << r.Err.toStdString();
+            }
+        }
+}
