@@ -18,6 +18,8 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -81,7 +83,12 @@ QImage Flag(int Width, int Height, Qt::Orientation Direction, std::initializer_l
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(DotColor);
         painter.drawEllipse(Dot, 2.0, 2.0);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    // A grey edge, so that a flag with white in it stands out from a white menu.
+    painter.setPen(QColor(128, 128, 128));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, Width - 1, Height - 1);
     return image;
 }
 
@@ -530,7 +537,15 @@ void TdmGlobalStore::DrawPictures()
     const QColor red(206, 17, 38), white(Qt::white), yellow(255, 206, 0), green(0, 140, 69);
     FlagsImageList.Add(Flag(
         w, h, Qt::Horizontal, { Qt::black, QColor(221, 0, 0), yellow }, { 1, 1, 1 })); // German
-    FlagsImageList.Add(Flag(w, h, Qt::Horizontal, { white, red, white }, { 2, 1, 2 })); // English
+    {
+        // English: the red cross on white.
+        QImage english = Flag(w, h, Qt::Horizontal, { white, red, white }, { 2, 1, 2 });
+        QPainter painter(&english);
+        const int bar = std::max(1, h / 5);
+        painter.fillRect((w - bar) / 2, 1, bar, h - 2, red);
+        painter.end();
+        FlagsImageList.Add(english);
+    }
     FlagsImageList.Add(
         Flag(w, h, Qt::Vertical, { QColor(0, 35, 149), white, red }, { 1, 1, 1 })); // French
     FlagsImageList.Add(Flag(w, h, Qt::Horizontal, { red, yellow, red }, { 1, 2, 1 })); // Spanish

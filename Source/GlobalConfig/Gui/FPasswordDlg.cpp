@@ -18,6 +18,9 @@ TPasswordDlg::TPasswordDlg(QWidget *parent)
     FPassword->setEchoMode(QLineEdit::Password);
     // Every character shows as "*", whatever the style's own mask character is.
     FPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    // Wide enough for the window manager to show the whole title (with the program's
+    // name it adds), not an ellipsis.
+    FPassword->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
     FLabel->setBuddy(FPassword);
     FOK = new QPushButton(tr("OK"), this);
     FOK->setDefault(true);

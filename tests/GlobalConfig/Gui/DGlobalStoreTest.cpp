@@ -496,6 +496,15 @@ TEST_F(GlobalStoreTest, PicturesByNameAndByIndex)
             SCOPED_TRACE((FlagNames()[i] + " / " + FlagNames()[j]).toStdString());
             EXPECT_NE(store.FlagsImageList.Image(i), store.FlagsImageList.Image(j));
         }
+    // Each stands out from a white menu: its edge is neither white nor see-through (the
+    // English flag, white with a red cross, showed as a lone red line).
+    for (int i = 0; i < store.FlagsImageList.Count(); ++i) {
+        const QImage flag = store.FlagsImageList.Image(i).convertToFormat(QImage::Format_ARGB32);
+        for (const QPoint corner : { QPoint(0, 0), QPoint(flag.width() - 1, flag.height() - 1) }) {
+            const QColor c = flag.pixelColor(corner);
+            EXPECT_TRUE(c.alpha() == 255 && c != QColor(Qt::white)) << FlagNames()[i].toStdString();
+        }
+    }
     // An icon for every index the item kinds refer to; the error-report picture exists.
     EXPECT_EQ(store.ItemImageList.Count(), TdmGlobalStore::ItemImageIndexById(40) + 1);
     ASSERT_GE(store.GlobalImageList.Count(), 3);
