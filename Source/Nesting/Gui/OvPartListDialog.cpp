@@ -7,7 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-std::unique_ptr<QFileDialog> MakePartListDialog(QWidget *Parent, const QString &Preset, bool Save)
+std::unique_ptr<QFileDialog> MakePartListDialog(
+    QWidget *Parent, const QString &Preset, bool Save, const QString &Folder)
 {
     auto dialog = std::make_unique<QFileDialog>(Parent);
     dialog->setObjectName(QStringLiteral("PartListDialog"));
@@ -31,6 +32,8 @@ std::unique_ptr<QFileDialog> MakePartListDialog(QWidget *Parent, const QString &
         if (known >= 0 && known < filters.size())
             chosen = known;
         dialog->selectFile(Save ? preset.completeBaseName() : preset.fileName());
+    } else if (!Folder.isEmpty() && QFileInfo(Folder).isDir()) {
+        dialog->setDirectory(Folder);
     }
     FollowFileTypeWithSuffix(*dialog, suffixes, chosen);
     SizeFileDialog(*dialog);

@@ -12,5 +12,7 @@ class QFileDialog;
 class QWidget;
 
 // The dialog, sized and set up to open (Save false) or to save, in Preset's folder with
-// Preset's name chosen; the caller runs it.
-std::unique_ptr<QFileDialog> MakePartListDialog(QWidget *Parent, const QString &Preset, bool Save);
+// Preset's name chosen, or without a Preset in Folder (the documents folder, where the
+// pane's file list starts, not wherever the program was started); the caller runs it.
+std::unique_ptr<QFileDialog> MakePartListDialog(
+    QWidget *Parent, const QString &Preset, bool Save, const QString &Folder = QString());

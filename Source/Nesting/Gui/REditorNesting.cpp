@@ -330,7 +330,8 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
 {
     setObjectName(QStringLiteral("FrEditorNesting"));
     FHooks.FileDialog = [this](const QString &Preset, bool Save) {
-        const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(this, Preset, Save);
+        const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(
+            this, Preset, Save, GlbCfgPathes() ? GlbCfgPathes()->FullLdfDir() : QString());
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return QString();
         return dialog->selectedFiles().constFirst();

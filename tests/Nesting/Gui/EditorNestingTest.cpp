@@ -26,6 +26,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -974,6 +975,17 @@ TEST_F(EditorNestingTest, APartListSavedWithoutAnExtensionGetsTheChosenTypes)
         ASSERT_TRUE(Pane->LoadData(chosen.first()));
         EXPECT_EQ(Pane->RowCount(), 1);
         QFile::remove(chosen.first());
+    }
+
+    // Without a file yet, open and save start in the documents folder given, not in the
+    // folder the program was started from; a file's own folder comes first.
+    QDir().mkpath(Path("docs"));
+    const auto folderOf = [this](const QString &Preset, bool Save) {
+        return MakePartListDialog(nullptr, Preset, Save, Path("docs"))->directory().canonicalPath().toStdString();
+    };
+    for (const bool save : { false, true }) {
+        EXPECT_EQ(folderOf(QString(), save), QDir(Path("docs")).canonicalPath().toStdString());
+        EXPECT_EQ(folderOf(Path("Alt.xprt"), save), QFileInfo(Path("Alt.xprt")).absoluteDir().canonicalPath().toStdString());
     }
 
     const std::unique_ptr<QFileDialog> dialog = MakePartListDialog(nullptr, Path("Alt.xprt"), true);
