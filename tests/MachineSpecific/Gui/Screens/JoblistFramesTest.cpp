@@ -76,8 +76,21 @@ protected:
         return QPoint();
     }
 
+    // The grid connected to the job list, its refusals gathered in FGridErrors, with the
+    // sample side wall placed on zero point 1 (typed as "Seite").
+    void ConnectGridWithSideWall(TFrJobListGrid &Grid)
+    {
+        Grid.SetJoblist(&Joblist(), FController.get());
+        Grid.SetDocumentsFolder(DocDir());
+        Grid.SetConnected(true);
+        Grid.OnError = [this](const QString &Text) { FGridErrors << Text; };
+        SampleCopy("Seitenwand.ldf", "Seite.ldf");
+        Grid.EditCell(1, 1, "Seite");
+    }
+
     TTableControl FTables;
     std::unique_ptr<TJoblistController> FController;
+    QStringList FGridErrors;
 };
 
 TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
@@ -158,13 +171,8 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
 TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
 {
     TFrJobListGrid grid;
-    grid.SetJoblist(&Joblist(), FController.get());
-    grid.SetDocumentsFolder(DocDir());
-    grid.SetConnected(true);
-    QStringList errors;
-    grid.OnError = [&errors](const QString &Text) { errors << Text; };
-    SampleCopy("Seitenwand.ldf", "Seite.ldf");
-    grid.EditCell(1, 1, "Seite");
+    ConnectGridWithSideWall(grid);
+    QStringList &errors = FGridErrors;
     ASSERT_TRUE(Joblist().GetDocument(1));
     grid.EditCell(1, 10, "4");
     grid.EditCell(1, 2, "650");
@@ -230,13 +238,8 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
 TEST_F(JoblistFrames, GridTellsWhyARowOfATableInProductionKeepsItsValues)
 {
     TFrJobListGrid grid;
-    grid.SetJoblist(&Joblist(), FController.get());
-    grid.SetDocumentsFolder(DocDir());
-    grid.SetConnected(true);
-    QStringList errors;
-    grid.OnError = [&errors](const QString &Text) { errors << Text; };
-    SampleCopy("Seitenwand.ldf", "Seite.ldf");
-    grid.EditCell(1, 1, "Seite");
+    ConnectGridWithSideWall(grid);
+    QStringList &errors = FGridErrors;
     ASSERT_TRUE(Joblist().GetDocument(1));
     const int table = Joblist().GetEdge(1)->TableIndex();
     const QString edgeName = Joblist().GetEdge(1)->Name();
