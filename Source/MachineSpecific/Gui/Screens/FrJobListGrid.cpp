@@ -411,8 +411,10 @@ void TFrJobListGrid::ToggleMirror(int Edge, int Column)
 
 void TFrJobListGrid::RemoveDocument(int Edge)
 {
-    if (!Changeable(Edge))
+    if (!Changeable(Edge)) {
+        RefusedInProduction(Edge, jgName);
         return;
+    }
     FJoblist->SetDocument(Edge, nullptr);
     FJoblist->SetModified(true);
 }

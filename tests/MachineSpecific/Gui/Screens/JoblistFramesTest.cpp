@@ -233,7 +233,7 @@ TEST_F(JoblistFrames, GridRefusesCountsAndSizesOutOfBoundsAndShowsTheValueKept)
 }
 
 // A row of a table that is switched on belongs to the run: a count, a size or a mirror
-// typed there is not taken, the row shows what the run has, and the operator is told why
+// typed there is not taken, nor is its part removed, the row shows what the run has, and the operator is told why
 // (before, the cell went back without a word). Switched off, the same entry is taken.
 TEST_F(JoblistFrames, GridTellsWhyARowOfATableInProductionKeepsItsValues)
 {
@@ -259,6 +259,14 @@ TEST_F(JoblistFrames, GridTellsWhyARowOfATableInProductionKeepsItsValues)
             && errors.first().contains(QStringLiteral("Tisch %1 ist eingeschaltet").arg(table)))
             << errors.first().toStdString();
     }
+    // Removing the part (Ctrl+Del) is refused the same way; the part stays.
+    errors.clear();
+    grid.RemoveDocument(1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(edgeName + ", Spalte \"Name\": ")
+        && errors.first().contains(QStringLiteral("Tisch %1 ist eingeschaltet").arg(table)))
+        << errors.first().toStdString();
+    EXPECT_TRUE(Joblist().GetDocument(1));
     EXPECT_EQ(Joblist().GetCounter(1), 0);
     EXPECT_EQ(grid.Grid()->item(0, 10)->text(), "0");
     EXPECT_DOUBLE_EQ(Panel(1).DX(), dx);
