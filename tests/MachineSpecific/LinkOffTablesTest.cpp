@@ -3,6 +3,7 @@
 // whose switching on does not reach the machine stays off, so the settings and the
 // machine configuration, which wait for idle tables, open at once.
 
+#include "AnsweringPlc.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/Gui/OvJoblistModules.h"
@@ -16,26 +17,6 @@
 
 namespace
 {
-// A PLC access that takes every pulse: a control that answers.
-class TAnsweringPlc : public TEkNamedPersistent, public virtual IPLCData
-{
-public:
-    bool GetBit(int, int, int) override { return false; }
-    bool SetBit(int, int, int, bool) override { return true; }
-    int GetByte(int, int) override { return 0; }
-    bool SetByte(int, int, int) override { return true; }
-    int GetWord(int, int) override { return 0; }
-    bool SetWord(int, int, int) override { return true; }
-    int GetDoubleWord(int, int) override { return 0; }
-    bool SetDoubleWord(int, int, int) override { return true; }
-    double GetFloat(int, int) override { return 0; }
-    bool SetFloat(int, int, double) override { return true; }
-    int GetS7Timer(int) override { return 0; }
-    bool SetS7Timer(int, int) override { return true; }
-    int GetS7Counter(int) override { return 0; }
-    bool SetS7Counter(int, int) override { return true; }
-};
-
 // The main program's modules around the tables, without a link: the global store, the
 // table control's module with the soft keys' actions, the machine module and its OPC
 // module (disabled), and the job list's module, which keeps the configuration closed while

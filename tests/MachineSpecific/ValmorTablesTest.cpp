@@ -1,6 +1,7 @@
 // The machine builder's table-control words and running modes, and the machine module
 // as the table control's server, without a control.
 
+#include "AnsweringPlc.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/Valmor/DValmor.h"
@@ -99,26 +100,6 @@ TEST(ValmorWords, ConfigurationFromTheControlsUserData)
     EXPECT_FALSE(cfg.GetAnschlag(5, 1));
 }
 
-// A PLC access that takes every pulse (a control that answers).
-class TPulsePlc : public TEkNamedPersistent, public virtual IPLCData
-{
-public:
-    bool GetBit(int, int, int) override { return false; }
-    bool SetBit(int, int, int, bool) override { return true; }
-    int GetByte(int, int) override { return 0; }
-    bool SetByte(int, int, int) override { return true; }
-    int GetWord(int, int) override { return 0; }
-    bool SetWord(int, int, int) override { return true; }
-    int GetDoubleWord(int, int) override { return 0; }
-    bool SetDoubleWord(int, int, int) override { return true; }
-    double GetFloat(int, int) override { return 0; }
-    bool SetFloat(int, int, double) override { return true; }
-    int GetS7Timer(int) override { return 0; }
-    bool SetS7Timer(int, int) override { return true; }
-    int GetS7Counter(int) override { return 0; }
-    bool SetS7Counter(int, int) override { return true; }
-};
-
 class ValmorModuleTest : public ::testing::Test
 {
 protected:
@@ -129,7 +110,7 @@ protected:
     TTableControl Tables;
     TJoblist Joblist;
     TTimerPool Pool;
-    TPulsePlc Plc;
+    TAnsweringPlc Plc;
 };
 
 TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
