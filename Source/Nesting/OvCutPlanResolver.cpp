@@ -118,6 +118,18 @@ QString MillimetreText(Extended V)
     return QString::number(std::round(double(V) * 10) / 10 + 0.0);
 }
 
+// Every sheet of the solution that has a cut tree, material by material, with its list.
+template <typename F>
+void ForEachSheet(TCutSolution &Solution, F &&Visit)
+{
+    for (int m = 0; m < Solution.MaterialCount(); ++m) {
+        const TCutPlanList *list = Solution.GetMaterial(m);
+        for (int s = 0; s < list->Count(); ++s)
+            if (const TCutPlan *plan = list->GetPlans(s); plan->CutTree())
+                Visit(*list, *plan);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TItemGruppe> NewPartGroup(const TCutPart &Part, Extended DimZ)
@@ -172,27 +184,43 @@ QString PartProgramSizeProblem(const TCutPart &Part, Extended DimZ)
             MillimetreText(Part.Leng()), MillimetreText(Part.Width()));
 }
 
+namespace
+{
+// The size problems of parts, each part program measured once for a name, size and
+// thickness (a list names the same part many times).
+class TPartSizeCheck
+{
+public:
+    void Check(const TCutPart &Part, Extended DimZ)
+    {
+        if (Part.PartProgram().isEmpty())
+            return;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(Part.Name(), Part.PartProgram())
+                                .arg(double(Part.Leng()))
+                                .arg(double(Part.Width()))
+                                .arg(double(DimZ));
+        if (FMeasured.contains(key))
+            return;
+        FMeasured.insert(key);
+        if (const QString problem = PartProgramSizeProblem(Part, DimZ); !problem.isEmpty())
+            FProblems << problem;
+    }
+    const QStringList &Problems() const { return FProblems; }
+
+private:
+    QSet<QString> FMeasured;
+    QStringList FProblems;
+};
+} // namespace
+
 QStringList PartProgramSizeProblems(const TCutPartList &Parts, Extended DimZ)
 {
-    QStringList problems;
-    QSet<QString> measured;
-    for (int i = 0; i < Parts.Count(); ++i) {
-        const TCutPart *part = Parts.GetParts(i);
-        if (!part || part->PartProgram().isEmpty())
-            continue;
-        const Extended z = DimZ > 0 ? DimZ : part->Thickness();
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(part->Name(), part->PartProgram())
-                                .arg(double(part->Leng()))
-                                .arg(double(part->Width()))
-                                .arg(double(z));
-        if (measured.contains(key))
-            continue;
-        measured.insert(key);
-        if (const QString problem = PartProgramSizeProblem(*part, z); !problem.isEmpty())
-            problems << problem;
-    }
-    return problems;
+    TPartSizeCheck check;
+    for (int i = 0; i < Parts.Count(); ++i)
+        if (const TCutPart *part = Parts.GetParts(i))
+            check.Check(*part, DimZ > 0 ? DimZ : part->Thickness());
+    return check.Problems();
 }
 
 QString PartProgramSizeRefusal(const QStringList &Problems)
@@ -257,50 +285,27 @@ void TCutSolutionResolver::HandleSolution(TCutSolution &Instance)
 {
     // Every part as its sheet gives it, before a sheet is written: a program that
     // machines beyond its part would cut into the one beside it.
-    QStringList problems;
-    QSet<QString> measured;
-    for (int m = 0; m < Instance.MaterialCount(); ++m) {
-        const TCutPlanList *list = Instance.GetMaterial(m);
-        for (int s = 0; s < list->Count(); ++s) {
-            const TCutPlan *plan = list->GetPlans(s);
-            if (!plan->CutTree())
-                continue;
-            auto collect = std::make_shared<TCutTreeConverter>([&](TCutPart *Part, Extended, Extended) {
-                const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                        .arg(Part->Name(), Part->PartProgram())
-                                        .arg(double(Part->Leng()))
-                                        .arg(double(Part->Width()))
-                                        .arg(double(plan->Thickness()));
-                if (Part->PartProgram().isEmpty() || measured.contains(key))
-                    return;
-                measured.insert(key);
-                if (const QString problem = PartProgramSizeProblem(*Part, plan->Thickness()); !problem.isEmpty())
-                    problems << problem;
-            });
-            collect->Visit(plan->CutTree());
-        }
-    }
-    if (!problems.isEmpty())
-        throw Exception(PartProgramSizeRefusal(problems));
-    for (int m = 0; m < Instance.MaterialCount(); ++m) {
-        const TCutPlanList *list = Instance.GetMaterial(m);
-        for (int s = 0; s < list->Count(); ++s) {
-            const TCutPlan *plan = list->GetPlans(s);
-            if (!plan->CutTree())
-                continue;
-            FToolType = plan->Tooltype();
-            FCutWidth = plan->CutWidth();
-            FDimZ = plan->Thickness();
-            // The sheet's grain is its material's (as the stock sheet gives it): the
-            // editor's panel data shows it and the parts were turned to follow it.
-            FGrain = plan->StoredGrainDirection();
-            // The sheet's document is of the sheet's material (the list files it under
-            // material and thickness): the editor shows it and the nesting finds it.
-            Extended thickness = 0;
-            SplitMaterialKey(plan->Material().isEmpty() ? list->Material() : plan->Material(), FMaterial, thickness);
-            ConvertTree(*plan->CutTree());
-        }
-    }
+    TPartSizeCheck check;
+    ForEachSheet(Instance, [&check](const TCutPlanList &, const TCutPlan &Plan) {
+        auto collect = std::make_shared<TCutTreeConverter>(
+            [&](TCutPart *Part, Extended, Extended) { check.Check(*Part, Plan.Thickness()); });
+        collect->Visit(Plan.CutTree());
+    });
+    if (!check.Problems().isEmpty())
+        throw Exception(PartProgramSizeRefusal(check.Problems()));
+    ForEachSheet(Instance, [this](const TCutPlanList &List, const TCutPlan &Plan) {
+        FToolType = Plan.Tooltype();
+        FCutWidth = Plan.CutWidth();
+        FDimZ = Plan.Thickness();
+        // The sheet's grain is its material's (as the stock sheet gives it): the
+        // editor's panel data shows it and the parts were turned to follow it.
+        FGrain = Plan.StoredGrainDirection();
+        // The sheet's document is of the sheet's material (the list files it under
+        // material and thickness): the editor shows it and the nesting finds it.
+        Extended thickness = 0;
+        SplitMaterialKey(Plan.Material().isEmpty() ? List.Material() : Plan.Material(), FMaterial, thickness);
+        ConvertTree(*Plan.CutTree());
+    });
 }
 
 void TCutSolutionResolver::PlacePart(TItemPlatte &Board, const TCutPart &Part, Extended X, Extended Y) const
